@@ -1,0 +1,1 @@
+// placeholder translation unit for a library whose folders are still empty
