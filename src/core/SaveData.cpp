@@ -2,8 +2,6 @@
 
 #include <cstring>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 
 #include "core/BinaryReader.h"
 #include "core/BinaryWriter.h"
@@ -15,7 +13,6 @@
 #include "core/SaveBase.h"
 #include "core/SaveListener.h"
 #include "core/ScenePart.h"
-#include "platform/Encoding.h"
 
 namespace {
 
@@ -50,35 +47,6 @@ bool readSaveBytes(const char* fileName, std::vector<char>& out) {
     }
     out.assign(buffer, buffer + size);
     delete[] buffer;
-    return true;
-}
-
-// Writes the bytes to a temporary file beside the target and renames it over
-// the target, so an interrupted write never leaves a half file.
-bool writeFileReplacing(const std::string& sjisPath, const std::vector<char>& bytes) {
-    namespace fs = std::filesystem;
-    const fs::path target(platform::toNativePath(sjisPath));
-    fs::path temp = target;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return false;
-    }
     return true;
 }
 
@@ -118,13 +86,13 @@ int parseSave(const std::vector<char>& bytes, const std::string& magic, bool wit
     reader.cursor = SaveData::kHeaderSize;
     const char* tag = reader.readBytes(static_cast<int>(magic.size()));
     if (tag == nullptr || std::memcmp(tag, magic.data(), magic.size()) != 0) {
-        g_mainLog.print("header error");
+        Logger::print(&g_mainLog, "header error");
         return SaveData::kHeaderError;
     }
     out.version = reader.readInt();
     if (reader.failed()) return SaveData::kReadError;
     if (checkVersion && out.version >= 28) {
-        g_mainLog.print("version error");
+        Logger::print(&g_mainLog, "version error");
         return SaveData::kVersionError;
     }
     out.thumbnailSize = reader.readInt();
@@ -262,7 +230,7 @@ int SaveData::buildFile(std::vector<char>& out, const char* thumbnail, int thumb
 
 int SaveData::saveFile(const char* fileName, const char* thumbnail, int thumbnailSize,
                        const char* comment, bool asynchronous) {
-    g_mainLog.print("SaveData::saveFile start");
+    Logger::print(&g_mainLog, "SaveData::saveFile start");
     const std::string description = m_saveListener ? m_saveListener->getSaveDescription() : std::string();
     SaveJob job;
     buildFile(job.bytes, thumbnail, thumbnailSize, comment, description);
@@ -273,15 +241,15 @@ int SaveData::saveFile(const char* fileName, const char* thumbnail, int thumbnai
     }
     std::string failedPath;
     if (!writeJob(job, &failedPath)) {
-        g_mainLog.print("save failed category:%s filename:%s path:%s", kCategory, fileName, failedPath.c_str());
+        Logger::print(&g_mainLog, "save failed category:%s filename:%s path:%s", kCategory, fileName, failedPath.c_str());
         return -1;
     }
-    g_mainLog.print("save success");
+    Logger::print(&g_mainLog, "save success");
     return 0;
 }
 
 void SaveData::rotateSave(const char* prefix, const char* thumbnail, int thumbnailSize) {
-    g_mainLog.print("SaveData::saveFile start");
+    Logger::print(&g_mainLog, "SaveData::saveFile start");
     const std::string description = m_saveListener ? m_saveListener->getSaveDescription() : std::string();
     SaveJob job;
     buildFile(job.bytes, thumbnail, thumbnailSize, "", description);
@@ -299,7 +267,7 @@ void SaveData::queueJob(SaveJob job) {
     m_event.notify_one();
 }
 
-bool SaveData::writeJob(const SaveJob& job, std::string* failedPath) {
+bool SaveData::writeJob(SaveJob& job, std::string* failedPath) {
     const std::string path = g_fileManager.resolvePath(kCategory, job.fileName.c_str());
     *failedPath = path;
     if (path.empty() || !ensureSaveFolder(path)) return false;
@@ -315,7 +283,8 @@ bool SaveData::writeJob(const SaveJob& job, std::string* failedPath) {
             }
         }
     }
-    return writeFileReplacing(path, job.bytes);
+    // A temporary file beside the target is renamed over it.
+    return BinaryWriter(job.bytes).writeFile(path);
 }
 
 void SaveData::threadSave() {
@@ -376,10 +345,10 @@ int SaveData::loadFile(const char* fileName, ScenePart* disposePart, ScenePart* 
     if (savePart) savePart->dispose();
 
     for (const ParsedBlock& block : save.blocks) {
-        g_mainLog.print("load start:%s", block.name.c_str());
+        Logger::print(&g_mainLog, "load start:%s", block.name.c_str());
         SaveBase* listener = findListener(block.name);
         if (listener == nullptr) continue;
-        g_mainLog.print("loadFile:%s dataSize:%d", block.name.c_str(), block.size);
+        Logger::print(&g_mainLog, "loadFile:%s dataSize:%d", block.name.c_str(), block.size);
         const int bodySize = block.size - 4;
         BinaryReader reader(bytes.data() + block.bodyStart, bodySize);
         const int result = listener->loadData(reader, save.version, &g_mainLog);
@@ -387,7 +356,7 @@ int SaveData::loadFile(const char* fileName, ScenePart* disposePart, ScenePart* 
             g_message.fatal("SaveData load error name:%s size:%d start:%d end", block.name.c_str(), block.size,
                             block.bodyStart);
         }
-        g_mainLog.print("loadFile end %d", result);
+        Logger::print(&g_mainLog, "loadFile end %d", result);
     }
     return kLoaded;
 }

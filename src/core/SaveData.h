@@ -129,7 +129,7 @@ public:
 
 private:
     void threadSave();
-    bool writeJob(const SaveJob& job, std::string* failedPath);
+    bool writeJob(SaveJob& job, std::string* failedPath);
     void queueJob(SaveJob job);
 
     std::vector<SaveBlockEntry> m_listeners;

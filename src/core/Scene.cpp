@@ -52,10 +52,10 @@ void Scene::pushScenePart(const std::string& name, std::uint8_t flag) {
 }
 
 void Scene::popScenePart() {
-    g_mainLog.print("popScenePart start");
+    Logger::print(&g_mainLog, "popScenePart start");
     if (m_nowPartName == "savepart") m_saveOverlay = nullptr;
     if (m_stack.empty()) {
-        g_mainLog.print("popScenePart size 0");
+        Logger::print(&g_mainLog, "popScenePart size 0");
         return;
     }
     if (m_nowPart) m_nowPart->dispose();
@@ -65,7 +65,7 @@ void Scene::popScenePart() {
     m_nowPart = top.part;
     m_drawBeneath = top.flag;
     if (m_nowPart) m_nowPart->resume();
-    g_mainLog.print("popScenePart end");
+    Logger::print(&g_mainLog, "popScenePart end");
 }
 
 ScenePart* Scene::changeSubPart(const std::string& name) {
@@ -139,7 +139,7 @@ int Scene::saveData(std::vector<char>& out, Logger* log) {
 }
 
 int Scene::loadData(BinaryReader& reader, int version, Logger* log) {
-    g_mainLog.print("Scene::loadData start");
+    Logger::print(&g_mainLog, "Scene::loadData start");
     m_changeFlag = 0;
     for (int index : kStateOrder) m_state[index] = reader.readByte();
     m_state[1] = m_state[1] ? 1 : 0;
@@ -196,6 +196,6 @@ int Scene::loadData(BinaryReader& reader, int version, Logger* log) {
     } else {
         disposeNowPart();
     }
-    g_mainLog.print("Scene::loadData end");
+    Logger::print(&g_mainLog, "Scene::loadData end");
     return 0;
 }

@@ -104,8 +104,10 @@ public:
     int saveData(std::vector<char>& out, Logger* log) override;
 
     // PropertyListener on "config.ini"
-    bool onChangeInt(const char* section, const char* key, int value) override;
-    bool onChangeString(const char* section, const char* key, const char* value) override { return true; }
+    bool onChangeInt(const std::string& section, const std::string& key, int value) override;
+    bool onChangeString(const std::string& section, const std::string& key, const char* value) override {
+        return true;
+    }
 
     // Returns to the title: disposes every part and runs init again.
     void reboot();

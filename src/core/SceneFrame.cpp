@@ -181,7 +181,7 @@ bool Scene::onShortCut(int id) {
         if (g_windowManager) {
             const bool windowed = !g_windowManager->isWindowed();
             g_windowManager->setWindowMode(windowed);
-            g_config->setInt("window", "windowMode", windowed ? 1 : 0);
+            g_config->setInt(cfg::windowMode, windowed ? 1 : 0);
         }
         clearInput();
         return true;

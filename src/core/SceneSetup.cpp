@@ -40,15 +40,15 @@ std::string debugLogPath() {
 }  // namespace
 
 Scene::Scene() {
-    g_mainLog.print("*** scene start ***");
+    Logger::print(&g_mainLog, "*** scene start ***");
     m_saveData = std::make_unique<SaveData>();
     // The shared 1280 x 720 text texture of the font cache is made here.
     m_fpsImage = -1;
     m_savingImage = -1;
     for (std::uint8_t& byte : m_state) byte = 0;
     m_state[2] = 1;
-    m_debug = g_config->getInt("debug", "base", 0) != 0;
-    const bool windowed = g_config->getInt("window", "windowMode", 1) == 1;
+    m_debug = g_config->getInt(cfg::debugBase) != 0;
+    const bool windowed = g_config->getInt(cfg::windowMode) == 1;
     if (g_windowManager && windowed != g_windowManager->isWindowed()) g_windowManager->setWindowMode(windowed);
     m_debugPrint = new DebugPrint(debugLogPath().c_str());
     m_random = new MersenneTwister();
@@ -57,11 +57,11 @@ Scene::Scene() {
     g_flagValue = m_flagValue;
     m_showFps = true;
     m_drawBeneath = 1;
-    g_mainLog.print("*** scene end ***");
+    Logger::print(&g_mainLog, "*** scene end ***");
 }
 
 Scene::~Scene() {
-    g_mainLog.print("Scene destruct start");
+    Logger::print(&g_mainLog, "Scene destruct start");
     dispose();
     m_saveData.reset();  // writes what is still queued and stops the writer
     if (g_random == m_random) g_random = nullptr;
@@ -73,16 +73,16 @@ Scene::~Scene() {
     delete m_flagValue;
     m_flagValue = nullptr;
     g_config->removeAllListeners();
-    g_mainLog.print("Scene destruct end");
+    Logger::print(&g_mainLog, "Scene destruct end");
 }
 
 void Scene::init(InputDevice* input) {
-    g_mainLog.print("*** scene init start ***");
+    Logger::print(&g_mainLog, "*** scene init start ***");
     g_config->addListener(this);
 
-    m_showFps = g_config->getInt("window", "showFPS", 0) != 0;
-    int fps = g_config->getInt("window", "fps", 30);
-    if (fps < 1) fps = 30;
+    m_showFps = g_config->getInt(cfg::windowShowFps) != 0;
+    int fps = g_config->getInt(cfg::windowFps);
+    if (fps < 1) fps = cfg::windowFps.defaultValue;
     m_flagValue->clear();
     m_flagValue->clearFlags();
     if (g_windowManager) {
@@ -106,7 +106,7 @@ void Scene::init(InputDevice* input) {
     m_fpsImage = m_imageLayer->addImage("number32.dds", 0, 0, nullptr, 0);
     m_savingImage = m_imageLayer->addImage("saving.png", 0, 0, nullptr, 0);
 
-    if (m_input) m_input->autoMove = g_config->getInt("mouse", "autoMove", 1) == 1;
+    if (m_input) m_input->autoMove = g_config->getInt(cfg::mouseAutoMove) == 1;
 
     // The manual viewer is made here and reads its table.
     // The option screen is made here, becomes the window manager's
@@ -132,11 +132,11 @@ void Scene::init(InputDevice* input) {
 
     m_frameUpdated = false;
     m_reboot = false;
-    g_mainLog.print("*** scene init end ***");
+    Logger::print(&g_mainLog, "*** scene init end ***");
 }
 
 void Scene::dispose() {
-    g_mainLog.print("*** scene dispose start ***");
+    Logger::print(&g_mainLog, "*** scene dispose start ***");
     // Every sound channel is stopped here.
     delete m_changePart;
     m_changePart = nullptr;
@@ -172,54 +172,54 @@ void Scene::dispose() {
     g_fileManager.clearCache();
     m_nowPart = nullptr;
     m_nowPartName.clear();
-    g_mainLog.print("*** scene dispose end ***");
+    Logger::print(&g_mainLog, "*** scene dispose end ***");
 }
 
 void Scene::reboot() {
-    g_mainLog.print("reboot start");
+    Logger::print(&g_mainLog, "reboot start");
     // Every sound channel is stopped here.
     disposeNowPart();
     for (PartStackEntry& entry : m_stack) {
         if (entry.part) entry.part->dispose();
     }
     m_stack.clear();
-    g_mainLog.print("reboot nowPart->dispose()");
-    g_mainLog.print("reboot dispose start");
+    Logger::print(&g_mainLog, "reboot nowPart->dispose()");
+    Logger::print(&g_mainLog, "reboot dispose start");
     dispose();
-    g_mainLog.print("reboot dispose end");
-    g_mainLog.print("reboot init start");
+    Logger::print(&g_mainLog, "reboot dispose end");
+    Logger::print(&g_mainLog, "reboot init start");
     init(m_input);
-    g_mainLog.print("reboot init end");
+    Logger::print(&g_mainLog, "reboot init end");
 }
 
 void Scene::reset() {
-    g_mainLog.print("Scene::reset start");
+    Logger::print(&g_mainLog, "Scene::reset start");
     if (m_imageLayer) m_imageLayer->reset();
-    g_mainLog.print("imageLayer reset end");
+    Logger::print(&g_mainLog, "imageLayer reset end");
     // The novel scene is reset here.
     if (m_nowPart) {
-        g_mainLog.print("reset name:%s start", m_nowPartName.c_str());
+        Logger::print(&g_mainLog, "reset name:%s start", m_nowPartName.c_str());
         m_nowPart->reset();
-        g_mainLog.print("reset name:%s end", m_nowPartName.c_str());
+        Logger::print(&g_mainLog, "reset name:%s end", m_nowPartName.c_str());
     }
     for (auto& entry : m_parts) {
-        g_mainLog.print("reset name:%s start", entry.first.c_str());
+        Logger::print(&g_mainLog, "reset name:%s start", entry.first.c_str());
         entry.second->reset();
-        g_mainLog.print("reset name:%s end", entry.first.c_str());
+        Logger::print(&g_mainLog, "reset name:%s end", entry.first.c_str());
     }
     // The game's battle scene and the glyph texture atlases are reset here.
-    g_mainLog.print("Scene::reset end");
+    Logger::print(&g_mainLog, "Scene::reset end");
 }
 
-bool Scene::onChangeInt(const char* section, const char* key, int value) {
-    if (std::string(section) == "window" && std::string(key) == "large" && g_directGraphic) {
+bool Scene::onChangeInt(const std::string& section, const std::string& key, int value) {
+    if (section == cfg::windowLarge.section && key == cfg::windowLarge.key && g_directGraphic) {
         g_directGraphic->initDrawEffect(value);
     }
     return true;
 }
 
 bool Scene::checkActive(bool windowActive) {
-    if (windowActive || g_config->getInt("window", "bgstop", 1) != 1) return true;
+    if (windowActive || g_config->getInt(cfg::windowBgStop) != 1) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     return false;
 }
