@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #include "core/BinaryReader.h"
 #include "core/BinaryWriter.h"
@@ -39,14 +40,12 @@ std::string cutComment(const char* comment) {
 }
 
 bool readSaveBytes(const char* fileName, std::vector<char>& out) {
-    char* buffer = nullptr;
-    int size = 0;
-    if (!g_fileManager.getBinary(kCategory, fileName, buffer, size) || buffer == nullptr) {
-        delete[] buffer;
-        return false;
-    }
-    out.assign(buffer, buffer + size);
-    delete[] buffer;
+    std::unique_ptr<char[]> buffer;
+    std::size_t size = 0;
+    if (!g_fileManager.getBinary(kCategory, fileName, buffer, size) || !buffer) return false;
+    // Save files are far below 2 GB; anything larger is not one of ours.
+    if (size > 0x7FFFFFFF) return false;
+    out.assign(buffer.get(), buffer.get() + size);
     return true;
 }
 
