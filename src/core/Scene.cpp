@@ -6,6 +6,7 @@
 
 #include "core/BinaryReader.h"
 #include "core/BinaryWriter.h"
+#include "core/Globals.h"
 #include "core/Logger.h"
 #include "core/ScenePart.h"
 #include "core/WindowManager.h"

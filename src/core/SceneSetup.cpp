@@ -8,7 +8,6 @@
 // name them: the manual viewer, the option screen, the save screen, the novel
 // scene, the sound channels and the game object (with its title scene), and
 // the save blocks "save", "music" and "game".
-#include <chrono>
 #include <thread>
 
 #include "core/Scene.h"

@@ -3,7 +3,6 @@
 #include "core/WindowManager.h"
 
 #include <algorithm>
-#include <chrono>
 #include <thread>
 
 #include "core/FatalError.h"

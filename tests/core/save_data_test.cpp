@@ -247,7 +247,10 @@ TEST_F(SaveDataTest, DamagedFilesAreRefusedBeforeAnythingIsDisposed) {
     EXPECT_EQ(save.readSaveInfo("missing.dat").year, 0);
 }
 
+// The death tests run in a fresh copy of the program, so that the writer
+// thread exists there too.
 TEST_F(SaveDataTest, ListenerThatReadsAnotherSizeEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ASSERT_EQ(save.saveFile("save_5.dat", nullptr, 0, "", false), 0);
     musicBlock.consume = 2;
     EXPECT_EXIT(save.loadFile("save_5.dat", nullptr, nullptr), ::testing::ExitedWithCode(1),
@@ -305,6 +308,7 @@ TEST_F(SaveDataTest, QueuedSavesAreWrittenInOrderAndBeforeExit) {
 }
 
 TEST_F(SaveDataTest, WriteFailuresAreReportedByTheMainThread) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::filesystem::create_directories(savePath("save_9.dat"));  // a folder in the file's place
     // A synchronous save reports its failure to the caller.
     EXPECT_EQ(save.saveFile("save_9.dat", nullptr, 0, "", false), -1);
