@@ -199,25 +199,26 @@ int distance(uint32_t a, uint32_t b) {
   return d;
 }
 
-// Endpoints from the extremes along the block's bounding box, indices by nearest
-// palette entry. With `punchThrough` (DXT1) pixels of alpha below 128 use the
-// transparent entry.
+// Endpoints are the two pixels farthest apart, indices by nearest palette entry.
+// With `punchThrough` (DXT1) pixels of alpha below 128 use the transparent entry.
 void encodeColor(const uint32_t px[16], bool punchThrough, uint8_t* blk) {
-  int rmin = 255, gmin = 255, bmin = 255, rmax = 0, gmax = 0, bmax = 0;
-  bool transparent = false;
+  bool transparent = false, any = false;
+  uint32_t lo = 0, hi = 0;
+  int best = -1;
   for (int i = 0; i < 16; ++i) {
     if (punchThrough && (px[i] >> 24) < 128) {
       transparent = true;
       continue;
     }
-    const int r = (px[i] >> 16) & 255, g = (px[i] >> 8) & 255, b = px[i] & 255;
-    rmin = std::min(rmin, r); gmin = std::min(gmin, g); bmin = std::min(bmin, b);
-    rmax = std::max(rmax, r); gmax = std::max(gmax, g); bmax = std::max(bmax, b);
+    if (!any) lo = hi = px[i], any = true;
+    for (int j = i; j < 16; ++j) {
+      if (punchThrough && (px[j] >> 24) < 128) continue;
+      const int dd = distance(px[i], px[j]);
+      if (dd > best) best = dd, lo = px[i], hi = px[j];
+    }
   }
-  const uint32_t lo = argb(255, uint32_t(std::max(rmin, 0)), uint32_t(std::max(gmin, 0)), uint32_t(std::max(bmin, 0)));
-  const uint32_t hi = argb(255, uint32_t(rmax), uint32_t(gmax), uint32_t(bmax));
   uint16_t w0 = to565(hi), w1 = to565(lo);
-  if (rmin > rmax) w0 = w1 = 0;  // every pixel transparent
+  if (!any) w0 = w1 = 0;  // every pixel transparent
   if (transparent) {
     if (w0 > w1) std::swap(w0, w1);  // three colours and transparent
   } else if (w0 < w1) {
