@@ -31,7 +31,11 @@ TEST_F(FakeClock, TimerAddsTheTrueStepAcrossTheWrap) {
 }
 
 TEST_F(FakeClock, DeadlinesAgainstTheProgramTimer) {
-    g_fakeNow = 1000;
+    // Stay behind the system clock so that the program timer never steps
+    // backwards once the system clock is back.
+    platform::setClockSource(nullptr);
+    g_fakeNow = platform::clockMs() - 1000u;
+    platform::setClockSource(&fakeClock);
     g_timer.update();
     const double now = g_timer.getTime();
     EXPECT_TRUE(isTimeReached(now));
