@@ -134,6 +134,7 @@ private:
     void drawFrameOverlays();
     void drawSavingIcon();
     void storeScreen();
+    void loadStoredScreen();
     void rotateSave(const char* prefix);
 
     InputDevice* m_input = nullptr;
@@ -155,6 +156,7 @@ private:
     ScenePart* m_nowPart = nullptr;
     std::string m_nowPartName;
     ImageLayer* m_imageLayer = nullptr;
+    std::unique_ptr<SaveBase> m_imageBlock;  // the registry's "image" block
     std::map<std::string, ScenePart*> m_parts;
     ScenePart* m_subPart = nullptr;
     int m_fpsImage = -1;

@@ -5,6 +5,7 @@
 // registry and the input device.
 #include "core/Scene.h"
 
+#include "core/FileManager.h"
 #include "core/FlagValue.h"
 #include "core/Globals.h"
 #include "core/Logger.h"
@@ -18,15 +19,13 @@
 #include "graphics/FpsDraw.h"
 #include "graphics/ImageLayer.h"
 #include "input/InputDevice.h"
+#include "platform/gfx/Image.h"
 
 namespace {
 
-// DirectInput scan codes read by the debug key.
-constexpr int kKeyLeftShift = 0x2A;
-constexpr int kKeyRightShift = 0x36;
-constexpr int kKeyLeftAlt = 0x38;
-constexpr int kKeyRightAlt = 0xB8;
-constexpr int kKeyF = 0x21;
+// The debug key: F released while Alt and Shift are held (either side), V
+// not released in the same frame.
+const KeyBindingList kDebugKey = {0x21 | KEY_ALT | KEY_SHIFT};
 constexpr int kKeyV = 0x2F;
 
 // Short-cut ids handled by the scene.
@@ -43,8 +42,6 @@ enum : int {
     kShortCutVolumeDown = 22,
 };
 
-bool isDown(InputDevice* input, int code) { return (input->keyState(code) & 0x80) != 0; }
-
 }  // namespace
 
 void Scene::clearInput() {
@@ -53,6 +50,15 @@ void Scene::clearInput() {
 
 void Scene::storeScreen() {
     if (g_directGraphic) g_directGraphic->storeScreen();
+}
+
+void Scene::loadStoredScreen() {
+    // "save.png" stands in for the screen, decoded unfiltered into the stored screen.
+    if (g_directGraphic == nullptr || g_directGraphic->getStoredScreen() == nullptr) return;
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    if (!g_fileManager.getBinary("image", "save.png", bytes, size) || !bytes) return;
+    gfx::loadSurfaceFromFileInMemory(g_directGraphic->getStoredScreen(), bytes.get(), size);
 }
 
 void Scene::update() {
@@ -65,10 +71,8 @@ void Scene::update() {
         return;
     }
 
-    if (m_debug && m_input) {
-        const bool alt = isDown(m_input, kKeyLeftAlt) || isDown(m_input, kKeyRightAlt);
-        const bool shift = isDown(m_input, kKeyLeftShift) || isDown(m_input, kKeyRightShift);
-        if (alt && shift && m_input->getKey(kKeyF) == 1 && m_input->getKey(kKeyV) != 1) m_flagValue->dumpLog();
+    if (m_debug && m_input && m_input->getKeyListEdge(kDebugKey) == 1 && m_input->getKey(kKeyV) != 1) {
+        m_flagValue->dumpLog();
     }
 
     if (m_changePart && m_changePart->isActive()) {
@@ -238,8 +242,8 @@ int Scene::openSavePart(bool saveMode, bool captureNow) {
     if (saveScreen == nullptr) return 0;
     if (captureNow) {
         storeScreen();
-    } else if (g_directGraphic) {
-        g_directGraphic->loadStoredScreen("save.png");
+    } else {
+        loadStoredScreen();
     }
     // The save screen switches to the save or load mode here.
     pushScenePart("savepart", 1);
@@ -251,8 +255,8 @@ int Scene::openSavePart(bool saveMode, bool captureNow) {
 void Scene::openOptionPart(bool captureNow) {
     if (captureNow) {
         storeScreen();
-    } else if (g_directGraphic) {
-        g_directGraphic->loadStoredScreen("save.png");
+    } else {
+        loadStoredScreen();
     }
     m_optionOverlay = getScenePart("optionpart");
     if (m_optionOverlay) m_optionOverlay->init();
@@ -264,7 +268,7 @@ void Scene::rotateSave(const char* prefix) {
     if (g_directGraphic) {
         g_directGraphic->storeScreen();
         g_directGraphic->makeThumbnail();
-        thumbnail = g_directGraphic->getThumbnail();
+        thumbnail = reinterpret_cast<const char*>(g_directGraphic->getThumbnail());
         thumbnailSize = g_directGraphic->getThumbnailSize();
     }
     m_saveData->rotateSave(prefix, thumbnail, thumbnailSize);

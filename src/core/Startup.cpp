@@ -195,7 +195,8 @@ bool init(void* instance, int showCommand) {
 
     // 24: touch, texture memory and the desktop.
     if (g_windowManager->loadTouchApi()) Logger::print(&systemLog, "タッチ対応");
-    Logger::print(&systemLog, "Texture Memory: %uMB", graphic->getAvailableTextureMemory() / 1048576u);
+    // OpenGL has no portable query of the texture memory.
+    Logger::print(&systemLog, "Texture Memory: %uMB", 0u);
     Logger::print(&systemLog, "Desktop width:%d height:%d pixel:%d", g_windowManager->getDesktopWidth(),
                   g_windowManager->getDesktopHeight(), g_windowManager->getDesktopBits());
 

@@ -111,6 +111,17 @@ DirectGraphic* WindowManager::createGraphic() {
     delete m_graphic;
     m_graphic = new DirectGraphic();
     g_directGraphic = m_graphic;
+    DirectGraphicWindow hooks;
+    hooks.setPictureSize = [this](int width, int height) { setPictureSize(width, height); };
+    hooks.fitModeChanged = [this] {
+        updateScreenMapping();
+        updateDisplayCaps();
+    };
+    hooks.setWindowMode = [this](bool windowed) { setWindowMode(windowed); };
+    hooks.isWindowed = [this] { return m_windowed; };
+    hooks.restartDirect = [this] { restartDirect(); };
+    hooks.isActive = [this] { return m_active; };
+    m_graphic->setWindow(hooks);
     return m_graphic;
 }
 
@@ -127,7 +138,7 @@ void WindowManager::initGraphic() {
 }
 
 bool WindowManager::initInput(const std::string& keyConfigPath) {
-    if (!m_input->init(m_window->native(), keyConfigPath)) fatalError("init", 3);
+    if (!m_input->init(m_window->id(), keyConfigPath)) fatalError("init", 3);
     if (!m_input->initKeyboard()) fatalError("init", 3);
     if (!m_input->initMouse()) fatalError("init", 4);
     if (!m_input->initJoypad()) fatalError("init", 5);
@@ -149,7 +160,26 @@ void WindowManager::updateDisplayCaps() {
 void WindowManager::setPictureSize(int width, int height) {
     m_pictureWidth = width;
     m_pictureHeight = height;
-    if (m_input) m_input->setPictureSize(width, height);
+    updateScreenMapping();
+}
+
+void WindowManager::updateScreenMapping() {
+    if (!m_input) return;
+    ScreenMapping mapping;
+    mapping.windowed = m_windowed;
+    mapping.pictureWidth = m_pictureWidth;
+    mapping.pictureHeight = m_pictureHeight;
+    if (!m_windowed && m_graphic) {
+        mapping.pictureX = m_graphic->getPictureX();
+        mapping.pictureY = m_graphic->getPictureY();
+    }
+    if (m_window) {
+        m_window->getClientSize(mapping.clientWidth, mapping.clientHeight);
+    } else {
+        mapping.clientWidth = m_pictureWidth;
+        mapping.clientHeight = m_pictureHeight;
+    }
+    m_input->setScreenMapping(mapping);
 }
 
 void WindowManager::minimize() {
@@ -164,7 +194,7 @@ void WindowManager::setWindowMode(bool windowed) {
     Logger::print(&g_mainLog, "setWindowMode start:%d", windowed ? 1 : 0);
     m_windowed = windowed;
     if (windowed) {
-        m_window->setFullscreen(false);
+        // The device's reset leaves the full screen.
         m_window->setResizable(g_config->getInt(cfg::windowSize) == 1);
         if (m_graphic) m_graphic->reset(true);
         const int width = windowedWidth();
@@ -182,7 +212,7 @@ void WindowManager::setWindowMode(bool windowed) {
         m_window->getPosition(m_x, m_y);
         setPictureSize(width, height);
     } else {
-        m_window->setFullscreen(true);
+        // The device's reset takes the full screen at its chosen mode.
         const int fullWidth = m_graphic ? m_graphic->getFullWidth() : m_desktopWidth;
         const int fullHeight = m_graphic ? m_graphic->getFullHeight() : m_desktopHeight;
         setPictureSize(fullHeight * kScreenWidth / kScreenHeight, fullHeight);
@@ -278,7 +308,7 @@ void WindowManager::scrollEdges() {
     if (m_windowed || m_graphic == nullptr || m_graphic->getFitMode() != 2) return;
     const int mouseY = m_input->mouseY;
     if (m_input->mouseX == -9999 || mouseY == -9999) return;
-    int offset = m_graphic->getPictureOffsetY();
+    int offset = m_graphic->getPictureY();
     const int step = m_pictureHeight / 50;
     const int lowest = m_graphic->getFullHeight() - m_pictureHeight;
     if (mouseY <= 5 - offset) {
@@ -286,7 +316,8 @@ void WindowManager::scrollEdges() {
     } else if (mouseY >= lowest - offset + kScreenHeight) {
         offset = std::max(offset - step, lowest);
     }
-    m_graphic->setPictureOffsetY(offset);
+    m_graphic->setPictureY(offset);
+    updateScreenMapping();
 }
 
 void WindowManager::mainLoop(SceneBase* scene) {
@@ -330,11 +361,11 @@ void WindowManager::mainLoop(SceneBase* scene) {
             continue;
         }
         if (presented) {
-            const gfx::Result begin = m_graphic->beginScene();
+            const gfx::Result begin = m_graphic->getDevice()->beginScene();
             if (gfx::failed(begin)) fatalError("DirectX", begin == gfx::ERR_INVALIDCALL ? 49 : 50);
             scene->draw();
             if (m_showFps) m_graphic->countFps();
-            const gfx::Result end = m_graphic->endScene();
+            const gfx::Result end = m_graphic->getDevice()->endScene();
             if (gfx::failed(end)) fatalError("DirectX", end == gfx::ERR_INVALIDCALL ? 51 : 52);
             presented = m_graphic->present();
         } else {

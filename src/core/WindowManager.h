@@ -87,6 +87,8 @@ public:
 
 private:
     void onResized(int width, int height);
+    // Tells the input device where the picture lies in the window.
+    void updateScreenMapping();
     void scrollEdges();
     int windowedWidth() const;
 

@@ -59,6 +59,8 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string
 
 Window::~Window() { gfx::destroyGlWindow(m_window); }
 
+std::uint32_t Window::id() const { return SDL_GetWindowID(m_window); }
+
 void Window::setTitle(const std::string& sjisTitle) { SDL_SetWindowTitle(m_window, sjisToUtf8(sjisTitle).c_str()); }
 
 void Window::getPosition(int& x, int& y) const { SDL_GetWindowPosition(m_window, &x, &y); }

@@ -2,6 +2,7 @@
 // The game window over SDL: an OpenGL-capable window (opened through the
 // graphics device's window helper), its placement, mode and display, and the
 // event pump that turns SDL's queue into window events and input events.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,8 @@ public:
     Window& operator=(const Window&) = delete;
 
     SDL_Window* native() const { return m_window; }
+    // SDL's id of the window (input events carry it).
+    std::uint32_t id() const;
 
     void setTitle(const std::string& sjisTitle);
     // The client area's origin in screen coordinates.
