@@ -19,6 +19,7 @@
 #include "core/Globals.h"
 #include "core/Logger.h"
 #include "core/MersenneTwister.h"
+#include "core/PathUtil.h"
 #include "core/SaveData.h"
 #include "core/ScenePart.h"
 #include "core/TextProperty.h"
@@ -46,7 +47,7 @@ private:
 // "debug.log" in the "log" folder of the state folder.
 std::string debugLogPath() {
     if (g_application && g_application->isUserMode()) return g_application->getUserPath("log", "debug.log");
-    return g_fileManager.getBaseDir() + "log\\debug.log";
+    return joinPath(joinPath(g_fileManager.getBaseDir(), "log"), "debug.log");
 }
 
 }  // namespace

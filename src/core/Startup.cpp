@@ -122,6 +122,13 @@ bool init(void* instance, int showCommand) {
     const int cacheMB = g_config->getInt(cfg::systemCacheSize.section, cfg::systemCacheSize.key, cacheDefault);
     g_fileManager.setCacheLimit(static_cast<std::size_t>(std::max(0, cacheMB)) * 1048576u);
 
+    // 19-20, taken before the logs are opened: a copy that must not run stops
+    // here, before it truncates the logs of the copy that runs. Their lines
+    // are written to the main log at their places below.
+    if (platform::InstanceLock::exists(className + "Config")) fatalError("init", 25);
+    g_instanceLock = std::make_unique<platform::InstanceLock>(className);
+    if (!g_instanceLock->acquire()) fatalError("init", 6);
+
     // 11-13: the logs.
     Logger systemLog(true);
     makeDirectories(statePath(userMode, "log", ""));
@@ -166,13 +173,11 @@ bool init(void* instance, int showCommand) {
     const int y = g_config->getInt(cfg::windowY);
     const bool windowMode = g_config->getInt(cfg::windowMode) != 0;
 
-    // 19-20: the configuration tool must not run; one copy of the game only.
+    // 19-20: the configuration tool does not run and this is the one copy of
+    // the game (checked before the logs were opened).
     Logger::print(&g_mainLog, "Mutex チェック");
-    if (platform::InstanceLock::exists(className + "Config")) fatalError("init", 25);
     Logger::print(&g_mainLog, "Mutex チェック 終了");
     Logger::print(&g_mainLog, "Mutex 作成");
-    g_instanceLock = std::make_unique<platform::InstanceLock>(className);
-    if (!g_instanceLock->acquire()) fatalError("init", 6);
 
     // 21: the system description.
     Logger::print(&g_mainLog, "システムログ出力");

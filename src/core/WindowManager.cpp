@@ -37,6 +37,9 @@ WindowManager::WindowManager(void* instance, int showCommand, const std::string&
     (void)instance;
     (void)showCommand;
     m_pacer.setPeriod(1000.0 / 30.0);
+    std::string error;
+    m_video = platform::initVideo(&error);
+    if (!m_video) Logger::print(&g_mainLog, "video error:%s", error.c_str());
     updateDisplayCaps();
     m_systemCursor = g_config->getInt(cfg::mouseSysCursor) != 0;
 }
@@ -49,6 +52,7 @@ WindowManager::~WindowManager() {
     debugOutput("WindowManager destruct end\n");
     m_input.reset();
     m_window.reset();
+    if (m_video) platform::quitVideo();
 }
 
 bool WindowManager::init(int x, int y, bool windowed) {
@@ -73,16 +77,27 @@ bool WindowManager::createWindow(void* instance, const std::string& className, c
                                  int y, bool windowed) {
     (void)instance;
     (void)className;
+    if (!m_video) return false;
     m_pictureWidth = kScreenWidth;
     m_pictureHeight = kScreenHeight;
     platform::WindowOptions options;
     options.title = caption;
-    options.x = x;
-    options.y = y;
-    options.width = kScreenWidth;
-    options.height = kScreenHeight;
-    options.resizable = g_config->getInt(cfg::windowSize) == 1;
-    options.fullscreen = !windowed;
+    if (windowed) {
+        options.x = x;
+        options.y = y;
+        options.width = kScreenWidth;
+        options.height = kScreenHeight;
+        options.resizable = g_config->getInt(cfg::windowSize) == 1;
+    } else {
+        // A frameless window over the primary display; the device takes the
+        // full screen when it is made.
+        const platform::DisplayInfo primary = platform::Window::primaryDisplay();
+        options.x = primary.bounds.x;
+        options.y = primary.bounds.y;
+        options.width = primary.bounds.width;
+        options.height = primary.bounds.height;
+        options.borderless = true;
+    }
     std::string error;
     m_window = platform::Window::create(options, &error);
     if (!m_window) {
@@ -195,6 +210,7 @@ void WindowManager::setWindowMode(bool windowed) {
     m_windowed = windowed;
     if (windowed) {
         // The device's reset leaves the full screen.
+        m_window->setBordered(true);
         m_window->setResizable(g_config->getInt(cfg::windowSize) == 1);
         if (m_graphic) m_graphic->reset(true);
         const int width = windowedWidth();
@@ -212,9 +228,14 @@ void WindowManager::setWindowMode(bool windowed) {
         m_window->getPosition(m_x, m_y);
         setPictureSize(width, height);
     } else {
-        // The device's reset takes the full screen at its chosen mode.
+        // The window covers the display at the full-screen size, without a
+        // frame; the device's reset then takes the full screen at that mode.
         const int fullWidth = m_graphic ? m_graphic->getFullWidth() : m_desktopWidth;
         const int fullHeight = m_graphic ? m_graphic->getFullHeight() : m_desktopHeight;
+        m_window->setResizable(false);
+        m_window->setBordered(false);
+        m_window->setPosition(m_monitor.bounds.x, m_monitor.bounds.y);
+        m_window->setClientSize(fullWidth, fullHeight);
         setPictureSize(fullHeight * kScreenWidth / kScreenHeight, fullHeight);
         Logger::print(&g_mainLog, "fullscreen w:%d h:%d chW:%d chH:%d", fullWidth, fullHeight, m_pictureWidth,
                       m_pictureHeight);

@@ -96,6 +96,7 @@ private:
     std::string m_caption;
     std::unique_ptr<platform::Window> m_window;
     bool m_windowed = true;
+    bool m_video = false;  // SDL's video subsystem started
     bool m_ready = false;
     DirectGraphic* m_graphic = nullptr;
     int m_x = 50, m_y = 50;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/Globals.h"
 #include "core/Message.h"
 #include "core/Timer.h"
 #include "graphics/DirectGraphic.h"

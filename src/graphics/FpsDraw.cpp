@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Globals.h"
 #include "core/StringUtil.h"
 #include "graphics/DirectGraphic.h"
 #include "graphics/ImageLayer.h"

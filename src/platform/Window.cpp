@@ -41,6 +41,10 @@ long long distanceSquared(const ScreenRect& r, int x, int y) {
 
 }  // namespace
 
+bool initVideo(std::string* error) { return gfx::initVideo(error); }
+
+void quitVideo() { gfx::quitVideo(); }
+
 std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string* error) {
     gfx::WindowOptions gl;
     gl.title = sjisToUtf8(options.title);
@@ -50,11 +54,10 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string
     gl.height = options.height;
     gl.visible = true;
     gl.resizable = options.resizable;
+    gl.borderless = options.borderless;
     SDL_Window* window = gfx::createGlWindow(gl, error);
     if (window == nullptr) return nullptr;
-    std::unique_ptr<Window> result(new Window(window));
-    if (options.fullscreen) result->setFullscreen(true);
-    return result;
+    return std::unique_ptr<Window>(new Window(window));
 }
 
 Window::~Window() { gfx::destroyGlWindow(m_window); }
@@ -78,13 +81,9 @@ void Window::getFrameSize(int& width, int& height) const {
     height = top + bottom;
 }
 
-void Window::setFullscreen(bool fullscreen) {
-    SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-}
-
-bool Window::isFullscreen() const { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0; }
-
 void Window::setResizable(bool resizable) { SDL_SetWindowResizable(m_window, resizable ? SDL_TRUE : SDL_FALSE); }
+
+void Window::setBordered(bool bordered) { SDL_SetWindowBordered(m_window, bordered ? SDL_TRUE : SDL_FALSE); }
 
 void Window::show() { SDL_ShowWindow(m_window); }
 

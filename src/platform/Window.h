@@ -32,9 +32,13 @@ struct WindowOptions {
     std::string title;  // Shift-JIS
     int x = 0, y = 0;   // client-area origin
     int width = 1280, height = 720;
-    bool fullscreen = false;
+    bool borderless = false;  // the full-screen style
     bool resizable = false;
 };
+
+// Starts SDL's video subsystem for the game window (pair with quitVideo).
+bool initVideo(std::string* error);
+void quitVideo();
 
 class Window {
 public:
@@ -56,10 +60,9 @@ public:
     void setClientSize(int width, int height);
     // What the window frame adds around the client area.
     void getFrameSize(int& width, int& height) const;
-    // Full screen covers the window's display at the desktop's mode.
-    void setFullscreen(bool fullscreen);
-    bool isFullscreen() const;
     void setResizable(bool resizable);
+    // A window without frame and caption (the full-screen style).
+    void setBordered(bool bordered);
     void show();
     void raise();
     void minimize();

@@ -2,7 +2,6 @@
 // server: its window, a screen capture taken with the capture short-cut, the
 // window-mode short-cut, closing the window, the files it leaves, and the
 // copies that must refuse to start.
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -24,6 +23,9 @@
 
 #include "platform/InstanceLock.h"
 #include "platform/gfx/Image.h"
+
+// Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
+#include <X11/Xlib.h>
 
 extern char** environ;
 
