@@ -55,12 +55,14 @@ WindowManager::~WindowManager() {
     if (m_video) platform::quitVideo();
 }
 
+void placeOnMonitor(int& x, int& y, const platform::ScreenRect& monitor) {
+    x = x > monitor.x ? std::min(x, monitor.x + monitor.width - WindowManager::kScreenWidth) : 50;
+    y = y > monitor.y ? std::min(y, monitor.y + monitor.height - WindowManager::kScreenHeight) : 50;
+}
+
 bool WindowManager::init(int x, int y, bool windowed) {
     m_windowed = windowed;
-    const platform::DisplayInfo display = platform::Window::displayNearest(x, y);
-    const platform::ScreenRect& r = display.bounds;
-    x = x > r.x ? std::min(x, r.x + r.width - kScreenWidth) : 50;
-    y = y > r.y ? std::min(y, r.y + r.height - kScreenHeight) : 50;
+    placeOnMonitor(x, y, platform::Window::displayNearest(x, y).bounds);
     const bool created = createWindow(nullptr, m_className, m_caption, x, y, windowed);
     // The input method works through the window's text input (input layer).
     updateDisplayCaps();

@@ -18,6 +18,11 @@ public:
     virtual void onWindowModeChange(bool windowed) = 0;
 };
 
+// Where a stored window position lands on its monitor: an axis left of or
+// above the monitor's edge starts at 50; one too far right or down is pulled
+// back so that the 1280 x 720 client area fits.
+void placeOnMonitor(int& x, int& y, const platform::ScreenRect& monitor);
+
 class WindowManager : public platform::EventSink {
 public:
     static constexpr int kScreenWidth = 1280;
