@@ -20,9 +20,9 @@ args=()
 for i in "${!cells[@]}"; do
   col=$((i % 8)); row=$((i / 8))
   x=$((col * 32)); y=$((row * 32))
-  args+=(-draw "text $((x + 7)),$((y + 26)) '${cells[$i]}'")
+  args+=(-draw "text $((x + 4)),$((y + 29)) '${cells[$i]}'")
 done
-convert -size 256x128 xc:none -font "$FONT" -pointsize 28 \
+convert -size 256x128 xc:none -font "$FONT" -pointsize 35 \
   -fill none -stroke '#202020' -strokewidth 4 "${args[@]}" \
   -stroke none -fill white "${args[@]}" \
   -depth 8 "rgba:$TMP/digits.rgba"
