@@ -358,7 +358,7 @@ void WindowManager::mainLoop(SceneBase* scene) {
     while (m_running) {
         platform::pumpEvents(*this);
         if (!m_running) break;
-        if (m_resizing && g_timer.update() - m_resizeTime >= kResizeSettleMs) flushWindowSize();
+        if (m_resizing && g_timer.getTime() - m_resizeTime >= kResizeSettleMs) flushWindowSize();
 
         if (!scene->checkActive(m_active)) {
             sleepMs(100);
