@@ -1,6 +1,5 @@
 #include "core/FileManager.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,7 +9,7 @@
 #include "core/Logger.h"
 #include "core/Message.h"
 #include "core/PackFile.h"
-#include "core/PathUtil.h"
+#include "platform/Encoding.h"
 
 __attribute__((init_priority(202))) FileManager g_fileManager(10, kDefaultArchiveKey,
                                                               kArchiveKeyLength);
@@ -67,13 +66,31 @@ bool isSafeName(const std::string& name) {
     return true;
 }
 
+// Joins a folder and a name with one '/' (a folder ending in a separator
+// keeps it).
+std::string joinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty()) {
+        return name;
+    }
+    const char last = dir.back();
+    const bool trail = dir.size() >= 2 && isLeadByte(static_cast<unsigned char>(dir[dir.size() - 2]));
+    if (last == '/' || (last == '\\' && !trail)) {
+        return dir + name;
+    }
+    return dir + "/" + name;
+}
+
+// Whether anything (file or folder) is at a game path.
+bool pathExists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::exists(platform::toNativePath(path), ec);
+}
+
 }  // namespace
 
 FileManager::FileManager(int cacheMB, const unsigned char* key, int keyLength)
     : cache_(std::make_unique<FileCache>(static_cast<std::size_t>(cacheMB > 0 ? cacheMB : 0) * 1048576)) {
     setArchiveKey(key, keyLength);
-    running_ = true;
-    worker_ = std::thread(&FileManager::workerThread, this);
 }
 
 FileManager::~FileManager() {
@@ -104,12 +121,7 @@ FileManager::~FileManager() {
 
 void FileManager::setBaseDir(const std::string& dir) {
     std::unique_lock<std::shared_mutex> lock(categoryLock_);
-    baseDir_ = dir;
-    if (!baseDir_.empty() && baseDir_.back() != '/' &&
-        !(baseDir_.back() == '\\' && (baseDir_.size() < 2 ||
-                                      !isLeadByte(static_cast<unsigned char>(baseDir_[baseDir_.size() - 2]))))) {
-        baseDir_ += '/';
-    }
+    baseDir_ = dir.empty() ? dir : joinPath(dir, "");
 }
 
 std::string FileManager::getBaseDir() const {
@@ -160,10 +172,10 @@ bool FileManager::addCategory(const std::string& name, const std::string& dir, b
     }
     if (packed) {
         const std::string path = joinPath(base, dir);
-        auto pack = std::make_shared<PackFile>(toDiskPath(path), key.data(), static_cast<int>(key.size()));
+        auto pack = std::make_shared<PackFile>(platform::toNativePath(path), key.data(), static_cast<int>(key.size()));
         if (!pack->isOpen()) {
             Logger::print(&g_mainLog, "PackFile %s: %s", path.c_str(), pack->getError().c_str());
-            if (std::filesystem::exists(toDiskPath(path))) {
+            if (std::filesystem::exists(platform::toNativePath(path))) {
                 // A damaged archive, not just a missing one: tell whoever runs the game.
                 debugOutput("PackFile " + path + ": " + pack->getError() + "\n");
             }
@@ -172,8 +184,9 @@ bool FileManager::addCategory(const std::string& name, const std::string& dir, b
         entry.pack = std::move(pack);
     } else {
         const std::string path = absolute ? dir : joinPath(base, dir);
-        if (!fileExists(path)) {
-            makeDirectories(path);
+        if (!pathExists(path)) {
+            std::error_code ec;
+            std::filesystem::create_directories(platform::toNativePath(path), ec);
         }
     }
     std::unique_lock<std::shared_mutex> lock(categoryLock_);
@@ -235,12 +248,12 @@ bool FileManager::readLoose(const std::string& path, FileMode mode, std::unique_
                             std::size_t& size) {
     buffer.reset();
     size = 0;
-    auto handle = LooseFileHandle::open(toDiskPath(path));
+    auto handle = LooseFileHandle::open(platform::toNativePath(path));
     if (!handle) {
         return false;
     }
     const std::size_t length = handle->getSize();
-    std::unique_ptr<char[]> data(new char[length + 1]);
+    std::unique_ptr<char[]> data(new char[length + 2]);
     std::size_t got = handle->read(data.get(), length);
     if (mode == FileMode::Text) {
         // CR LF is read as LF; the NUL after the text is counted.
@@ -252,6 +265,7 @@ bool FileManager::readLoose(const std::string& path, FileMode mode, std::unique_
             data[out++] = data[i];
         }
         data[out] = '\0';
+        data[out + 1] = '\0';
         got = out + 1;
     } else {
         data[got] = '\0';
@@ -333,10 +347,10 @@ bool FileManager::exists(const std::string& category, const std::string& file) {
             return e->unpackedSize != 0;
         }
         std::error_code ec;
-        const std::string path = toDiskPath(getBaseDir() + slashName(file));
+        const std::string path = platform::toNativePath(getBaseDir() + slashName(file));
         return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) != 0 && !ec;
     }
-    return fileExists(resolveLocked(category, file));
+    return pathExists(resolveLocked(category, file));
 }
 
 std::unique_ptr<FileHandle> FileManager::openHandle(const std::string& category,
@@ -357,10 +371,10 @@ std::unique_ptr<FileHandle> FileManager::openHandle(const std::string& category,
             return nullptr;
         }
         if (!handle) {
-            handle = LooseFileHandle::open(toDiskPath(getBaseDir() + slashName(file)));
+            handle = LooseFileHandle::open(platform::toNativePath(getBaseDir() + slashName(file)));
         }
     } else {
-        handle = LooseFileHandle::open(toDiskPath(resolveLocked(category, file)));
+        handle = LooseFileHandle::open(platform::toNativePath(resolveLocked(category, file)));
     }
     size = handle ? handle->getSize() : 0;
     return handle;
@@ -454,7 +468,7 @@ bool FileManager::writeFile(const std::string& category, const std::string& file
     const std::string path = file.empty() ? std::string() : resolvePath(category, file);
     bool written = false;
     if (!path.empty()) {
-        const std::string disk = toDiskPath(path);
+        const std::string disk = platform::toNativePath(path);
         const std::string temp = disk + ".tmp";
         {
             std::ofstream out(temp, std::ios::binary | std::ios::trunc);
@@ -495,6 +509,13 @@ bool FileManager::writeFile(const std::string& category, const std::string& file
 void FileManager::preload(const std::string& category, const std::string& file) {
     {
         std::lock_guard<std::mutex> lock(queueLock_);
+        if (!worker_.joinable()) {
+            // The worker starts with the first request: a manager nobody asks
+            // to preload (the game's own) runs no thread at all, which keeps
+            // it safe across fork (the tests' death tests) and quick to end.
+            running_ = true;
+            worker_ = std::thread(&FileManager::workerThread, this);
+        }
         preloads_.push_back(PreloadRequest{category, file});
         signalled_ = true;
     }

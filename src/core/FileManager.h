@@ -35,8 +35,7 @@ struct PreloadRequest {
 
 class FileManager {
 public:
-    // A cache of cacheMB MiB and the archive key (1 to 400 bytes); starts the
-    // preload worker.
+    // A cache of cacheMB MiB and the archive key (1 to 400 bytes).
     FileManager(int cacheMB, const unsigned char* key, int keyLength);
     virtual ~FileManager();
 
@@ -67,8 +66,8 @@ public:
     std::string resolvePath(const std::string& category, const std::string& file);
 
     // Reads a whole file. The buffer belongs to the caller and always has a NUL
-    // after size bytes; a text read of a loose file turns CR LF into LF and
-    // counts its NUL in size. An archive entry is read from the archive; a name
+    // after size bytes; a text read of a loose file also turns CR LF into LF
+    // and ends with a NUL counted in size (so one more follows it). An archive entry is read from the archive; a name
     // the archive does not hold is read as the loose file of that name below
     // the base folder. False (null buffer, size 0) when there is nothing to
     // read or it is empty. A damaged archive entry ends the program.
@@ -114,7 +113,8 @@ public:
         return writeFile(category, file, buffer, length, FileMode::Text);
     }
 
-    // Queues a file for the preload worker, which reads it into the cache.
+    // Queues a file for the preload worker, which reads it into the cache (the
+    // worker thread starts with the first request and is joined on destruction).
     void preload(const std::string& category, const std::string& file);
 
     // The cache, under the cache lock.

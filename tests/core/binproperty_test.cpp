@@ -147,8 +147,12 @@ TEST(BinPropertyTest, DamagedFilesKeepWhatCameBeforeTheDamage) {
     for (std::size_t cut = 0; cut <= good.size(); ++cut) {
         files_test::writeBytes(dir.path() / "s.dat", Bytes(good.begin(), good.begin() + static_cast<long>(cut)));
         BinProperty store(dir.file("s.dat"));
-        if (cut >= 11 + 4 + 10) EXPECT_EQ(store.getInt(1, 0), 7) << cut;
-        if (cut < good.size()) EXPECT_STREQ(store.getString("name"), "") << cut;
+        if (cut >= 11 + 4 + 10) {
+            EXPECT_EQ(store.getInt(1, 0), 7) << cut;
+        }
+        if (cut < good.size()) {
+            EXPECT_STREQ(store.getString("name"), "") << cut;
+        }
     }
 
     const struct {
