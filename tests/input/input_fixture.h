@@ -20,11 +20,11 @@ protected:
     std::unique_ptr<InputDevice> input;
 
     // Makes and sets up the device over a "key.cfg" with the given text.
-    void start(const std::string& keyCfg = "") {
+    void start(const std::string& keyCfg = "", std::uint32_t windowId = 0) {
         std::string path = dir.file("key.cfg");
         std::ofstream(path, std::ios::binary) << keyCfg;
         input = std::make_unique<InputDevice>();
-        ASSERT_TRUE(input->init(0, path));
+        ASSERT_TRUE(input->init(windowId, path));
         ASSERT_TRUE(input->initKeyboard());
         ASSERT_TRUE(input->initMouse());
         ASSERT_TRUE(input->initJoypad());
