@@ -525,22 +525,32 @@ void InputDevice::addShortCutListener(ShortCutListener* listener) {
 }
 
 void InputDevice::dispatchShortCuts() {
-    const bool alt = keyDown(DIK_LMENU) || keyDown(DIK_RMENU);
-    const bool ctrl = keyDown(DIK_LCONTROL) || keyDown(DIK_RCONTROL);
-    const bool shift = keyDown(DIK_LSHIFT) || keyDown(DIK_RSHIFT);
+    // Changes are measured against the state of the last dispatch, not against
+    // the previous poll: a listener that clears the input (which makes a held
+    // key look newly pressed) must not get the same short-cut again every frame
+    // while it is held, and the entries after its call still see this frame's keys.
+    const std::array<std::uint8_t, 256> keys = m_key, keysBefore = m_dispatchedKeys;
+    const std::array<std::uint8_t, PAD_CODE_COUNT> pads = m_pad, padsBefore = m_dispatchedPads;
+    m_dispatchedKeys = keys;
+    m_dispatchedPads = pads;
+
+    auto down = [&](int code) { return (keys[code] & 0x80) != 0; };
+    const bool alt = down(DIK_LMENU) || down(DIK_RMENU);
+    const bool ctrl = down(DIK_LCONTROL) || down(DIK_RCONTROL);
+    const bool shift = down(DIK_LSHIFT) || down(DIK_RSHIFT);
     for (const KeyShortCut& s : m_keyShortCuts) {
         int code = s.binding & 0xFF;
-        if (keyDown(code) == keyWasDown(code)) continue;
+        if (down(code) == ((keysBefore[code] & 0x80) != 0)) continue;
         if (alt != ((s.binding & KEY_ALT) != 0) || ctrl != ((s.binding & KEY_CTRL) != 0) ||
             shift != ((s.binding & KEY_SHIFT) != 0))
             continue;
-        bool stop = keyDown(code) ? s.listener->onShortCut(s.id) : s.listener->onShortCutRelease(s.id);
+        bool stop = down(code) ? s.listener->onShortCut(s.id) : s.listener->onShortCutRelease(s.id);
         if (stop) return;
     }
     for (const PadShortCut& s : m_padShortCuts) {
         if (s.padCode < 0 || s.padCode >= PAD_CODE_COUNT) continue;
-        if (m_pad[s.padCode] == m_prevPad[s.padCode]) continue;
-        bool stop = m_pad[s.padCode] ? s.listener->onShortCut(s.id) : s.listener->onShortCutRelease(s.id);
+        if (pads[s.padCode] == padsBefore[s.padCode]) continue;
+        bool stop = pads[s.padCode] ? s.listener->onShortCut(s.id) : s.listener->onShortCutRelease(s.id);
         if (stop) {
             clear();
             return;

@@ -185,6 +185,8 @@ private:
     std::array<std::uint8_t, PAD_CODE_COUNT> m_pad{};
     std::array<std::uint8_t, PAD_CODE_COUNT> m_prevPad{};
 
+    std::array<std::uint8_t, 256> m_dispatchedKeys{};
+    std::array<std::uint8_t, PAD_CODE_COUNT> m_dispatchedPads{};
     std::vector<KeyShortCut> m_keyShortCuts;
     std::vector<PadShortCut> m_padShortCuts;
     std::map<int, std::string> m_keyNames;

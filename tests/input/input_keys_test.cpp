@@ -136,6 +136,26 @@ TEST_F(InputKeys, AListenerThatTakesAKeyboardShortCutStopsTheRestWithoutClearing
     EXPECT_EQ(input->getKeyListEdge(list(L::LOAD)), 2);
 }
 
+TEST_F(InputKeys, AShortCutThatClearsTheInputFiresOnceWhileHeld) {
+    start();
+    struct ClearingListener : RecordingListener {
+        InputDevice* input = nullptr;
+        bool onShortCut(int id) override {
+            RecordingListener::onShortCut(id);
+            input->clear();
+            return true;
+        }
+    } listener;
+    listener.input = input.get();
+    input->addShortCutListener(&listener);
+    key(DIK_LMENU, true);
+    key(DIK_RETURN, true);
+    frame(5);
+    key(DIK_RETURN, false);
+    frame();
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"down:6", "up:6"}));
+}
+
 TEST_F(InputKeys, KeyConfigurationLists) {
     struct Case {
         const char* line;
