@@ -36,7 +36,11 @@ int InputTextView::update() {
         return result;
     }
     const int t = m_input->now();
-    if (m_ime->takeCursorMoved() || t - m_lastToggle >= kBlinkTime) {
+    if (m_ime->takeCursorMoved()) {
+        // Shown at once after the composition cursor moved.
+        m_caretVisible = true;
+        m_lastToggle = t;
+    } else if (t - m_lastToggle >= kBlinkTime) {
         m_caretVisible = !m_caretVisible;
         m_lastToggle = t;
     }
