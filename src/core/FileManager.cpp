@@ -112,9 +112,12 @@ FileManager::~FileManager() {
         std::unique_lock<std::shared_mutex> lock(categoryLock_);
         categories_.clear();
     }
-    Logger::print(&g_mainLog, "FileManager cacheHit %d/%d", hits_.load(), requests_.load());
-    Logger::print(&g_mainLog, "FileManager cache内ファイル数 %d", static_cast<int>(cache_->getCount()));
-    Logger::print(&g_mainLog, "FileManager cacheメモリ %zu/%zu", cache_->getUsed(), cache_->getLimit());
+    if (requests_ != 0) {
+        // The figures of a manager that served nothing would only be noise.
+        Logger::print(&g_mainLog, "FileManager cacheHit %d/%d", hits_.load(), requests_.load());
+        Logger::print(&g_mainLog, "FileManager cache内ファイル数 %d", static_cast<int>(cache_->getCount()));
+        Logger::print(&g_mainLog, "FileManager cacheメモリ %zu/%zu", cache_->getUsed(), cache_->getLimit());
+    }
     cache_.reset();
     debugOutput("FileManager::destructor end\n");
 }
