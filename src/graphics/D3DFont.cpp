@@ -73,7 +73,10 @@ void D3DFont::beginGlyph(gfx::Surface* surface) {
     m_target.pitch = locked.pitch;
     m_target.width = static_cast<int>(desc.width);
     m_target.height = static_cast<int>(desc.height);
-    std::memset(m_target.bits, 0, static_cast<std::size_t>(locked.pitch) * desc.height);
+    const std::size_t rowBytes = static_cast<std::size_t>(desc.width) * blitBytesPerPixel(m_blitter.layout());
+    for (uint32_t y = 0; y < desc.height; ++y) {
+        std::memset(m_target.bits + static_cast<std::ptrdiff_t>(y) * locked.pitch, 0, rowBytes);
+    }
     m_overlay = false;
 }
 

@@ -2,55 +2,25 @@
 // clipped at every edge.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "graphics/GlyphBlitter.h"
+#include "support/text_support.h"
 
 namespace {
 
-// A surface with a frame of guard bytes around it (one pixel column each side
-// of every row and one row above and below), to see writes outside it.
-class GuardedSurface {
-public:
-    static constexpr uint8_t kGuard = 0xAB;
-
-    GuardedSurface(int width, int height, BlitLayout layout)
-        : m_width(width), m_height(height), m_bpp(blitBytesPerPixel(layout)),
-          m_pitch((width + 2) * m_bpp), m_bytes(static_cast<std::size_t>(m_pitch) * (height + 2), kGuard) {
-        for (int y = 0; y < height; ++y) std::memset(row(y), 0, static_cast<std::size_t>(width) * m_bpp);
+gfx::Format formatOf(BlitLayout layout) {
+    switch (layout) {
+    case BlitLayout::Argb32: return gfx::FMT_A8R8G8B8;
+    case BlitLayout::Rgb565: return gfx::FMT_R5G6B5;
+    default: return gfx::FMT_A4R4G4B4;
     }
+}
 
-    BlitSurface surface() { return BlitSurface{row(0), m_pitch, m_width, m_height}; }
-
-    uint32_t at(int x, int y) {
-        if (m_bpp == 4) return reinterpret_cast<uint32_t*>(row(y))[x];
-        return reinterpret_cast<uint16_t*>(row(y))[x];
-    }
-
-    // Pixels that are no longer 0.
-    int written() {
-        int n = 0;
-        for (int y = 0; y < m_height; ++y)
-            for (int x = 0; x < m_width; ++x) n += at(x, y) != 0;
-        return n;
-    }
-
-    bool guardsIntact() const {
-        for (std::size_t i = 0; i < m_bytes.size(); ++i) {
-            const int y = static_cast<int>(i / m_pitch) - 1;
-            const int x = static_cast<int>(i % m_pitch) / m_bpp - 1;
-            const bool inside = y >= 0 && y < m_height && x >= 0 && x < m_width;
-            if (!inside && m_bytes[i] != kGuard) return false;
-        }
-        return true;
-    }
-
-private:
-    uint8_t* row(int y) { return m_bytes.data() + static_cast<std::ptrdiff_t>(y + 1) * m_pitch + m_bpp; }
-
-    int m_width, m_height, m_bpp, m_pitch;
-    std::vector<uint8_t> m_bytes;
+// A guarded surface in the layout's format.
+struct GuardedSurface : texttest::GuardedSurface {
+    GuardedSurface(int w, int h, BlitLayout layout) : texttest::GuardedSurface(w, h, formatOf(layout)) {}
+    BlitSurface surface() { return blit(); }
 };
 
 struct Glyph {
