@@ -19,6 +19,7 @@ const GlyphEntry* GlyphAtlas::find(char32_t code) {
     m_cachedOrder.erase(cached->second);
     m_cachedIndex.erase(cached);
     auto [it, inserted] = m_current.emplace(code, entry);
+    m_currentOrder.push_back(code);
     m_cellOwner[static_cast<std::size_t>(entry.cell)] = code;
     return &it->second;
 }
@@ -31,6 +32,7 @@ bool GlyphAtlas::add(char32_t code, GlyphEntry entry, const GlyphEntry** placed)
         m_used[static_cast<std::size_t>(cell)] != 0 && previous != code) {
         if (auto it = m_current.find(previous); it != m_current.end() && it->second.cell == cell) {
             m_current.erase(it);
+            m_currentOrder.erase(std::find(m_currentOrder.begin(), m_currentOrder.end(), previous));
         }
     }
     const float d = static_cast<float>(m_fontSize) / static_cast<float>(m_textureSize);
@@ -39,7 +41,8 @@ bool GlyphAtlas::add(char32_t code, GlyphEntry entry, const GlyphEntry** placed)
     entry.u1 = entry.u0 + d;
     entry.v1 = entry.v0 + d;
     entry.cell = cell;
-    auto it = m_current.insert_or_assign(code, entry).first;
+    auto [it, inserted] = m_current.insert_or_assign(code, entry);
+    if (inserted) m_currentOrder.push_back(code);
     if (placed != nullptr) *placed = &it->second;
     m_used[static_cast<std::size_t>(cell)] = 1;
     m_cellOwner[static_cast<std::size_t>(cell)] = code;
@@ -72,15 +75,17 @@ void GlyphAtlas::chooseNextCell(int filled, bool* full) {
 }
 
 void GlyphAtlas::endFrame() {
-    for (const auto& [code, entry] : m_current) {
-        m_cachedOrder.emplace_back(code, entry);
+    for (char32_t code : m_currentOrder) {
+        m_cachedOrder.emplace_back(code, m_current.at(code));
         m_cachedIndex[code] = std::prev(m_cachedOrder.end());
     }
     m_current.clear();
+    m_currentOrder.clear();
 }
 
 void GlyphAtlas::clear() {
     m_current.clear();
+    m_currentOrder.clear();
     m_cachedOrder.clear();
     m_cachedIndex.clear();
     std::fill(m_used.begin(), m_used.end(), 0);

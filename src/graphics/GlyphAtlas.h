@@ -3,7 +3,7 @@
 // cell each glyph lies in, which cells are used, and which cell the next new
 // glyph goes to. Glyphs placed since the last end of frame are "current";
 // older ones are "cached" and are the ones evicted when the atlas is full,
-// the longest unused first. The pixels live in the owner's texture;
+// the longest unused first (within a frame, the first used first). The pixels live in the owner's texture;
 // writeGlyphCell draws one glyph into locked 32-bit pixels.
 #include <cstdint>
 #include <list>
@@ -63,6 +63,7 @@ private:
     std::vector<uint8_t> m_used;
     int m_nextCell = 0;
     std::unordered_map<char32_t, GlyphEntry> m_current;
+    std::vector<char32_t> m_currentOrder;  // in the order they became current
     CachedList m_cachedOrder;  // oldest first
     std::unordered_map<char32_t, CachedList::iterator> m_cachedIndex;
     std::vector<char32_t> m_cellOwner;  // the current glyph in each cell, 0 when none
