@@ -51,14 +51,14 @@ std::pair<int, int> firstInk(GuardedSurface& s) {
 class D3DFontTest : public ::testing::Test {
 protected:
     // Draws one text into a fresh surface of 160 x 96.
-    GuardedSurface& draw(D3DFont& font, int x, int y, const char* text, uint32_t color = kRed,
+    std::unique_ptr<GuardedSurface> draw(D3DFont& font, int x, int y, const char* text, uint32_t color = kRed,
                          uint32_t outline = 0, uint32_t shadow = 0, gfx::Format format = gfx::FMT_A8R8G8B8) {
-        surface = std::make_unique<GuardedSurface>(160, 96, format);
+        auto surface = std::make_unique<GuardedSurface>(160, 96, format);
         font.beginGlyph(surface.get());
         font.drawString(x, y, text, color, outline, shadow);
         font.endGlyph();
         EXPECT_FALSE(surface->isLocked());
-        return *surface;
+        return surface;
     }
 
     // A font of size 24, made once a test.
@@ -83,12 +83,11 @@ protected:
 
     texttest::FontconfigOnly fonts;
     std::unique_ptr<D3DFont> fonts24[2];
-    std::unique_ptr<GuardedSurface> surface;
 };
 
 TEST_F(D3DFontTest, ColourTagsSwitchTheColourAndAnEmptyTagIsWhite) {
-    GuardedSurface& s = draw(font24(), 0, 0, "A{ff00ff00}B{}C");
-    const Columns a = columns(s, 0, 12), b = columns(s, 12, 24), c = columns(s, 24, 36);
+    auto s = draw(font24(), 0, 0, "A{ff00ff00}B{}C");
+    const Columns a = columns(*s, 0, 12), b = columns(*s, 12, 24), c = columns(*s, 24, 36);
     EXPECT_TRUE(a.has(kRed));
     EXPECT_TRUE(b.has(kGreen));
     EXPECT_TRUE(c.has(kWhite));
@@ -96,12 +95,12 @@ TEST_F(D3DFontTest, ColourTagsSwitchTheColourAndAnEmptyTagIsWhite) {
     for (uint32_t v : a.colors) EXPECT_EQ(v & ~kRed, 0u);
     for (uint32_t v : b.colors) EXPECT_EQ(v & ~kGreen, 0u);
     EXPECT_FALSE(a.has(kWhite) || b.has(kWhite));
-    EXPECT_EQ(columns(s, 36, 160).inked, 0);
+    EXPECT_EQ(columns(*s, 36, 160).inked, 0);
 }
 
 TEST_F(D3DFontTest, PenAdvances) {
     D3DFont& f = font24();
-    const auto plain = firstInk(draw(f, 40, 10, "B"));
+    const auto plain = firstInk(*draw(f, 40, 10, "B"));
     struct Case {
         const char* text;
         int dx, dy;
@@ -118,46 +117,43 @@ TEST_F(D3DFontTest, PenAdvances) {
         {"{ff0000ff} B", 12, 0}, // tags take no room
     };
     for (const Case& c : cases) {
-        const auto at = firstInk(draw(f, 40, 10, c.text));
+        const auto at = firstInk(*draw(f, 40, 10, c.text));
         EXPECT_EQ(at.first - plain.first, c.dx) << c.text;
         EXPECT_EQ(at.second - plain.second, c.dy) << c.text;
     }
     // After a full-width character (here "あ") the next one lies a whole
     // size further, after a single byte half a size.
-    draw(f, 0, 10, "B");
-    auto alone = std::move(surface);
-    draw(f, 40, 10, "\x82\xA0" "B");
-    EXPECT_TRUE(sameShifted(*surface, *alone, 64, 64));
-    draw(f, 40, 10, "-B");
-    EXPECT_TRUE(sameShifted(*surface, *alone, 52, 52));
+    const auto alone = draw(f, 0, 10, "B");
+    EXPECT_TRUE(sameShifted(*draw(f, 40, 10, "\x82\xA0" "B"), *alone, 64, 64));
+    EXPECT_TRUE(sameShifted(*draw(f, 40, 10, "-B"), *alone, 52, 52));
 }
 
 TEST_F(D3DFontTest, LoneLeadByteAtTheEndIsNotReadPast) {
-    EXPECT_EQ(draw(font24(), 10, 10, "\x82").written(), 0);
-    const int a = draw(font24(), 10, 10, "A").written();
-    EXPECT_EQ(draw(font24(), 10, 10, "A\x88").written(), a);
+    EXPECT_EQ(draw(font24(), 10, 10, "\x82")->written(), 0);
+    const int a = draw(font24(), 10, 10, "A")->written();
+    EXPECT_EQ(draw(font24(), 10, 10, "A\x88")->written(), a);
 }
 
 TEST_F(D3DFontTest, OutlineAndShadowOnlyWithAnOutlineColour) {
     D3DFont& f = font24();
     // No outline colour: neither outline nor shadow, whatever the shadow colour.
-    const int bodyOnly = draw(f, 20, 20, "\x8A\xBF", kRed, 0, 0).written();  // "漢"
-    GuardedSurface& s = draw(f, 20, 20, "\x8A\xBF", kRed, 0, kBlue);
-    EXPECT_EQ(s.written(), bodyOnly);
-    EXPECT_FALSE(columns(s, 0, 160).has(kBlue));
+    const int bodyOnly = draw(f, 20, 20, "\x8A\xBF", kRed, 0, 0)->written();  // "漢"
+    auto s = draw(f, 20, 20, "\x8A\xBF", kRed, 0, kBlue);
+    EXPECT_EQ(s->written(), bodyOnly);
+    EXPECT_FALSE(columns(*s, 0, 160).has(kBlue));
 
-    GuardedSurface& o = draw(f, 20, 20, "\x8A\xBF", kRed, kGreen, 0);
-    Columns all = columns(o, 0, 160);
+    auto o = draw(f, 20, 20, "\x8A\xBF", kRed, kGreen, 0);
+    Columns all = columns(*o, 0, 160);
     EXPECT_TRUE(all.has(kGreen));
     EXPECT_TRUE(all.has(kRed));
-    EXPECT_GT(o.written(), bodyOnly);
+    EXPECT_GT(o->written(), bodyOnly);
 
-    GuardedSurface& sh = draw(f, 20, 20, "\x8A\xBF", kRed, kGreen, kBlue);
+    auto sh = draw(f, 20, 20, "\x8A\xBF", kRed, kGreen, kBlue);
     // The shadow lies 2 pixels right and down, mostly under the outline; only
     // it brings blue.
-    all = columns(sh, 0, 160);
+    all = columns(*sh, 0, 160);
     EXPECT_TRUE(std::any_of(all.colors.begin(), all.colors.end(), [](uint32_t v) { return (v & 0xFF) != 0; }));
-    all = columns(o, 0, 160);
+    all = columns(*o, 0, 160);
     EXPECT_TRUE(std::none_of(all.colors.begin(), all.colors.end(), [](uint32_t v) { return (v & 0xFF) != 0; }));
 }
 
@@ -166,17 +162,17 @@ TEST_F(D3DFontTest, NothingIsWrittenOutsideTheSurfaceAtAnyEdge) {
     const int points[][2] = {{-10, 30}, {60, -15}, {150, 30}, {60, 85}, {-8, -8}, {150, 85}, {-200, 0}};
     for (gfx::Format format : {gfx::FMT_A8R8G8B8, gfx::FMT_R5G6B5, gfx::FMT_A4R4G4B4}) {
         for (const auto& p : points) {
-            GuardedSurface& s = draw(f, p[0], p[1], "W\x8A\xBFg\n\x8A\xBF", kRed, kGreen, kBlue, format);
-            EXPECT_TRUE(s.guardsIntact()) << p[0] << "," << p[1] << " format " << format;
+            auto s = draw(f, p[0], p[1], "W\x8A\xBFg\n\x8A\xBF", kRed, kGreen, kBlue, format);
+            EXPECT_TRUE(s->guardsIntact()) << p[0] << "," << p[1] << " format " << format;
         }
     }
     // Partly visible text still draws its visible part.
-    EXPECT_GT(draw(f, -10, 30, "\x8A\xBF").written(), 0);
+    EXPECT_GT(draw(f, -10, 30, "\x8A\xBF")->written(), 0);
 }
 
 TEST_F(D3DFontTest, SurfaceFormatChoosesTheBlitter) {
-    GuardedSurface& s = draw(font24(), 0, 0, "I", kRed, 0, 0, gfx::FMT_R5G6B5);
-    const Columns c = columns(s, 0, 12);
+    auto s = draw(font24(), 0, 0, "I", kRed, 0, 0, gfx::FMT_R5G6B5);
+    const Columns c = columns(*s, 0, 12);
     ASSERT_GT(c.inked, 0);
     EXPECT_TRUE(c.has(toRgb565(kRed) & GlyphTables::get().mask565[64]));
 }
@@ -193,8 +189,8 @@ TEST_F(D3DFontTest, BeginClearsTheSurfaceAndDrawingOutsideBeginEndDoesNothing) {
 }
 
 TEST_F(D3DFontTest, OneBitGlyphsAreFullLevelsOnly) {
-    GuardedSurface& s = draw(font24(false), 0, 0, "\x8A\xBF", kRed);
-    EXPECT_EQ(columns(s, 0, 160).colors, std::vector<uint32_t>{kRed});
+    auto s = draw(font24(false), 0, 0, "\x8A\xBF", kRed);
+    EXPECT_EQ(columns(*s, 0, 160).colors, std::vector<uint32_t>{kRed});
     EXPECT_FALSE(font24(false).cache().size() == 0);
 }
 
@@ -231,7 +227,7 @@ TEST_F(D3DFontTest, GlyphsSitOnTheAscentBelowThePen) {
     EXPECT_EQ(small.getAscent(), D3DFont::kWindowFontAscent);
     // "_" lies at the baseline: pen y + ascent.
     const D3DFont::FontData* low = f.glyph('_');
-    const auto ink = firstInk(draw(f, 0, 0, "_"));
+    const auto ink = firstInk(*draw(f, 0, 0, "_"));
     EXPECT_EQ(ink.second, f.getAscent() - low->metrics.originY);
 }
 
