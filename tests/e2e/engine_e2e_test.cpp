@@ -166,6 +166,12 @@ bool waitFor(Condition condition, int timeoutMs) {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// A short-cut as a person presses it: Alt held, the key tapped, Alt let go,
+// each a few frames apart.
+void pressWithAlt(const std::string& key) {
+    run("xdotool keydown alt sleep 0.15 key " + key + " sleep 0.15 keyup alt");
+}
+
 // The lines of the log, in order, must include these (a ':' at the end of an
 // expected line matches any line that begins with it).
 ::testing::AssertionResult linesInOrder(const std::string& log, const std::vector<std::string>& expected) {
@@ -253,7 +259,7 @@ TEST_F(GameTest, RunsCapturesSwitchesModeAndClosesCleanly) {
     sleepMs(1500);
 
     // The capture short-cut writes the frame with the frame-rate digits.
-    run("xdotool key alt+p");
+    pressWithAlt("p");
     const fs::path capture = folder / "capture" / "image0000.png";
     gfx::DecodedImage picture;
     ASSERT_TRUE(waitFor(
@@ -282,7 +288,7 @@ TEST_F(GameTest, RunsCapturesSwitchesModeAndClosesCleanly) {
 
     // The window-mode short-cut: full screen, then windowed again; each switch
     // is stored at once.
-    run("xdotool key alt+Return");
+    pressWithAlt("Return");
     EXPECT_TRUE(waitFor([&] { return contains(config(), "windowMode=0"); }, 15000)) << config();
     const Geometry screen = displayGeometry();
     EXPECT_TRUE(waitFor(
@@ -291,7 +297,11 @@ TEST_F(GameTest, RunsCapturesSwitchesModeAndClosesCleanly) {
             return g.width == screen.width && g.height == screen.height;
         },
         10000));
-    run("xdotool key alt+Return");
+    // Without a window manager the changed window loses the keyboard focus:
+    // give it back, as a click on the window would.
+    run("xdotool windowfocus --sync " + id + " mousemove --window " + id + " 640 360");
+    sleepMs(500);
+    pressWithAlt("Return");
     EXPECT_TRUE(waitFor([&] { return contains(config(), "windowMode=1"); }, 15000)) << config();
     EXPECT_TRUE(waitFor(
         [&] {
