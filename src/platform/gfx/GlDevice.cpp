@@ -1597,6 +1597,12 @@ void destroyGlWindow(NativeWindow* window) {
   if (window) SDL_DestroyWindow(window);
 }
 
+void appendWindowTitle(NativeWindow* window, const std::string& suffix) {
+  if (!window) return;
+  const char* title = SDL_GetWindowTitle(window);
+  SDL_SetWindowTitle(window, (std::string(title ? title : "") + suffix).c_str());
+}
+
 std::unique_ptr<System> createGlSystem() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
   return std::make_unique<GlSystem>();
