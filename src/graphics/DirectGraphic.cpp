@@ -2,11 +2,9 @@
 #include "graphics/DirectGraphic.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "core/ConfigKeys.h"
 #include "core/FatalError.h"
@@ -45,7 +43,7 @@ int g_fpsFrames = 0;
 uint32_t g_fpsPrevious = 0;
 bool g_fpsHasPrevious = false;
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void sleepMs(int ms) { gfx::delay(ms); }
 
 }  // namespace
 
@@ -494,8 +492,8 @@ void DirectGraphic::startDrawTexture() {
         if (failed(m_device->setDepthStencilSurface(m_frameDepth))) g_message.info("DirectGraphic::startDrawTexture error6");
         setViewport(m_width, m_height);
         const uint32_t flags = m_frameDepth ? (CLEAR_TARGET | CLEAR_ZBUFFER |
-                                               (m_depthFormat == FMT_D24S8 ? CLEAR_STENCIL : 0))
-                                            : CLEAR_TARGET;
+                                               (m_depthFormat == FMT_D24S8 ? uint32_t(CLEAR_STENCIL) : 0u))
+                                            : uint32_t(CLEAR_TARGET);
         r = m_device->clear(flags, 0xFF000000, 1.0f, 0);
         if (failed(r)) fatalError("DirectX", r == ERR_INVALIDCALL ? 47 : 48);
         setSamplerState(0, SAMP_MAGFILTER, TEXF_POINT);

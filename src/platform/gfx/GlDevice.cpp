@@ -1597,6 +1597,8 @@ void destroyGlWindow(NativeWindow* window) {
   if (window) SDL_DestroyWindow(window);
 }
 
+void delay(int milliseconds) { SDL_Delay(Uint32(std::max(0, milliseconds))); }
+
 void appendWindowTitle(NativeWindow* window, const std::string& suffix) {
   if (!window) return;
   const char* title = SDL_GetWindowTitle(window);
