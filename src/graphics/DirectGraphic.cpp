@@ -850,7 +850,7 @@ std::string DirectGraphic::getDeviceReport() {
     AdapterIdentifier id;
     if (failed(m_system->getAdapterIdentifier(m_adapter, id))) fatalError("DirectX", 79);
     std::string out;
-    char line[512];
+    char line[1024];
     auto add = [&](const char* format, auto... args) {
         std::snprintf(line, sizeof line, format, args...);
         out += line;

@@ -14,8 +14,7 @@ SplitTexture::SplitTexture(const std::string& baseName, int width, int height) :
 
 SplitTexture::~SplitTexture() {
     if (!g_directGraphic) return;
-    for (TextureEntry* t : m_tiles)
-        if (t) g_directGraphic->releaseTexture(t->id);
+    for (int id : m_ids) g_directGraphic->releaseTexture(id);
 }
 
 std::string SplitTexture::tileName(const std::string& baseName, int number) {
@@ -25,13 +24,16 @@ std::string SplitTexture::tileName(const std::string& baseName, int number) {
 }
 
 void SplitTexture::load() {
-    // Ids are never reused: after a reset the old ones are simply gone.
-    for (TextureEntry* t : m_tiles)
-        if (t) g_directGraphic->releaseTexture(t->id);
+    // Ids are never reused: after a reset the old ones are simply gone (the
+    // entries too, so only the ids are kept to release them).
+    for (int id : m_ids) g_directGraphic->releaseTexture(id);
+    m_ids.clear();
     m_tiles.assign(std::size_t(m_columns * m_rows), nullptr);
-    for (int i = 0; i < m_columns * m_rows; ++i)
-        m_tiles[std::size_t(i)] = g_directGraphic->loadTexture(tileName(m_name, i + 1).c_str(), 0, gfx::FMT_DXT1,
-                                                               nullptr, 0);
+    for (int i = 0; i < m_columns * m_rows; ++i) {
+        TextureEntry* t = g_directGraphic->loadTexture(tileName(m_name, i + 1).c_str(), 0, gfx::FMT_DXT1, nullptr, 0);
+        m_tiles[std::size_t(i)] = t;
+        m_ids.push_back(t->id);
+    }
 }
 
 void SplitTexture::reload() { load(); }

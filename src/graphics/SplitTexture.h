@@ -28,4 +28,5 @@ private:
     std::string m_name;
     int m_columns = 0, m_rows = 0;
     std::vector<TextureEntry*> m_tiles;  // index column + columns * row
+    std::vector<int> m_ids;
 };
