@@ -93,7 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"stretch", {1600, 1200, 60, FMT_X8R8G8B8}, kModes, "fitMode=3\n", 1600, 1200, 0, 0, 1600, 1200, 0, 0, 2560, 3413.33f},
         // No exact mode: the smallest of the desktop's aspect that holds 1280 x 720.
         FitCase{"sameAspectSearch", {3840, 2160, 60, FMT_X8R8G8B8}, kModes, "", 1280, 720, 0, 0, 1280, 720, 0, 0, 2048, 2048},
-        FitCase{"noModes", {1920, 1080, 60, FMT_X8R8G8B8}, {}, "", 1920, 1080, 0, 0, 1920, 1080, 0, 0, 3072, 3072}),
+        // Neither the wanted size nor the desktop's aspect among the modes: the desktop size.
+        FitCase{"noCandidate", {1920, 1080, 60, FMT_X8R8G8B8}, {{800, 600, 60, FMT_X8R8G8B8}, {1024, 768, 60, FMT_X8R8G8B8}},
+                "", 1920, 1080, 0, 0, 1920, 1080, 0, 0, 3072, 3072}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DirectGraphicLowMemory, NoFrameTargetAndDrawingGoesStraightToTheBackBuffer) {
