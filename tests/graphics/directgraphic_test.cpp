@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/Globals.h"
+#include "graphics/D3DFont.h"
 #include "platform/MessageBox.h"
 #include "platform/Encoding.h"
 #include "support/gfx_support.h"
@@ -195,6 +196,22 @@ TEST(DirectGraphicReset, DefaultPoolIsReleasedAndDynamicBuffersComeBackUnderThei
     EXPECT_EQ(g.getVertexBuffer(staticId), staticBuffer);
     EXPECT_EQ(g.getVertexBuffer(dynamicId)->getLength(), 280u);
     g.releaseTexture(12345);  // unknown ids do nothing
+}
+
+TEST(DirectGraphicFonts, MadeOncePerSizeAndAntialiasAndDroppedAtAReset) {
+    GraphicsEnv env("[window]\nlarge=0\n");
+    ASSERT_TRUE(env.start());
+    DirectGraphic& g = env.graphics();
+    EXPECT_EQ(g.getFontCount(), 1u);  // key 0, made by init
+    D3DFont* f = g.getFont(18, 1);
+    EXPECT_EQ(g.getFont(18, 1), f);
+    EXPECT_NE(g.getFont(18, 0), f);
+    EXPECT_EQ(f->getSize(), 18);
+    EXPECT_TRUE(f->isAntialias());
+    g.drawFontText(10, 20, "abc", 0, 18, 0xFF0000FF, 0);
+    EXPECT_EQ(f->pendingTexts(), 1u);
+    ASSERT_TRUE(g.reset(true));
+    EXPECT_EQ(g.getFontCount(), 0u);
 }
 
 TEST(DirectGraphicPresent, LostPresentsRestartAfterTwentyWhileActive) {
