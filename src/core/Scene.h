@@ -156,7 +156,6 @@ private:
     ScenePart* m_nowPart = nullptr;
     std::string m_nowPartName;
     ImageLayer* m_imageLayer = nullptr;
-    std::unique_ptr<SaveBase> m_imageBlock;  // the registry's "image" block
     std::map<std::string, ScenePart*> m_parts;
     ScenePart* m_subPart = nullptr;
     int m_fpsImage = -1;

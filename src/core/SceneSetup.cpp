@@ -31,19 +31,6 @@
 
 namespace {
 
-// The image registry's save block "image".
-class ImageSaveBlock : public SaveBase {
-public:
-    explicit ImageSaveBlock(ImageLayer* layer) : m_layer(layer) {}
-    int loadData(BinaryReader& reader, int version, Logger* log) override {
-        return m_layer->loadData(reader, version, log);
-    }
-    int saveData(std::vector<char>& out, Logger* log) override { return m_layer->saveData(out, log); }
-
-private:
-    ImageLayer* m_layer;
-};
-
 // "debug.log" in the "log" folder of the state folder.
 std::string debugLogPath() {
     if (g_application && g_application->isUserMode()) return g_application->getUserPath("log", "debug.log");
@@ -137,8 +124,7 @@ void Scene::init(InputDevice* input) {
     // The game object becomes the provider of the save description, and the
     // blocks "save" (the save screen) and "music" (the sound channels) are
     // registered here, before "image".
-    m_imageBlock = std::make_unique<ImageSaveBlock>(m_imageLayer);
-    m_saveData->addListener("image", m_imageBlock.get());
+    m_saveData->addListener("image", m_imageLayer);
     // The block "game" (the game object) is registered here.
     m_saveData->addListener("scene", this);
 
@@ -178,7 +164,6 @@ void Scene::dispose() {
     if (m_imageLayer) {
         if (m_debugPrint) m_debugPrint->removeListener(m_imageLayer);
         if (m_saveData) m_saveData->removeListener("image");
-        m_imageBlock.reset();
         if (g_imageLayer == m_imageLayer) g_imageLayer = nullptr;
         delete m_imageLayer;
         m_imageLayer = nullptr;
