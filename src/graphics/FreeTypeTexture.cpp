@@ -217,8 +217,8 @@ void FreeTypeTexture::placeGlyph(char32_t code, int x, int y, int size, uint32_t
 
 void FreeTypeTexture::addQuad(const GlyphEntry& e, int x, int y, int size, uint32_t color) {
     const int cellSize = m_atlas.fontSize();
-    const float left = static_cast<float>(x) - 0.5f + static_cast<float>(e.bearingX * size / cellSize);
-    const float top = static_cast<float>(y) - 0.5f + static_cast<float>(e.topOffset * size / cellSize);
+    const float left = static_cast<float>(x) - 0.5f + static_cast<float>(int64_t(e.bearingX) * size / cellSize);
+    const float top = static_cast<float>(y) - 0.5f + static_cast<float>(int64_t(e.topOffset) * size / cellSize);
     const float s = static_cast<float>(size);
     if (m_bufferBits == nullptr) {
         m_quads.addGradientQuad(left, top, s, s, topColor, topColor, color, color, e.u0, e.v0, e.u1 - e.u0,
