@@ -14,6 +14,7 @@
 #include "core/Message.h"
 #include "core/TextProperty.h"
 #include "core/Timer.h"
+#include "graphics/D3DFont.h"
 #include "platform/gfx/GlDevice.h"
 #include "platform/gfx/Matrix.h"
 
@@ -404,6 +405,7 @@ bool DirectGraphic::init(NativeWindow* window, int width, int height, bool windo
     if (failed(m_device->setTransform(TS_VIEW, view))) fatalError("DirectX", 36);
     if (failed(m_device->setTransform(TS_PROJECTION, projection))) fatalError("DirectX", 37);
 
+    getFont(0, 0);
     setRenderState(RS_SPECULARENABLE, 0);
     setRenderState(RS_NORMALIZENORMALS, 0);
     setRenderState(RS_LIGHTING, 0);
@@ -763,6 +765,7 @@ void DirectGraphic::releaseDefaultPool() {
         m_frameDepth->release();
         m_frameDepth = nullptr;
     }
+    m_fonts.clear();
     for (auto& [id, record] : m_dynamicBuffers) {
         auto it = m_vertexBuffers.find(id);
         if (it != m_vertexBuffers.end() && it->second) {
@@ -816,6 +819,7 @@ void DirectGraphic::release() {
     }
     m_textures.clear();
     m_frameTarget = nullptr;
+    m_fonts.clear();
     for (auto& [id, vb] : m_vertexBuffers)
         if (vb) vb->release();
     m_vertexBuffers.clear();

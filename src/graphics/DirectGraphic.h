@@ -30,6 +30,8 @@ struct DirectGraphicWindow {
     std::function<bool()> isActive;
 };
 
+class D3DFont;
+
 class DirectGraphic {
 public:
     static constexpr int kFrameSize = 2048;
@@ -95,6 +97,9 @@ public:
     int createVertexBuffer(uint32_t length, uint32_t fvf, gfx::VertexBuffer** out, bool dynamic);
     gfx::VertexBuffer* getVertexBuffer(int id);
     void releaseVertexBuffer(int id);
+    // The font of that size and antialias flag (0 or 1), made on first use.
+    D3DFont* getFont(int size, int antialias);
+    std::size_t getFontCount() const { return m_fonts.size(); }
 
     // ----- drawing (positions in logical pixels)
     void drawLine(int x1, int y1, int x2, int y2, uint32_t color);
@@ -116,6 +121,9 @@ public:
     void drawVertexList(const gfx::Vertex3D* vertices, int count, const TextureEntry* entry,
                         gfx::PrimitiveType type);
     void drawVertexBuffer(int id, int triangles, const TextureEntry* entry);
+    // One string through the plain text path: white with an outline of the
+    // colour and a shadow, queued on the font for the shared text texture.
+    void drawFontText(int x, int y, const char* text, int unused1, int size, uint32_t color, int unused2);
 
     // ----- surfaces
     gfx::Surface* createSurface(int width, int height, gfx::Format format);
@@ -207,6 +215,7 @@ private:
     int m_nextTextureId = 1;
     std::map<int, gfx::VertexBuffer*> m_vertexBuffers;
     std::map<int, std::pair<uint32_t, uint32_t>> m_dynamicBuffers;  // id -> (length, format)
+    std::map<int, std::unique_ptr<D3DFont>> m_fonts;  // size + 10000 x antialias
     int m_vertexBufferCounter = 1;
 
     DirectGraphicWindow m_windowHooks;

@@ -10,6 +10,7 @@
 #include "core/Logger.h"
 #include "core/Message.h"
 #include "core/PathUtil.h"
+#include "graphics/D3DFont.h"
 #include "graphics/DirectGraphic.h"
 #include "platform/Encoding.h"
 #include "platform/gfx/Image.h"
@@ -175,6 +176,19 @@ void DirectGraphic::releaseVertexBuffer(int id) {
         m_vertexBuffers.erase(it);
     }
     m_dynamicBuffers.erase(id);
+}
+
+D3DFont* DirectGraphic::getFont(int size, int antialias) {
+    const int key = size + 10000 * antialias;
+    auto it = m_fonts.find(key);
+    if (it != m_fonts.end()) return it->second.get();
+    auto font = std::make_unique<D3DFont>(antialias != 0);
+    font->setSize(this, size);
+    return (m_fonts[key] = std::move(font)).get();
+}
+
+void DirectGraphic::drawFontText(int x, int y, const char* text, int, int size, uint32_t color, int) {
+    getFont(size, 1)->addText(x, y, text, 0xFFFFFFFF, color, D3DFont::kPlainTextShadow);
 }
 
 // ----- drawing ---------------------------------------------------------------

@@ -11,6 +11,12 @@
 #include <vector>
 
 #include "core/DebugPrint.h"
+#if __has_include("core/SaveBase.h")
+#include "core/SaveBase.h"
+#define IMAGE_LAYER_SAVE_BASE public SaveBase,
+#else
+#define IMAGE_LAYER_SAVE_BASE  // the save container's interface is not built yet
+#endif
 
 class BinaryReader;
 class Logger;
@@ -77,7 +83,7 @@ private:
     int m_top = 0;
 };
 
-class ImageLayer : public DebugPrintListener {
+class ImageLayer : IMAGE_LAYER_SAVE_BASE public DebugPrintListener {
 public:
     static constexpr int kPoolSize = 500;
 

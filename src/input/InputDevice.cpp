@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/FileManager.h"
 #include "core/Logger.h"
 #include "core/TextProperty.h"
 #include "core/Timer.h"
@@ -556,6 +557,15 @@ void InputDevice::dispatchShortCuts() {
             return;
         }
     }
+}
+
+void InputDevice::loadKeyCodeNames() {
+    std::vector<std::vector<std::string>> rows;
+    if (!g_fileManager.readCsv("data", "keycode.csv", rows)) {
+        Logger::print(&g_mainLog, "keycode.csv cannot be read; keys have no names");
+        return;
+    }
+    loadKeyCodeNames(rows);
 }
 
 void InputDevice::loadKeyCodeNames(const std::vector<std::vector<std::string>>& rows) {

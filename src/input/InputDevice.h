@@ -110,6 +110,8 @@ public:
     // A right-button release from touch handling (only false is meaningful).
     void setRightButton(bool down);
     void addShortCutListener(ShortCutListener* listener);
+    // Reads "keycode.csv" of category "data".
+    void loadKeyCodeNames();
     // The same from CSV rows (name, code, text).
     void loadKeyCodeNames(const std::vector<std::vector<std::string>>& rows);
 

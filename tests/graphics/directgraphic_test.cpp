@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/Globals.h"
+#include "graphics/D3DFont.h"
 #include "platform/MessageBox.h"
 #include "platform/Encoding.h"
 #include "support/gfx_support.h"
@@ -93,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"stretch", {1600, 1200, 60, FMT_X8R8G8B8}, kModes, "fitMode=3\n", 1600, 1200, 0, 0, 1600, 1200, 0, 0, 2560, 3413.33f},
         // No exact mode: the smallest of the desktop's aspect that holds 1280 x 720.
         FitCase{"sameAspectSearch", {3840, 2160, 60, FMT_X8R8G8B8}, kModes, "", 1280, 720, 0, 0, 1280, 720, 0, 0, 2048, 2048},
-        FitCase{"noModes", {1920, 1080, 60, FMT_X8R8G8B8}, {}, "", 1920, 1080, 0, 0, 1920, 1080, 0, 0, 3072, 3072}),
+        // Neither the wanted size nor the desktop's aspect among the modes: the desktop size.
+        FitCase{"noCandidate", {1920, 1080, 60, FMT_X8R8G8B8}, {{800, 600, 60, FMT_X8R8G8B8}, {1024, 768, 60, FMT_X8R8G8B8}},
+                "", 1920, 1080, 0, 0, 1920, 1080, 0, 0, 3072, 3072}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DirectGraphicLowMemory, NoFrameTargetAndDrawingGoesStraightToTheBackBuffer) {
@@ -193,6 +196,22 @@ TEST(DirectGraphicReset, DefaultPoolIsReleasedAndDynamicBuffersComeBackUnderThei
     EXPECT_EQ(g.getVertexBuffer(staticId), staticBuffer);
     EXPECT_EQ(g.getVertexBuffer(dynamicId)->getLength(), 280u);
     g.releaseTexture(12345);  // unknown ids do nothing
+}
+
+TEST(DirectGraphicFonts, MadeOncePerSizeAndAntialiasAndDroppedAtAReset) {
+    GraphicsEnv env("[window]\nlarge=0\n");
+    ASSERT_TRUE(env.start());
+    DirectGraphic& g = env.graphics();
+    EXPECT_EQ(g.getFontCount(), 1u);  // key 0, made by init
+    D3DFont* f = g.getFont(18, 1);
+    EXPECT_EQ(g.getFont(18, 1), f);
+    EXPECT_NE(g.getFont(18, 0), f);
+    EXPECT_EQ(f->getSize(), 18);
+    EXPECT_TRUE(f->isAntialias());
+    g.drawFontText(10, 20, "abc", 0, 18, 0xFF0000FF, 0);
+    EXPECT_EQ(f->pendingTexts(), 1u);
+    ASSERT_TRUE(g.reset(true));
+    EXPECT_EQ(g.getFontCount(), 0u);
 }
 
 TEST(DirectGraphicPresent, LostPresentsRestartAfterTwentyWhileActive) {
