@@ -7,7 +7,9 @@
 #include "core/Globals.h"
 #include "core/Message.h"
 #include "core/TextProperty.h"
+#include "graphics/DirectGraphic.h"
 #include "graphics/FreeType.h"
+#include "graphics/TextureEntry.h"
 #include "platform/Encoding.h"
 
 namespace {
@@ -33,7 +35,12 @@ uint32_t tagColor(const std::string& tag) {
     return static_cast<uint32_t>(value);
 }
 
+TextureEntry* g_textTexture = nullptr;
+
 }  // namespace
+
+void D3DFont::setTextTexture(TextureEntry* texture) { g_textTexture = texture; }
+TextureEntry* D3DFont::getTextTexture() { return g_textTexture; }
 
 D3DFont::D3DFont(bool antialias) : m_antialias(antialias) {
     const int capacity = g_config != nullptr ? g_config->getInt(cfg::textCache) : cfg::textCache.defaultValue;
@@ -83,9 +90,40 @@ void D3DFont::beginGlyph(gfx::Surface* surface) {
 void D3DFont::endGlyph() {
     if (m_surface == nullptr) return;
     m_surface->unlockRect();
+    if (m_overlay) m_surface->release();  // a caller's surface is only forgotten
     m_surface = nullptr;
     m_target = BlitSurface{};
+    if (m_overlay) drawOverlay();
     m_overlay = false;
+}
+
+// The shared text texture over the whole logical screen, texel for pixel,
+// then cleared for its next use.
+void D3DFont::drawOverlay() {
+    TextureEntry* entry = g_textTexture;
+    if (entry == nullptr || m_device == nullptr) return;
+    const gfx::SurfaceDesc desc = entry->texture->getLevelDesc(0);
+    const float du = 1280.0f / static_cast<float>(desc.width);
+    const float dv = 720.0f / static_cast<float>(desc.height);
+    const gfx::ScreenVertex tl{-0.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0, 0};
+    const gfx::ScreenVertex tr{1279.5f, -0.5f, 0, 1, 0xFFFFFFFF, du, 0};
+    const gfx::ScreenVertex bl{-0.5f, 719.5f, 0, 1, 0xFFFFFFFF, 0, dv};
+    const gfx::ScreenVertex br{1279.5f, 719.5f, 0, 1, 0xFFFFFFFF, du, dv};
+    const gfx::ScreenVertex quad[6] = {tl, tr, bl, bl, tr, br};
+    gfx::Device* device = m_device->getDevice();
+    uint32_t mag = gfx::TEXF_POINT, min = gfx::TEXF_POINT;
+    device->getSamplerState(0, gfx::SAMP_MAGFILTER, &mag);
+    device->getSamplerState(0, gfx::SAMP_MINFILTER, &min);
+    m_device->setSamplerState(0, gfx::SAMP_MAGFILTER, gfx::TEXF_POINT);
+    m_device->setSamplerState(0, gfx::SAMP_MINFILTER, gfx::TEXF_POINT);
+    m_device->drawTriangles(quad, 2, entry->texture);
+    m_device->setSamplerState(0, gfx::SAMP_MAGFILTER, mag);
+    m_device->setSamplerState(0, gfx::SAMP_MINFILTER, min);
+    gfx::Surface* level = nullptr;
+    if (gfx::succeeded(entry->texture->getSurfaceLevel(0, &level))) {
+        m_device->clearSurface(level);
+        level->release();
+    }
 }
 
 void D3DFont::drawString(int x, int y, const char* text, uint32_t color, uint32_t outlineColor,
@@ -179,6 +217,23 @@ void D3DFont::addText(int x, int y, const char* text, uint32_t color, uint32_t o
 }
 
 void D3DFont::drawTexts() {
-    // Wired to the shared text texture with the device wrapper.
+    TextureEntry* entry = g_textTexture;
+    gfx::Surface* level = nullptr;
+    if (entry == nullptr || gfx::failed(entry->texture->getSurfaceLevel(0, &level))) {
+        m_queue.clear();
+        return;
+    }
+    beginGlyph(level);
+    m_overlay = true;
+    for (const QueuedText& t : m_queue) drawString(t.x, t.y, t.text.c_str(), t.color, t.outline, t.shadow);
     m_queue.clear();
+    endGlyph();
+}
+
+void D3DFont::drawText(int x, int y, const char* text, uint32_t outlineColor) {
+    std::vector<QueuedText> pending;
+    pending.swap(m_queue);
+    addText(x, y, text, 0xFFFFFFFF, outlineColor, kPlainTextShadow);
+    drawTexts();
+    m_queue.swap(pending);
 }

@@ -18,6 +18,7 @@
 #include "platform/gfx/Device.h"
 
 class DirectGraphic;
+struct TextureEntry;
 
 // What a glyph bitmap measures, as a Windows glyph reports it.
 struct GlyphMetrics {
@@ -66,11 +67,21 @@ public:
     void endGlyph();
 
     // Queues a text for drawTexts, which draws the queue into the shared text
-    // texture, over the frame, and empties it.
+    // texture, draws that over the frame, and empties the queue.
     void addText(int x, int y, const char* text, uint32_t color, uint32_t outlineColor,
                  uint32_t shadowColor);
     void drawTexts();
     std::size_t pendingTexts() const { return m_queue.size(); }
+    // The device's plain text call: one text in white with the outline colour
+    // and the shadow kPlainTextShadow, drawn as drawTexts draws.
+    void drawText(int x, int y, const char* text, uint32_t outlineColor);
+
+    // The scene's shared 1280 x 720 text texture that drawTexts draws into
+    // (a lockable A8R8G8B8 texture outside the device's texture table). Its
+    // owner sets it whenever it is made or made again, and null before it
+    // releases it; without one drawTexts only empties the queue.
+    static void setTextTexture(TextureEntry* texture);
+    static TextureEntry* getTextTexture();
 
     void onCacheRemove(FontData* value) override { delete value; }
 
@@ -91,6 +102,7 @@ private:
 
     void drawChar(unsigned code, int x, int y, uint32_t color, uint32_t outlineColor,
                   uint32_t shadowColor);
+    void drawOverlay();
 
     bool m_antialias;
     int m_size = 0;

@@ -188,7 +188,9 @@ D3DFont* DirectGraphic::getFont(int size, int antialias) {
 }
 
 void DirectGraphic::drawFontText(int x, int y, const char* text, int, int size, uint32_t color, int) {
-    getFont(size, 1)->addText(x, y, text, 0xFFFFFFFF, color, D3DFont::kPlainTextShadow);
+    // Drawn at once into the shared text texture: white text, the colour as
+    // its outline, the plain shadow.
+    getFont(size, 1)->drawText(x, y, text, color);
 }
 
 // ----- drawing ---------------------------------------------------------------

@@ -1,6 +1,10 @@
 #include "graphics/NumberDraw.h"
 
+#include "core/Globals.h"
 #include "core/StringUtil.h"
+#include "graphics/DirectGraphic.h"
+#include "graphics/ImageLayer.h"
+#include "graphics/TextureEntry.h"
 
 std::string numberText(int value, bool separators) {
     std::string text;
@@ -45,4 +49,12 @@ std::vector<gfx::ScreenVertex> layoutNumber(int x, int y, int value, int height,
         pen += c == ',' ? w / 2.0f : static_cast<float>(w);
     }
     return out;
+}
+
+void drawNumber(int imageNumber, int x, int y, int value, int height, bool separators, int minimumDigits) {
+    const std::vector<gfx::ScreenVertex> quads = layoutNumber(x, y, value, height, separators, minimumDigits);
+    const TextureEntry* sheet = g_imageLayer->getImageTexture(imageNumber);
+    g_directGraphic->setRenderState(gfx::RS_ALPHABLENDENABLE, 1);
+    g_directGraphic->drawTriangles(quads.data(), static_cast<int>(quads.size() / 3),
+                                   sheet != nullptr ? sheet->texture : nullptr);
 }

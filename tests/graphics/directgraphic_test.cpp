@@ -209,7 +209,7 @@ TEST(DirectGraphicFonts, MadeOncePerSizeAndAntialiasAndDroppedAtAReset) {
     EXPECT_EQ(f->getSize(), 18);
     EXPECT_TRUE(f->isAntialias());
     g.drawFontText(10, 20, "abc", 0, 18, 0xFF0000FF, 0);
-    EXPECT_EQ(f->pendingTexts(), 1u);
+    EXPECT_EQ(f->pendingTexts(), 0u);  // drawn at once, nothing left queued
     ASSERT_TRUE(g.reset(true));
     EXPECT_EQ(g.getFontCount(), 0u);
 }
