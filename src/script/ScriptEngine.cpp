@@ -662,7 +662,10 @@ int ScriptEngine::loadData(BinaryReader& reader, int version, Logger* log) {
     bool running = reader.readByte(-1) != 0;
     std::string sceneName = reader.readString(-1);
     int count = reader.readInt(-1);
-    if (reader.failed() || count < 0 || count > (reader.size - reader.cursor) / kMinCounterBytes) return -1;
+    if (reader.failed() || count < 0 || count > (reader.size - reader.cursor) / kMinCounterBytes) {
+        markBlockDamaged(reader);
+        return -1;
+    }
     std::map<std::string, int> counters;
     for (int i = 0; i < count; ++i) {
         std::string chara = reader.readString(-1);

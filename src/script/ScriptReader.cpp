@@ -147,6 +147,13 @@ private:
 
 }  // namespace
 
+void markBlockDamaged(BinaryReader& reader) {
+    // Reading past the end puts the reader into its failure state, which the
+    // save container reports as a damaged block.
+    reader.cursor = reader.size;
+    reader.readByte(-1);
+}
+
 ScriptReader::ScriptReader(OuterFile* file) : file_(file) {}
 
 ScriptReader::~ScriptReader() = default;
@@ -240,7 +247,10 @@ int ScriptReader::saveData(std::vector<char>& out, Logger* log) {
 int ScriptReader::loadData(BinaryReader& reader, int version, Logger* log) {
     // The smallest saved line: kind, lineNo, an empty text and no arguments.
     constexpr int kMinLineBytes = 4 + 4 + 1 + 4;
-    auto fail = [] { return -1; };
+    auto fail = [&reader] {
+        markBlockDamaged(reader);
+        return -1;
+    };
     auto remaining = [&reader] { return reader.size - reader.cursor; };
 
     std::string source = reader.readString(-1);

@@ -11,6 +11,9 @@
 
 class OuterFile;
 
+// Marks a save block as damaged for the save container, which then reports it.
+void markBlockDamaged(BinaryReader& reader);
+
 enum ScriptLineKind { ScriptLineText = 0, ScriptLineComment = 1, ScriptLineLabel = 2, ScriptLineCommand = 3 };
 
 struct ScriptLine {

@@ -351,6 +351,7 @@ TEST(ScriptEngineSave, ADamagedBlockChangesNothing) {
         auto other = world.start("X<e>\n", "other.scr");
         BinaryReader in(bytes->data(), static_cast<int>(bytes->size()));
         EXPECT_NE(other->loadData(in, 27, nullptr), 0);
+        EXPECT_TRUE(in.failed());
         EXPECT_EQ(other->getReader()->fileName(), "other.scr");
         EXPECT_EQ(other->nextVoiceFile("amy"), "amy0001.ogg");
         world.calls.clear();

@@ -206,6 +206,7 @@ TEST(ScriptReaderSave, ADamagedBlockFailsAndChangesNothing) {
         reader.setText("keep<e>");
         BinaryReader in(c.bytes.data(), static_cast<int>(c.bytes.size()));
         EXPECT_NE(reader.loadData(in, 27, nullptr), 0) << c.name;
+        EXPECT_TRUE(in.failed()) << c.name << ": the save container must see the damage";
         EXPECT_EQ(drain(reader), (std::vector<std::string>{"T1:keep<e>"})) << c.name;
     }
 }
