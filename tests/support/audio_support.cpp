@@ -1,0 +1,144 @@
+#include "support/audio_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>  // brings the clocks; <chrono> itself does not compile for CP932
+
+namespace audio_support {
+
+MemoryReader::MemoryReader(std::string name, std::string bytes, int piece)
+    : name_(std::move(name)), bytes_(std::move(bytes)), piece_(piece) {}
+
+int MemoryReader::read(void* buffer, int n) {
+    const std::int64_t left = std::max<std::int64_t>(0, getSize() - pos_);
+    std::int64_t count = std::min<std::int64_t>(std::max(n, 0), left);
+    if (piece_ > 0) {
+        count = std::min<std::int64_t>(count, piece_);
+    }
+    if (count > 0) {
+        std::memcpy(buffer, bytes_.data() + pos_, static_cast<size_t>(count));
+        pos_ += count;
+    }
+    return static_cast<int>(count);
+}
+
+bool MemoryReader::seek(std::int64_t offset, bool relative) {
+    const std::int64_t target = relative ? pos_ + offset : offset;
+    if (target < 0) {
+        return false;
+    }
+    pos_ = target;
+    return true;
+}
+
+std::unique_ptr<audio::FileReader> MemoryFactory::createFileReader(const std::string& name) {
+    opened.push_back(name);
+    auto it = files.find(name);
+    if (it == files.end()) {
+        return nullptr;
+    }
+    return std::make_unique<MemoryReader>(name, it->second, piece);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string fixture(const std::string& name) {
+    return readFile(std::string(MIREVA_FIXTURES) + "/audio/" + name);
+}
+
+namespace {
+int g_diskCount = 0;
+
+void setOrUnset(const char* name, bool had, const std::string& value) {
+    if (had) {
+        setenv(name, value.c_str(), 1);
+    } else {
+        unsetenv(name);
+    }
+}
+}  // namespace
+
+DiskOutput::DiskOutput() {
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    path_ = testing::TempDir() + "audio_disk_" + std::to_string(stamp) + "_" +
+            std::to_string(++g_diskCount) + ".raw";
+    std::remove(path_.c_str());
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    hadDriver_ = old != nullptr;
+    oldDriver_ = old != nullptr ? old : "";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
+}
+
+DiskOutput::~DiskOutput() {
+    setOrUnset("SDL_AUDIODRIVER", hadDriver_, oldDriver_);
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::remove(path_.c_str());
+}
+
+std::vector<std::int16_t> DiskOutput::samples() const {
+    const std::string bytes = readFile(path_);
+    std::vector<std::int16_t> out(bytes.size() / 2);
+    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    return out;
+}
+
+AudioDriverEnv::AudioDriverEnv(const char* driver) {
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    had_ = old != nullptr;
+    old_ = old != nullptr ? old : "";
+    setenv("SDL_AUDIODRIVER", driver, 1);
+}
+
+AudioDriverEnv::~AudioDriverEnv() { setOrUnset("SDL_AUDIODRIVER", had_, old_); }
+
+int audibleMs(const std::vector<std::int16_t>& samples, int frequency, int channels, int threshold) {
+    long first = -1;
+    long last = -1;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(static_cast<int>(samples[i])) > threshold) {
+            if (first < 0) {
+                first = static_cast<long>(i);
+            }
+            last = static_cast<long>(i);
+        }
+    }
+    if (first < 0 || frequency <= 0 || channels <= 0) {
+        return 0;
+    }
+    const long frames = (last - first) / channels + 1;
+    return static_cast<int>(frames * 1000 / frequency);
+}
+
+int peak(const std::vector<std::int16_t>& samples) {
+    int best = 0;
+    for (std::int16_t s : samples) {
+        best = std::max(best, std::abs(static_cast<int>(s)));
+    }
+    return best;
+}
+
+bool waitUntil(const std::function<bool()>& condition, int limitMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        sleepMs(5);
+    }
+    return true;
+}
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+}  // namespace audio_support
