@@ -662,7 +662,7 @@ int ScriptEngine::loadData(BinaryReader& reader, int version, Logger* log) {
     bool running = reader.readByte(-1) != 0;
     std::string sceneName = reader.readString(-1);
     int count = reader.readInt(-1);
-    if (reader.failed() || count < 0 || count > (reader.size - reader.cursor) / kMinCounterBytes) {
+    if (reader.failed() || count < 0 || count > reader.remaining() / kMinCounterBytes) {
         markBlockDamaged(reader);
         return -1;
     }

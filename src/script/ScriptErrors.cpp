@@ -2,22 +2,34 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 
-// TODO(core-a): route through g_mainLog and Message::fatalText once they land.
+#include "core/Logger.h"
+#include "core/Message.h"
+
+namespace {
+
+// Formats into a buffer of the fatal-error service's size.
+std::string formatText(const char* format, va_list args) {
+    char text[8192];
+    std::vsnprintf(text, sizeof text, format, args);
+    return text;
+}
+
+}  // namespace
+
 void scriptLog(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    std::string text = formatText(format, args);
     va_end(args);
-    std::fputc('\n', stderr);
+    Logger::print(&g_mainLog, "%s", text.c_str());
 }
 
 void scriptFatal(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    std::string text = formatText(format, args);
     va_end(args);
-    std::fputc('\n', stderr);
-    std::exit(1);
+    g_message.fatalText(text);
 }

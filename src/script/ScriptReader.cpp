@@ -150,7 +150,7 @@ private:
 void markBlockDamaged(BinaryReader& reader) {
     // Reading past the end puts the reader into its failure state, which the
     // save container reports as a damaged block.
-    reader.cursor = reader.size;
+    reader.cursor = reader.getSize();
     reader.readByte(-1);
 }
 
@@ -251,7 +251,7 @@ int ScriptReader::loadData(BinaryReader& reader, int version, Logger* log) {
         markBlockDamaged(reader);
         return -1;
     };
-    auto remaining = [&reader] { return reader.size - reader.cursor; };
+    auto remaining = [&reader] { return reader.remaining(); };
 
     std::string source = reader.readString(-1);
     int reserved = reader.readInt(-1);

@@ -181,7 +181,7 @@ TEST(ScriptReaderSave, ADamagedBlockFailsAndChangesNothing) {
     std::vector<char> good = saved(source);
 
     auto patchInt = [](std::vector<char> bytes, size_t at, int value) {
-        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+        for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<char>(value >> (8 * i));
         return bytes;
     };
     const size_t sourceLen = std::string("[a]\nb<e>\nc<e>").size() + 1;
