@@ -42,6 +42,11 @@ int iniInt(const PropertyIni& ini, const char* section, const char* key, int fal
     return std::atoi(text);
 }
 
+// The picture commands give their scale in percent; none means unscaled.
+float scaleOf(const std::string& scale) {
+    return scale.empty() ? 1.0f : static_cast<float>(std::atoi(scale.c_str())) / 100.0f;
+}
+
 std::string sectionName(const char* prefix, int i) {
     char name[32];
     std::snprintf(name, sizeof name, "%s%03d", prefix, i);
@@ -224,11 +229,6 @@ void ScriptEngine::elseIf(std::vector<IfEntry>& ifStack, bool (ScriptEngine::*ev
         last.active = false;
     else if ((this->*eval)(joined))
         last = {true, true};
-}
-
-// Picture planes of the standing-picture commands take a scale in percent.
-static float scaleOf(const std::string& scale) {
-    return scale.empty() ? 1.0f : static_cast<float>(std::atoi(scale.c_str())) / 100.0f;
 }
 
 ScriptResult ScriptEngine::execBuiltin(const std::string& word, const std::vector<std::string>& args,
