@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "core/Bitset.h"
+#include "core/FlagValue.h"
+
+TEST(Bitset, SettingABitBeyondTheWordsGrowsThemWithoutLosingBits) {
+    struct Case {
+        bool on;
+        std::vector<std::uint32_t> words;
+    };
+    const Case cases[] = {{true, {0, 0, 64}}, {false, {0, 0, 0}}};
+    for (const Case& c : cases) {
+        Bitset b;
+        b.set(70, c.on);
+        EXPECT_EQ(b.getWords(), c.words);
+    }
+
+    Bitset b;
+    b.set(3, true);
+    b.set(31, true);
+    b.set(100, true);
+    EXPECT_TRUE(b.get(3));
+    EXPECT_TRUE(b.get(31));
+    EXPECT_TRUE(b.get(100));
+    EXPECT_FALSE(b.get(32));
+    b.set(31, false);
+    EXPECT_FALSE(b.get(31));
+    EXPECT_TRUE(b.get(3));
+}
+
+TEST(Bitset, NegativeAndFarBitsReadFalseAndNegativeSetsAreIgnored) {
+    Bitset b;
+    b.set(-1, true);
+    EXPECT_TRUE(b.getWords().empty());
+    EXPECT_FALSE(b.get(-1));
+    EXPECT_FALSE(b.get(1000000));
+    b.load({0x80000001u, 2u});
+    EXPECT_TRUE(b.get(0));
+    EXPECT_TRUE(b.get(31));
+    EXPECT_TRUE(b.get(33));
+    EXPECT_FALSE(b.get(64));
+    b.clear();
+    EXPECT_FALSE(b.get(0));
+    EXPECT_TRUE(b.getWords().empty());
+}
+
+TEST(FlagValue, NumberedValuesAndNamedTexts) {
+    FlagValue f;
+    EXPECT_EQ(f.getInt(620), 0);
+    EXPECT_STREQ(f.getString("name"), "");
+
+    f.setInt(620, 3);
+    EXPECT_EQ(f.getInt(620), 3);
+    NumberedValue text;
+    text.type = NumberedValue::kText;
+    text.text = "章";
+    f.setValue(620, text);  // replaces the integer record
+    EXPECT_EQ(f.getInt(620), 0);
+    ASSERT_NE(f.getValue(620), nullptr);
+    EXPECT_EQ(f.getValue(620)->text, "章");
+
+    f.setString("b", "1");
+    f.setString("a", "2");
+    f.setString("b", "3");
+    EXPECT_STREQ(f.getString("b"), "3");
+    EXPECT_EQ(f.getStrings().begin()->first, "a");  // byte-wise order for saving
+
+    f.getFlags().set(5000, true);
+    f.clear();
+    EXPECT_TRUE(f.getValues().empty());
+    EXPECT_TRUE(f.getStrings().empty());
+    EXPECT_TRUE(f.getFlags().get(5000));  // the flags stay
+    f.clearFlags();
+    EXPECT_FALSE(f.getFlags().get(5000));
+}

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/InstanceLock.h"
+#include "support/core_b_support.h"
+
+using coreb::ScopedEnv;
+using coreb::ScratchFolder;
+
+namespace {
+
+// A child process that holds the lock until it is told to end.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& name) {
+        int ready[2], quit[2];
+        if (pipe(ready) != 0 || pipe(quit) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            close(quit[1]);
+            platform::InstanceLock lock(name);
+            const char ok = lock.acquire() ? 'y' : 'n';
+            (void)!write(ready[1], &ok, 1);
+            char c;
+            (void)!read(quit[0], &c, 1);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(quit[0]);
+        quit_ = quit[1];
+        char ok = 'n';
+        if (read(ready[0], &ok, 1) == 1) acquired_ = ok == 'y';
+        close(ready[0]);
+    }
+    ~LockHolder() { end(); }
+    bool acquired() const { return acquired_; }
+    void end() {
+        if (pid_ <= 0) return;
+        close(quit_);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int quit_ = -1;
+    bool acquired_ = false;
+};
+
+}  // namespace
+
+TEST(InstanceLock, ALockHeldByAnotherProcessExistsUntilItEnds) {
+    ScratchFolder runtime;
+    ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().string());
+    EXPECT_FALSE(platform::InstanceLock::exists("mirevaConfig"));
+
+    LockHolder other("mirevaConfig");
+    ASSERT_TRUE(other.acquired());
+    EXPECT_TRUE(platform::InstanceLock::exists("mirevaConfig"));
+    EXPECT_FALSE(platform::InstanceLock::exists("mireva"));  // another name
+    platform::InstanceLock mine("mirevaConfig");
+    EXPECT_FALSE(mine.acquire());
+    EXPECT_FALSE(mine.isHeld());
+
+    other.end();
+    EXPECT_FALSE(platform::InstanceLock::exists("mirevaConfig"));
+    EXPECT_TRUE(mine.acquire());
+    LockHolder second("mirevaConfig");
+    EXPECT_FALSE(second.acquired());  // a second copy is refused
+    mine.release();
+    EXPECT_FALSE(platform::InstanceLock::exists("mirevaConfig"));
+}
+
+TEST(InstanceLock, LockFilesStayInTheirFolder) {
+    ScratchFolder runtime;
+    {
+        ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().string());
+        EXPECT_EQ(platform::InstanceLock::pathFor("mireva"), runtime / "mireva.lock");
+        EXPECT_EQ(platform::InstanceLock::pathFor("../x/y"), runtime / ".._x_y.lock");
+    }
+    ScopedEnv none("XDG_RUNTIME_DIR", std::nullopt);
+    EXPECT_EQ(platform::InstanceLock::pathFor("mireva"),
+              "/tmp/mireva-" + std::to_string(getuid()) + ".lock");
+}
