@@ -11,6 +11,7 @@ PACKAGES=(
   qtbase5-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl1 libgl1
+  xdg-utils
   xvfb xauth xdotool xfonts-base
 )
 

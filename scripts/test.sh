@@ -20,24 +20,34 @@ configure_and_build() {
 }
 
 run_tests() {
-  local dir=$1; shift
-  # e2e tests need a display: they run under a virtual X server.
-  ctest --test-dir "$dir" --output-on-failure -j "$JOBS" -LE e2e "$@"
+  local dir=$1
+  ctest --test-dir "$dir" --output-on-failure -j "$JOBS" -L unit
+  ctest --test-dir "$dir" --output-on-failure -j "$JOBS" -L gl --no-tests=ignore
+}
+
+run_e2e() {
+  local dir=$1
+  # The end-to-end tests start the real program: they need a display.
   if ctest --test-dir "$dir" -N -L e2e | grep -q "Total Tests: [1-9]"; then
     xvfb-run -a -s "-screen 0 1920x1080x24" \
-      ctest --test-dir "$dir" --output-on-failure -L e2e "$@"
+      ctest --test-dir "$dir" --output-on-failure -L e2e
   fi
 }
 
 echo "== normal build"
-configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure_and_build build -DCMAKE_BUILD_TYPE=Release
 run_tests build
+run_e2e build
 
 echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DMIREVA_SANITIZE=ON -DMIREVA_BENCH=OFF
-run_tests build-asan -LE e2e
+ctest --test-dir build-asan --output-on-failure -j "$JOBS" -L unit
+# Mesa's drivers are unloaded before the leak check runs, so what they keep
+# cannot even be named; the OpenGL tests run without the leak check.
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$JOBS" -L gl --no-tests=ignore
 
 echo "== all tests passed"

@@ -2,10 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
+#include "core/Logger.h"
 #include "core/PathUtil.h"
+#include "platform/Encoding.h"
 #include "platform/Folders.h"
 #include "platform/OpenUrl.h"
 #include "platform/Resource.h"
@@ -58,7 +59,8 @@ bool isWebAddress(const std::string& text) {
 }
 
 void logRefusal(const std::string& file, const char* reason) {
-    std::fprintf(stderr, "Application::execute refused (%s): %s\n", reason, file.c_str());
+    Logger::print(&g_mainLog, "Application::execute refused (%s): %s", reason, file.c_str());
+    debugOutput("Application::execute refused (" + std::string(reason) + "): " + file + "\n");
 }
 
 }  // namespace
@@ -185,7 +187,7 @@ bool Application::execute(const std::string& file, const std::string& parameters
         logRefusal(file, "parameters given");
         return false;
     }
-    return platform::openUrl(toDiskPath(file));
+    return platform::openUrl(platform::sjisToUtf8(file));
 }
 
 void Application::setAccessibilityShortcuts(bool /*restore*/) {}

@@ -1,5 +1,9 @@
 #include "core/FlagValue.h"
 
+#include "core/Logger.h"
+#include "core/PathUtil.h"
+#include "platform/Folders.h"
+
 int FlagValue::getInt(int number) const {
     const auto it = values_.find(number);
     return it != values_.end() ? it->second.integer : 0;
@@ -31,4 +35,18 @@ void FlagValue::setString(const std::string& name, const std::string& value) {
 void FlagValue::clear() {
     values_.clear();
     strings_.clear();
+}
+
+void FlagValue::dumpLog() const {
+    dumpLog(joinPath(fromDiskPath(platform::programFolder()), "log/flag.log"));
+}
+
+bool FlagValue::dumpLog(const std::string& path) const {
+    const std::string folder = getParentDir(path);
+    if (!isDirectory(folder.empty() ? "." : folder)) return false;
+    Logger log(path, true, 2048);
+    const std::vector<std::uint32_t>& words = flags_.getWords();
+    const int bits = static_cast<int>(words.size()) * 32;
+    for (int i = 0; i < bits; ++i) Logger::print(&log, "%d\t%d", i, flags_.get(i) ? 1 : 0);
+    return true;
 }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "core/StringUtil.h"
+#include "platform/Encoding.h"
 
 namespace fs = std::filesystem;
 
@@ -105,15 +107,12 @@ std::string getParentDir(const std::string& path) {
     return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
-std::string toDiskPath(const std::string& path) {
-    std::string out = path;
-    for (std::size_t i = 0; i < out.size(); i += sjisCharLength(out, i)) {
-        if (out[i] == '\\') out[i] = '/';
-    }
-    return out;
-}
+std::string toDiskPath(const std::string& path) { return platform::toNativePath(path); }
 
-std::string fromDiskPath(const std::string& path) { return path; }
+std::string fromDiskPath(const std::string& path) {
+    std::optional<std::string> sjis = platform::utf8ToSjis(path);
+    return sjis ? *sjis : std::string();
+}
 
 bool isDirectory(const std::string& path) {
     std::error_code ec;

@@ -16,7 +16,8 @@ std::string getParentDir(const std::string& path);
 
 // The game's path as the system names it: separators as '/', UTF-8.
 std::string toDiskPath(const std::string& path);
-// A name from the system back into the game's encoding.
+// A name from the system (UTF-8) back into the game's encoding; "" when it
+// holds a character that Shift-JIS cannot represent.
 std::string fromDiskPath(const std::string& path);
 
 bool isDirectory(const std::string& path);
@@ -31,6 +32,7 @@ bool makeDirectories(const std::string& path);
 // The entries of the folder that match the pattern ('*' and '?', ASCII letters
 // in either case; "*.*" matches every name) and are not folders, each joined to
 // the folder, in name order; with recursive the matches of every sub-folder follow.
+// Names that Shift-JIS cannot represent are left out.
 std::vector<std::string> findFiles(const std::string& folder, const std::string& pattern,
                                    bool recursive);
 // Whether a file name matches such a pattern.

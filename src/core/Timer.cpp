@@ -1,7 +1,6 @@
 #include "core/Timer.h"
 
-#include <cstdio>
-
+#include "core/Logger.h"
 #include "platform/Clock.h"
 
 nexlib::Timer g_timer;
@@ -15,7 +14,7 @@ Timer::Timer() {
     update();
 }
 
-Timer::~Timer() { std::fputs("Timer destruct\n", stderr); }
+Timer::~Timer() { debugOutput("Timer destruct\n"); }
 
 int Timer::update() {
     previous_ = current_;

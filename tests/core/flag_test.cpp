@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/Bitset.h"
 #include "core/FlagValue.h"
+#include "support/core_b_support.h"
 
 TEST(Bitset, SettingABitBeyondTheWordsGrowsThemWithoutLosingBits) {
     struct Case {
@@ -72,4 +75,20 @@ TEST(FlagValue, NumberedValuesAndNamedTexts) {
     EXPECT_TRUE(f.getFlags().get(5000));  // the flags stay
     f.clearFlags();
     EXPECT_FALSE(f.getFlags().get(5000));
+}
+
+TEST(FlagValue, DumpLogWritesEveryBitOfEveryWord) {
+    coreb::ScratchFolder dir;
+    FlagValue f;
+    f.getFlags().set(1, true);
+    f.getFlags().set(33, true);
+    ASSERT_TRUE(f.dumpLog(dir / "flag.log"));
+    std::string expected;
+    for (int i = 0; i < 64; ++i) {
+        expected += std::to_string(i) + "\t" + (i == 1 || i == 33 ? "1" : "0") + "\n";
+    }
+    EXPECT_EQ(coreb::readFileBytes(dir / "flag.log"), expected);
+
+    EXPECT_FALSE(f.dumpLog(dir / "log/flag.log"));  // no "log" folder: nothing is written
+    EXPECT_FALSE(std::filesystem::exists(dir / "log"));
 }

@@ -47,9 +47,31 @@ TEST(GetParentDir, UpToTheLastSeparatorOfEitherKind) {
     for (const Case& c : cases) EXPECT_EQ(getParentDir(c.path), c.parent) << c.path;
 }
 
-TEST(ToDiskPath, TurnsSeparatorsButNotTrailBytes) {
+namespace {
+
+std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+}  // namespace
+
+TEST(DiskPaths, SeparatorsAndEncodingChangeAtTheEdgeOnly) {
     EXPECT_EQ(toDiskPath("a\\b/c"), "a/b/c");
-    EXPECT_EQ(toDiskPath("ソ\\表"), "ソ/表");
+    EXPECT_EQ(toDiskPath("ソ\\表"), utf8(u8"ソ/表"));
+    EXPECT_EQ(fromDiskPath(utf8(u8"セーブ/表.dat")), "セーブ/表.dat");
+    EXPECT_EQ(fromDiskPath(utf8(u8"x\U0001F600")), "");  // no such character in Shift-JIS
+}
+
+TEST(Files, JapaneseNamesAreUtf8OnDiskAndShiftJisInTheGame) {
+    ScratchFolder dir;
+    const std::string root = dir.path().string();
+    ASSERT_TRUE(makeDirectories(root + "\\セーブ\\表"));
+    EXPECT_TRUE(fs::is_directory(dir.path() / utf8(u8"セーブ") / utf8(u8"表")));
+    writeFileBytes((dir.path() / utf8(u8"セーブ") / utf8(u8"ソ.dat")).string(), "x");
+    writeFileBytes((dir.path() / utf8(u8"セーブ") / utf8(u8"\U0001F600.dat")).string(), "x");
+    EXPECT_TRUE(fileExists(root + "/セーブ/ソ.dat"));
+    EXPECT_EQ(findFiles(root + "/セーブ", "*.dat", false),
+              (std::vector<std::string>{root + "/セーブ/ソ.dat"}));
+    EXPECT_TRUE(moveFile(root + "/セーブ/ソ.dat", root + "/セーブ/表/ソ.dat"));
+    EXPECT_TRUE(fs::exists(dir.path() / utf8(u8"セーブ") / utf8(u8"表") / utf8(u8"ソ.dat")));
 }
 
 TEST(MatchesPattern, WildcardsOverCharacters) {

@@ -31,13 +31,15 @@ TEST_F(FakeClock, TimerAddsTheTrueStepAcrossTheWrap) {
 }
 
 TEST_F(FakeClock, DeadlinesAgainstTheProgramTimer) {
-    g_fakeNow = 1000;
+    // Hold the system clock's present reading, so that the program timer never
+    // steps backwards once the system clock is back.
+    platform::setClockSource(nullptr);
+    g_fakeNow = platform::clockMs();
+    platform::setClockSource(&fakeClock);
     g_timer.update();
     const double now = g_timer.getTime();
     EXPECT_TRUE(isTimeReached(now));
     EXPECT_TRUE(isTimeReached(now - 300));
+    EXPECT_FALSE(isTimeReached(now + 0.5));
     EXPECT_FALSE(isTimeReached(now + 300));
-    g_fakeNow += 300;
-    g_timer.update();
-    EXPECT_TRUE(isTimeReached(now + 300));
 }

@@ -120,6 +120,39 @@ int audibleMs(const std::vector<std::int16_t>& samples, int frequency, int chann
     return static_cast<int>(frames * 1000 / frequency);
 }
 
+std::vector<int> audibleRuns(const std::vector<std::int16_t>& samples, int frequency, int channels, int gapMs,
+                             int threshold) {
+    std::vector<int> runs;
+    if (frequency <= 0 || channels <= 0) {
+        return runs;
+    }
+    const long gapFrames = static_cast<long>(gapMs) * frequency / 1000;
+    long first = -1;
+    long last = -1;
+    const long frames = static_cast<long>(samples.size()) / channels;
+    for (long f = 0; f < frames; ++f) {
+        bool loud = false;
+        for (int c = 0; c < channels; ++c) {
+            loud = loud || std::abs(static_cast<int>(samples[f * channels + c])) > threshold;
+        }
+        if (!loud) {
+            continue;
+        }
+        if (first >= 0 && f - last > gapFrames) {
+            runs.push_back(static_cast<int>((last - first + 1) * 1000 / frequency));
+            first = -1;
+        }
+        if (first < 0) {
+            first = f;
+        }
+        last = f;
+    }
+    if (first >= 0) {
+        runs.push_back(static_cast<int>((last - first + 1) * 1000 / frequency));
+    }
+    return runs;
+}
+
 int peak(const std::vector<std::int16_t>& samples) {
     int best = 0;
     for (std::int16_t s : samples) {

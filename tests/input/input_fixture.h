@@ -1,0 +1,37 @@
+#pragma once
+// An input device driven through SDL's event queue on a controlled clock.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "input/InputDevice.h"
+#include "platform/input/KeyCodes.h"
+#include "support/core_a_support.h"
+#include "support/input_support.h"
+
+class InputFixture : public ::testing::Test {
+protected:
+    input_support::SdlSession sdl;
+    input_support::TestClock clock;
+    ScratchDir dir;
+    std::unique_ptr<InputDevice> input;
+
+    // Makes and sets up the device over a "key.cfg" with the given text.
+    void start(const std::string& keyCfg = "", std::uint32_t windowId = 0) {
+        std::string path = dir.file("key.cfg");
+        std::ofstream(path, std::ios::binary) << keyCfg;
+        input = std::make_unique<InputDevice>();
+        ASSERT_TRUE(input->init(windowId, path));
+        ASSERT_TRUE(input->initKeyboard());
+        ASSERT_TRUE(input->initMouse());
+        ASSERT_TRUE(input->initJoypad());
+    }
+    void frame(int count = 1) {
+        for (int i = 0; i < count; ++i) input_support::stepFrame(clock, *input);
+    }
+    static void key(int dik, bool down) { input_support::pushKey(dik, down); }
+    const KeyBindingList& list(LogicalButton b) const { return input->getKeyList(b); }
+};
