@@ -6,6 +6,7 @@
 
 #include "core/BZLib.h"
 #include "core/Crypt.h"
+#include "core/Logger.h"
 
 namespace {
 
@@ -166,6 +167,7 @@ bool PackFile::readIndex(const unsigned char* key, int keyLength) {
     const std::size_t length = Crypt(key, keyLength).decrypt(sealed.data(), plain, sealed.size());
     headSize_ = static_cast<std::int32_t>(length);
     dataStart_ = kHeaderSize + indexSize;
+    Logger::print(&g_mainLog, "headsize:%d", headSize_);
 
     std::size_t cursor = 0;
     std::int64_t offset = 0;
@@ -193,10 +195,18 @@ bool PackFile::readIndex(const unsigned char* key, int keyLength) {
                             dataStart_ + offset);
             return false;
         }
+        Logger::print(&g_mainLog, "%s: file=%d, pos=%d, len=%d start=%d", name.c_str(), stored,
+                      static_cast<int>(offset), unpacked, static_cast<int>(offset + headSize_));
         index_.emplace(std::move(name), PackEntry{unpacked, stored, static_cast<std::int32_t>(offset)});
         offset += static_cast<std::int64_t>(stored) + 1;
         cursor += nameLength + 9;
         ++taken;
+    }
+    if (taken < fileCount) {
+        // Damaged, or sealed with another key: either way nothing can be trusted.
+        error_ = format("the index holds %lld of its %lld entries (damaged, or another key)", taken,
+                        fileCount);
+        return false;
     }
     return true;
 }

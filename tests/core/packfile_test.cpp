@@ -128,10 +128,12 @@ TEST(PackFileTest, IndexLayoutRules) {
         Bytes index;
         appendEntry(index, 1, "", 0);  // 9 bytes, cut to 8 by the archive's N
         index.resize(8);
-        Bytes data = {0};
-        auto pack = openArchive(dir, pack::assembleArchive(kKey, 1, index, data));
-        ASSERT_TRUE(pack->isOpen()) << pack->getError();
-        EXPECT_TRUE(pack->getIndex().empty());
+        auto empty = openArchive(dir, pack::assembleArchive(kKey, 0, index, {}));
+        ASSERT_TRUE(empty->isOpen()) << empty->getError();
+        EXPECT_TRUE(empty->getIndex().empty());
+        auto counted = openArchive(dir, pack::assembleArchive(kKey, 1, index, {0}));
+        EXPECT_FALSE(counted->isOpen()) << "a file count the index cannot hold is damage";
+        EXPECT_NE(counted->getError().find("holds 0 of its 1 entries"), std::string::npos) << counted->getError();
     }
     {
         SCOPED_TRACE("an empty archive");
@@ -282,14 +284,15 @@ TEST(PackFileTest, TruncatedAndFlippedArchivesNeverReadOutOfBounds) {
     }
 }
 
-TEST(PackFileTest, WrongKeyGivesAnErrorOrNoEntriesNotACrash) {
+TEST(PackFileTest, WrongKeyGivesAnError) {
     TempDir dir;
     PackWriter writer;
     writer.add("file.txt", files_test::toBytes("hello"));
     files_test::writeBytes(dir.file("k.pck"), writer.build());
     const Bytes other = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     PackFile pack(dir.file("k.pck"), other.data(), static_cast<int>(other.size()));
-    EXPECT_EQ(pack.findEntry("file.txt"), nullptr);
+    EXPECT_FALSE(pack.isOpen());
+    EXPECT_NE(pack.getError().find("another key"), std::string::npos) << pack.getError();
 }
 
 TEST(PackFileTest, KeyLengthIsChecked) {

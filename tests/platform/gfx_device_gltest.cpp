@@ -57,6 +57,18 @@ TEST_F(GlDeviceTest, QuadWithHalfPixelOffsetsCoversExactPixelsTopRowFirst) {
     }
 }
 
+TEST_F(GlDeviceTest, EdgesThroughPixelCentresFollowTheTopLeftRule) {
+  // Corners on integer coordinates pass through pixel centres: a pixel whose
+  // centre lies on the top or left edge is drawn, on the bottom or right not.
+  quad(10, 20, 15, 23, 0xFF00FF00);
+  const auto px = ctx.readTarget();
+  for (int y = 18; y < 25; ++y)
+    for (int x = 8; x < 17; ++x) {
+      const bool inside = x >= 10 && x < 15 && y >= 20 && y < 23;
+      EXPECT_EQ(at(px, x, y), inside ? 0xFF00FF00U : 0xFF000000U) << x << "," << y;
+    }
+}
+
 TEST_F(GlDeviceTest, TexelsLandOnPixelsOneToOne) {
   std::vector<uint32_t> texels(16);
   for (uint32_t i = 0; i < 16; ++i) texels[i] = 0xFF000000U | (i * 16) << 16 | (255 - i * 16);

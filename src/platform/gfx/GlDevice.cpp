@@ -1169,11 +1169,9 @@ Result GlDevice::clear(uint32_t flags, uint32_t color, float z, uint32_t stencil
 }
 
 Result GlDevice::setViewport(const Viewport& v) {
-  const GlTarget* t = currentTarget();
-  if (!t || v.width == 0 || v.height == 0 || uint64_t(v.x) + v.width > t->width ||
-      uint64_t(v.y) + v.height > t->height) {
-    return ERR_INVALIDCALL;
-  }
+  // A viewport reaching past the target is clipped by it (a full-screen back
+  // buffer smaller than the logical screen).
+  if (!currentTarget() || v.width == 0 || v.height == 0) return ERR_INVALIDCALL;
   state_.viewport = v;
   return OK;
 }
@@ -1451,13 +1449,23 @@ class GlSystem : public System {
     const int n = SDL_GetNumDisplayModes(int(adapter));
     for (int i = n - 1; i >= 0; --i) {  // smallest first
       SDL_DisplayMode m;
-      if (SDL_GetDisplayMode(int(adapter), i, &m) != 0 || formatOfSdl(m.format) != format) continue;
+      if (SDL_GetDisplayMode(int(adapter), i, &m) != 0 || formatOfSdl(m.format) != format || m.w <= 0 ||
+          m.h <= 0) {
+        continue;
+      }
       DisplayMode d{uint32_t(m.w), uint32_t(m.h), uint32_t(m.refresh_rate), format};
       if (std::none_of(list.begin(), list.end(), [&](const DisplayMode& e) {
             return e.width == d.width && e.height == d.height && e.refreshRate == d.refreshRate;
           })) {
         list.push_back(d);
       }
+    }
+    // A display always shows its desktop mode, even when its driver lists none
+    // (SDL's offscreen driver lists a single empty mode).
+    SDL_DisplayMode desk;
+    if (list.empty() && SDL_GetDesktopDisplayMode(int(adapter), &desk) == 0 && formatOfSdl(desk.format) == format &&
+        desk.w > 0 && desk.h > 0) {
+      list.push_back({uint32_t(desk.w), uint32_t(desk.h), uint32_t(desk.refresh_rate), format});
     }
     return list;
   }
@@ -1595,6 +1603,14 @@ NativeWindow* createGlWindow(const WindowOptions& o, std::string* error) {
 
 void destroyGlWindow(NativeWindow* window) {
   if (window) SDL_DestroyWindow(window);
+}
+
+void delay(int milliseconds) { SDL_Delay(Uint32(std::max(0, milliseconds))); }
+
+void appendWindowTitle(NativeWindow* window, const std::string& suffix) {
+  if (!window) return;
+  const char* title = SDL_GetWindowTitle(window);
+  SDL_SetWindowTitle(window, (std::string(title ? title : "") + suffix).c_str());
 }
 
 std::unique_ptr<System> createGlSystem() {

@@ -24,6 +24,10 @@ struct WindowOptions {
 // Sets the OpenGL attributes the device needs and opens a window for it.
 NativeWindow* createGlWindow(const WindowOptions& options, std::string* error);
 void destroyGlWindow(NativeWindow* window);
+// Waits the given milliseconds (device-loss retries).
+void delay(int milliseconds);
+// Appends a UTF-8 text to the window's title.
+void appendWindowTitle(NativeWindow* window, const std::string& suffix);
 
 // The adapters are SDL's displays; devices draw with OpenGL into the window.
 // Needs the video subsystem started; returns null when it is not.

@@ -498,9 +498,7 @@ Result RecordingDevice::clear(uint32_t flags, uint32_t color, float z, uint32_t 
 
 Result RecordingDevice::setViewport(const Viewport& v) {
   log(line("setViewport", {v.x, v.y, v.width, v.height}));
-  const SurfaceDesc d = renderTarget_->getDesc();
-  if (v.width == 0 || v.height == 0 || uint64_t(v.x) + v.width > d.width || uint64_t(v.y) + v.height > d.height)
-    return ERR_INVALIDCALL;
+  if (v.width == 0 || v.height == 0) return ERR_INVALIDCALL;
   state_.viewport = v;
   return OK;
 }
