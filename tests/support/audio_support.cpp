@@ -7,7 +7,8 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <thread>  // brings the clocks; <chrono> itself does not compile for CP932
+#include <chrono>
+#include <thread>
 
 namespace audio_support {
 
