@@ -13,10 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "core/SaveBase.h"
 #include "platform/audio/Engine.h"
-
-class BinaryReader;
-class Logger;
 
 struct SoundChannel {
     std::string file;        // the file last played, as named (".ogg" added when it had no ".")
@@ -27,15 +25,14 @@ struct SoundChannel {
     bool inBattle = false;   // the sound was started by the battle (its mute is the battle mute)
 };
 
-// The save block "music" (the SaveBase operations of the save container).
-class MusicLib {
+class MusicLib : public SaveBase {
 public:
     // The system's sound engine on the driver "music"/"device" of "config.ini".
     MusicLib();
     // The given engine (tests give a recording one).
     explicit MusicLib(std::unique_ptr<audio::Engine> engine);
     // Stops every sound and stores every channel's volume in "config.ini".
-    ~MusicLib();
+    ~MusicLib() override;
 
     MusicLib(const MusicLib&) = delete;
     MusicLib& operator=(const MusicLib&) = delete;
@@ -58,8 +55,8 @@ public:
     std::vector<const SoundChannel*> findChannels(const std::string& prefix) const;
 
     // The "music" save block: the looped sounds still playing, {slot, file} each.
-    int loadData(BinaryReader& reader, int version, Logger* log);
-    int saveData(std::vector<char>& out, Logger* log);
+    int loadData(BinaryReader& reader, int version, Logger* log) override;
+    int saveData(std::vector<char>& out, Logger* log) override;
 
 private:
     void loadChannels();
