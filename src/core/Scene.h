@@ -37,6 +37,9 @@ struct PartStackEntry {
 // frame (SceneFrame.cpp) are the composition root of the program: they make
 // and drive the objects of the graphics, input and sound layers. Every other
 // file of the scene uses the core layer only.
+class MusicLib;
+struct TextureEntry;
+
 class Scene : public SceneBase, public ShortCutListener, public SaveBase, public PropertyListener {
 public:
     static constexpr int kStateBytes = 8;
@@ -156,6 +159,8 @@ private:
     ScenePart* m_nowPart = nullptr;
     std::string m_nowPartName;
     ImageLayer* m_imageLayer = nullptr;
+    MusicLib* m_musicLib = nullptr;
+    TextureEntry* m_textTexture = nullptr;  // the font cache's shared 1280 x 720 text texture
     std::map<std::string, ScenePart*> m_parts;
     ScenePart* m_subPart = nullptr;
     int m_fpsImage = -1;

@@ -6,8 +6,8 @@
 // Scene::init and Scene::dispose keep the system's fixed order. The objects
 // that later parts of the game provide take their places where the comments
 // name them: the manual viewer, the option screen, the save screen, the novel
-// scene, the sound channels and the game object (with its title scene), and
-// the save blocks "save", "music" and "game".
+// scene and the game object (with its title scene), and the save blocks
+// "save" and "game".
 #include <thread>
 
 #include "core/Scene.h"
@@ -25,9 +25,12 @@
 #include "core/TextProperty.h"
 #include "core/WindowManager.h"
 #include "graphics/ChangePart.h"
+#include "graphics/D3DFont.h"
 #include "graphics/DirectGraphic.h"
+#include "graphics/FreeTypeTexture.h"
 #include "graphics/ImageLayer.h"
 #include "input/InputDevice.h"
+#include "sound/MusicLib.h"
 
 namespace {
 
@@ -42,7 +45,11 @@ std::string debugLogPath() {
 Scene::Scene() {
     Logger::print(&g_mainLog, "*** scene start ***");
     m_saveData = std::make_unique<SaveData>();
-    // The shared 1280 x 720 text texture of the font cache is made here.
+    if (g_directGraphic) {
+        m_textTexture = g_directGraphic->createTexture(nullptr, 1280, 720, 1, gfx::FMT_A8R8G8B8,
+                                                       gfx::POOL_MANAGED, 0);
+        D3DFont::setTextTexture(m_textTexture);
+    }
     m_fpsImage = -1;
     m_savingImage = -1;
     for (std::uint8_t& byte : m_state) byte = 0;
@@ -67,6 +74,11 @@ Scene::~Scene() {
     if (g_random == m_random) g_random = nullptr;
     delete m_random;
     m_random = nullptr;
+    if (m_textTexture) {
+        D3DFont::setTextTexture(nullptr);
+        if (g_directGraphic) g_directGraphic->releaseEntry(m_textTexture);
+        m_textTexture = nullptr;
+    }
     delete m_debugPrint;
     m_debugPrint = nullptr;
     if (g_flagValue == m_flagValue) g_flagValue = nullptr;
@@ -115,15 +127,17 @@ void Scene::init(InputDevice* input) {
     // 0 and state bytes 1 and 0 copied into it; it is registered as "savepart".
 
     m_changePart = new ChangePart(m_input);
-    // The novel scene and the sound channels are made here.
+    // The novel scene is made here.
+    m_musicLib = new MusicLib();
+    g_musicLib = m_musicLib;
 
     // The game object is made here; it registers the game's parts and changes
     // to "title".
 
     m_saveData->clearListeners();
     // The game object becomes the provider of the save description, and the
-    // blocks "save" (the save screen) and "music" (the sound channels) are
-    // registered here, before "image".
+    // block "save" (the save screen) is registered here, before "music".
+    m_saveData->addListener("music", m_musicLib);
     m_saveData->addListener("image", m_imageLayer);
     // The block "game" (the game object) is registered here.
     m_saveData->addListener("scene", this);
@@ -137,7 +151,7 @@ void Scene::init(InputDevice* input) {
 
 void Scene::dispose() {
     Logger::print(&g_mainLog, "*** scene dispose start ***");
-    // Every sound channel is stopped here.
+    if (m_musicLib) m_musicLib->stopAll();
     delete m_changePart;
     m_changePart = nullptr;
     m_optionOverlay = nullptr;
@@ -158,9 +172,15 @@ void Scene::dispose() {
     m_stack.clear();
     for (auto& entry : m_parts) delete entry.second;
     m_parts.clear();
-    // The glyph textures parked in the shared pool are deleted here.
+    FreeTypeTexture::disposePool();
     g_config->removeAllListeners();
-    // The game object and the sound channels are deleted here.
+    // The game object is deleted here.
+    if (m_musicLib) {
+        if (m_saveData) m_saveData->removeListener("music");
+        if (g_musicLib == m_musicLib) g_musicLib = nullptr;
+        delete m_musicLib;
+        m_musicLib = nullptr;
+    }
     if (m_imageLayer) {
         if (m_debugPrint) m_debugPrint->removeListener(m_imageLayer);
         if (m_saveData) m_saveData->removeListener("image");
@@ -177,7 +197,7 @@ void Scene::dispose() {
 
 void Scene::reboot() {
     Logger::print(&g_mainLog, "reboot start");
-    // Every sound channel is stopped here.
+    if (m_musicLib) m_musicLib->stopAll();
     disposeNowPart();
     for (PartStackEntry& entry : m_stack) {
         if (entry.part) entry.part->dispose();
@@ -207,7 +227,8 @@ void Scene::reset() {
         entry.second->reset();
         Logger::print(&g_mainLog, "reset name:%s end", entry.first.c_str());
     }
-    // The game's battle scene and the glyph texture atlases are reset here.
+    // The game's battle scene is reset here.
+    FreeTypeTexture::resetInstance();
     Logger::print(&g_mainLog, "Scene::reset end");
 }
 
@@ -225,8 +246,20 @@ bool Scene::checkActive(bool windowActive) {
 }
 
 void Scene::active(bool active) {
-    // With "music"/"bgstop" 1, the sound channels pause the music and stop
-    // voices and effects while the window is inactive, and resume the music
-    // when it is active again.
-    (void)active;
+    // With "music"/"bgstop" 1 the music pauses and voices and effects stop
+    // while the window is inactive; the music resumes with the focus.
+    if (!m_musicLib || g_config->getInt(cfg::musicBgStop) != 1) return;
+    if (active) {
+        Logger::print(&g_mainLog, "Scene::active mute off start");
+        Logger::print(&g_mainLog, "Scene::active mute off end");
+        m_musicLib->setPaused("bgm", false);
+        Logger::print(&g_mainLog, "Scene::active replay end");
+    } else {
+        Logger::print(&g_mainLog, "Scene::notactive mute on start");
+        Logger::print(&g_mainLog, "Scene::notactive mute on end");
+        m_musicLib->stop("se");
+        m_musicLib->stop("v");
+        m_musicLib->setPaused("bgm", true);
+        Logger::print(&g_mainLog, "Scene::notactive pause end");
+    }
 }

@@ -18,7 +18,10 @@
 #include "core/Globals.h"
 #include "core/SaveData.h"
 #include "core/Scene.h"
+#include "core/SaveData.h"
 #include "graphics/ChangePart.h"
+#include "graphics/D3DFont.h"
+#include "sound/MusicLib.h"
 #include "graphics/ImageLayer.h"
 #include "graphics/TextureEntry.h"
 #include "support/engine_support.h"
@@ -289,3 +292,35 @@ TEST_F(SceneFrameWithoutFpsTest, NoDigitsWhenTheCounterIsOff) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> blockNames(const SaveData& data) {
+    std::vector<std::string> names;
+    for (const SaveBlockEntry& entry : data.getListeners()) names.push_back(entry.name);
+    return names;
+}
+
+}  // namespace
+
+TEST_F(SceneFrameTest, SoundChannelsAndTextTextureBelongToTheScene) {
+    // The sound channels are published and saved as "music" before "image".
+    ASSERT_NE(g_musicLib, nullptr);
+    EXPECT_EQ(scene->getSaveData()->findListener("music"), static_cast<SaveBase*>(g_musicLib));
+    EXPECT_EQ(blockNames(*scene->getSaveData()), (std::vector<std::string>{"music", "image", "scene"}));
+    // The font cache draws into the scene's shared text texture.
+    const TextureEntry* text = D3DFont::getTextTexture();
+    ASSERT_NE(text, nullptr);
+    EXPECT_GE(text->textureWidth, 1280);
+    EXPECT_GE(text->textureHeight, 720);
+
+    // A reboot makes new channels and registers them again.
+    scene->setReboot(true);
+    scene->update();
+    ASSERT_NE(g_musicLib, nullptr);
+    EXPECT_EQ(blockNames(*scene->getSaveData()), (std::vector<std::string>{"music", "image", "scene"}));
+
+    scene.reset();
+    EXPECT_EQ(g_musicLib, nullptr);
+    EXPECT_EQ(D3DFont::getTextTexture(), nullptr);
+}
