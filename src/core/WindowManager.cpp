@@ -12,6 +12,7 @@
 #include "core/TextProperty.h"
 #include "core/Timer.h"
 #include "graphics/DirectGraphic.h"
+#include "input/IMEManager.h"
 #include "input/InputDevice.h"
 #include "platform/input/InputEvent.h"
 
@@ -46,6 +47,7 @@ WindowManager::WindowManager(void* instance, int showCommand, const std::string&
 
 WindowManager::~WindowManager() {
     debugOutput("WindowManager destruct start\n");
+    m_ime.reset();
     if (g_directGraphic == m_graphic) g_directGraphic = nullptr;
     delete m_graphic;
     m_graphic = nullptr;
@@ -64,7 +66,8 @@ bool WindowManager::init(int x, int y, bool windowed) {
     m_windowed = windowed;
     placeOnMonitor(x, y, platform::Window::displayNearest(x, y).bounds);
     const bool created = createWindow(nullptr, m_className, m_caption, x, y, windowed);
-    // The input method works through the window's text input (input layer).
+    // The input method works through the window's text input.
+    if (created) m_ime = std::make_unique<IMEManager>();
     updateDisplayCaps();
     m_ready = true;
     return created;
@@ -260,7 +263,10 @@ void WindowManager::restartDirect() {
     // The font cache's shared text texture is made again here.
 }
 
-void WindowManager::onInputEvent(const platform::InputEvent& event) { m_input->onEvent(event); }
+void WindowManager::onInputEvent(const platform::InputEvent& event) {
+    m_input->onEvent(event);
+    if (m_ime) m_ime->onEvent(event);
+}
 
 void WindowManager::onWindowEvent(const platform::WindowEvent& event) {
     switch (event.type) {

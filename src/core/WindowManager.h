@@ -8,6 +8,7 @@
 #include "platform/Window.h"
 
 class DirectGraphic;
+class IMEManager;
 class InputDevice;
 class SceneBase;
 
@@ -83,6 +84,7 @@ public:
     void flushWindowSize();
 
     InputDevice* getInputDevice() const { return m_input.get(); }
+    IMEManager* getIMEManager() const { return m_ime.get(); }
     DirectGraphic* getDirectGraphic() const { return m_graphic; }
     platform::Window* getWindow() const { return m_window.get(); }
 
@@ -112,6 +114,7 @@ private:
     SceneBase* m_scene = nullptr;
     bool m_active = false;
     std::unique_ptr<InputDevice> m_input;
+    std::unique_ptr<IMEManager> m_ime;  // made with the window
     bool m_systemCursor = true;
     bool m_fastForward = false;
     int m_desktopWidth = 0, m_desktopHeight = 0, m_desktopBits = 32;
