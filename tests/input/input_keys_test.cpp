@@ -102,7 +102,8 @@ TEST_F(InputKeys, ModifierBindingsAndShortCuts) {
         {{{DIK_S, false}}, 1, 0, {"up:0"}},
         // Ctrl is not part of Alt+S: still the button, but no short-cut.
         {{{DIK_RCONTROL, true}, {DIK_S, true}}, 2, 0, {}},
-        {{{DIK_RCONTROL, false}, {DIK_S, false}, {DIK_LMENU, false}}, 0, 0, {}},
+        // Alt comes up with S: the chord still ends with its release.
+        {{{DIK_RCONTROL, false}, {DIK_S, false}, {DIK_LMENU, false}}, 1, 0, {}},
         {{{DIK_S, true}}, 0, 0, {}},
         {{{DIK_S, false}}, 0, 0, {}},
         // Shift+Alt+S is the quick save; Alt+S still reports its edge.

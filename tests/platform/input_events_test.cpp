@@ -114,6 +114,26 @@ TEST(InputKeyboardState, ATapBetweenTwoReadsIsSeenOnceAndHeldKeysStay) {
     for (int i = 0; i < 256; ++i) EXPECT_EQ(s[i], 0) << i;
 }
 
+TEST(InputKeyboardState, AChordSurvivesItsModifierComingUpWithTheKey) {
+    KeyboardState k;
+    std::uint8_t s[256];
+    k.press(DIK_LMENU);
+    k.read(s);
+    EXPECT_EQ(s[DIK_LMENU], 0x80);
+    // Alt comes up in the same frame as Return goes down.
+    k.press(DIK_RETURN);
+    k.release(DIK_LMENU);
+    k.read(s);
+    EXPECT_EQ(s[DIK_LMENU], 0x80);
+    EXPECT_EQ(s[DIK_RETURN], 0x80);
+    k.read(s);
+    EXPECT_EQ(s[DIK_LMENU], 0);
+    // An ordinary key comes up at once.
+    k.release(DIK_RETURN);
+    k.read(s);
+    EXPECT_EQ(s[DIK_RETURN], 0);
+}
+
 TEST(InputPointerState, AClickBetweenTwoReadsIsSeenOnce) {
     PointerState p;
     auto button = [&](MouseButton b, bool down) {
