@@ -148,7 +148,7 @@ def write_wav(path, track, peak=0.89):
 
 
 def sox(*args):
-    subprocess.run(["sox", *args], check=True)
+    subprocess.run(["sox", "-R", *args], check=True)  # -R: the same bytes every run
 
 
 # --- the title music -----------------------------------------------------------
@@ -279,6 +279,9 @@ VOICES = {
     # file: (espeak-ng voice, pitch, speed, line)
     "rinsya_sample.ogg": ("ja+f2", 62, 150, "わたしはリンシャ。きょうも、いっしょにがんばろうね。"),
     "kaede_sample.ogg": ("ja+f4", 48, 140, "カエデです。あんないは、まかせてください。"),
+    # the title calls of data.ini's [title] voice
+    "title01.ogg": ("ja+f2", 62, 140, "ミレーヴァへ、ようこそ。"),
+    "title02.ogg": ("ja+f4", 48, 135, "さあ、ぼうけんを、はじめましょう。"),
 }
 
 

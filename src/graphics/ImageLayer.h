@@ -11,12 +11,7 @@
 #include <vector>
 
 #include "core/DebugPrint.h"
-#if __has_include("core/SaveBase.h")
 #include "core/SaveBase.h"
-#define IMAGE_LAYER_SAVE_BASE public SaveBase,
-#else
-#define IMAGE_LAYER_SAVE_BASE  // the save container's interface is not built yet
-#endif
 
 class BinaryReader;
 class Logger;
@@ -83,7 +78,7 @@ private:
     int m_top = 0;
 };
 
-class ImageLayer : IMAGE_LAYER_SAVE_BASE public DebugPrintListener {
+class ImageLayer : public SaveBase, public DebugPrintListener {
 public:
     static constexpr int kPoolSize = 500;
 

@@ -1,0 +1,202 @@
+// The scene's registry, its part stack, its state bytes and its save block.
+#include "core/Scene.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/BinaryReader.h"
+#include "core/BinaryWriter.h"
+#include "core/Globals.h"
+#include "core/Logger.h"
+#include "core/ScenePart.h"
+#include "core/WindowManager.h"
+
+namespace {
+// The order in which the state bytes are written to the "scene" block.
+constexpr int kStateOrder[Scene::kStateBytes] = {0, 1, 2, 3, 4, 7, 5, 6};
+}  // namespace
+
+void Scene::addScenePart(const std::string& name, ScenePart* part) {
+    m_parts.emplace(name, part);  // a name registered before keeps its first part
+}
+
+ScenePart* Scene::getScenePart(const std::string& name) {
+    auto it = m_parts.find(name);
+    return it == m_parts.end() ? nullptr : it->second;
+}
+
+void Scene::disposeNowPart() {
+    if (m_nowPart == nullptr) return;
+    m_nowPart->dispose();
+    m_nowPart = nullptr;
+    m_nowPartName.clear();
+}
+
+ScenePart* Scene::changeScenePart(const std::string& name) {
+    ScenePart* part = getScenePart(name);
+    if (part == nullptr) return nullptr;
+    disposeNowPart();
+    m_nowPartName = name;
+    m_nowPart = part;
+    part->init();
+    return part;
+}
+
+void Scene::pushScenePart(const std::string& name, std::uint8_t flag) {
+    m_stack.push_back({m_nowPartName, m_nowPart, flag});
+    m_drawBeneath = flag;
+    // Forget the current part so that the change does not dispose it: it stays
+    // initialised underneath.
+    m_nowPart = nullptr;
+    m_nowPartName.clear();
+    changeScenePart(name);
+}
+
+void Scene::popScenePart() {
+    Logger::print(&g_mainLog, "popScenePart start");
+    if (m_nowPartName == "savepart") m_saveOverlay = nullptr;
+    if (m_stack.empty()) {
+        Logger::print(&g_mainLog, "popScenePart size 0");
+        return;
+    }
+    if (m_nowPart) m_nowPart->dispose();
+    PartStackEntry top = m_stack.back();
+    m_stack.pop_back();
+    m_nowPartName = top.name;
+    m_nowPart = top.part;
+    m_drawBeneath = top.flag;
+    if (m_nowPart) m_nowPart->resume();
+    Logger::print(&g_mainLog, "popScenePart end");
+}
+
+ScenePart* Scene::changeSubPart(const std::string& name) {
+    ScenePart* part = getScenePart(name);
+    if (part == nullptr) return nullptr;
+    if (m_subPart) m_subPart->dispose();
+    m_subPart = part;
+    part->init();
+    return part;
+}
+
+void Scene::pushFlags() {
+    std::memcpy(m_pushedState, m_state, sizeof m_state);
+    m_state[2] = 0;
+    m_state[3] = 0;
+    m_state[4] = 0;
+}
+
+void Scene::popFlags() { std::memcpy(m_state, m_pushedState, sizeof m_state); }
+
+void Scene::setSaveEnabled(std::uint8_t flag) {
+    // Byte 1 and the save screen's copy of it; the save screen is made by a
+    // later part of the scene's set-up, and until it exists the byte stays.
+    (void)flag;
+}
+
+void Scene::quit() {
+    if (g_windowManager) g_windowManager->quit();
+}
+
+bool Scene::isNovelRunning() {
+    // The novel scene's loader answers whether a script runs; no script runs
+    // while the scene has no novel scene.
+    return false;
+}
+
+bool Scene::isDungeonScript() { return m_nowPartName == "dungeon" && isNovelRunning(); }
+
+void Scene::startScript(const char* fileName, int flag) {
+    // Forwarded to the novel scene's loader.
+    (void)fileName;
+    (void)flag;
+}
+
+void Scene::runCommand(const char* scriptText) {
+    // Forwarded to the novel scene's loader.
+    (void)scriptText;
+}
+
+void Scene::setSaveComment(int comment) {
+    // Passed to the save screen.
+    (void)comment;
+}
+
+void Scene::setScriptChangeEnabled(std::uint8_t flag) {
+    // The script engine's permission to load another script or return to the title.
+    (void)flag;
+}
+
+int Scene::saveData(std::vector<char>& out, Logger* log) {
+    for (int index : kStateOrder) out.push_back(static_cast<char>(m_state[index]));
+    writeInt32(static_cast<int>(m_stack.size()), out);
+    for (const PartStackEntry& entry : m_stack) {
+        out.insert(out.end(), entry.name.begin(), entry.name.end());
+        out.push_back('\0');
+    }
+    // The novel scene's own block follows here, without a length.
+    out.insert(out.end(), m_nowPartName.begin(), m_nowPartName.end());
+    out.push_back('\0');
+    return 0;
+}
+
+int Scene::loadData(BinaryReader& reader, int version, Logger* log) {
+    Logger::print(&g_mainLog, "Scene::loadData start");
+    m_changeFlag = 0;
+    for (int index : kStateOrder) m_state[index] = reader.readByte();
+    m_state[1] = m_state[1] ? 1 : 0;
+    m_state[6] = m_state[6] ? 1 : 0;
+    // Bytes 0 and 1 are copied into the save screen here.
+
+    // The parts that the loaded state replaces: disposed below, once it is
+    // known which part becomes current.
+    std::vector<ScenePart*> replaced;
+    if (m_nowPart) replaced.push_back(m_nowPart);
+    for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it) {
+        if (it->part) replaced.push_back(it->part);
+    }
+    m_nowPart = nullptr;
+    m_nowPartName.clear();
+    m_stack.clear();
+
+    // Only the top name of the saved stack counts.
+    std::string stackName;
+    const int depth = reader.readInt();
+    for (int i = 0; i < depth && !reader.failed(); ++i) {
+        const char* name = reader.readString();
+        stackName = name ? name : "";
+    }
+
+    ScenePart* title = getScenePart("title");
+    if (title) title->dispose();
+
+    // The novel scene reads its own block here (with the version and the log).
+
+    const char* saved = reader.readString();
+    std::string name = saved ? saved : "";
+    if (!stackName.empty()) name = stackName;  // saved from the save screen: resume under it
+
+    ScenePart* next = name.empty() ? nullptr : getScenePart(name);
+    ScenePart* saveScreen = getScenePart("savepart");  // already disposed by the save container
+    std::vector<ScenePart*> disposed;
+    for (ScenePart* part : replaced) {
+        if (part == next || part == title || part == saveScreen) continue;
+        if (std::find(disposed.begin(), disposed.end(), part) != disposed.end()) continue;
+        part->dispose();
+        disposed.push_back(part);
+    }
+
+    if (!name.empty()) {
+        if (next) {
+            m_nowPartName = name;
+            m_nowPart = next;
+            if (name == "gakuen") {
+                next->dispose();
+                next->init();
+            }
+        }
+    } else {
+        disposeNowPart();
+    }
+    Logger::print(&g_mainLog, "Scene::loadData end");
+    return 0;
+}

@@ -1,0 +1,173 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/PropertyListener.h"
+#include "core/SaveBase.h"
+#include "core/SceneBase.h"
+#include "input/ShortCutListener.h"
+
+class ChangePart;
+class DebugPrint;
+class FlagValue;
+class ImageLayer;
+class InputDevice;
+class MersenneTwister;
+class SaveData;
+class ScenePart;
+
+// A part pushed under the current one: its registry name, the part and the
+// draw-beneath flag given to the push.
+struct PartStackEntry {
+    std::string name;
+    ScenePart* part;
+    std::uint8_t flag;
+};
+
+// The scene object: owns the scene parts (a registry by name), knows the
+// current part, keeps a stack of parts pushed under it and a sub-part run over
+// everything, runs the frame's update and draw in their fixed order, handles
+// the scene's short-cut keys and system commands, and writes and reads the
+// "scene" block of a save.
+//
+// The scene sits in the core layer, but its set-up (SceneSetup.cpp) and its
+// frame (SceneFrame.cpp) are the composition root of the program: they make
+// and drive the objects of the graphics, input and sound layers. Every other
+// file of the scene uses the core layer only.
+class MusicLib;
+struct TextureEntry;
+
+class Scene : public SceneBase, public ShortCutListener, public SaveBase, public PropertyListener {
+public:
+    static constexpr int kStateBytes = 8;
+
+    Scene();
+    ~Scene() override;
+
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // SceneBase
+    void init(InputDevice* input) override;
+    bool checkActive(bool windowActive) override;
+    void update() override;
+    void draw() override;
+    void dispose() override;
+    void reset() override;
+    void quit() override;
+    void active(bool active) override;
+    void setChangeFlag(std::uint8_t flag) override { m_changeFlag = flag; }
+    std::uint8_t getChangeFlag() override { return m_changeFlag; }
+    std::uint8_t getStateFlag3() override { return m_state[3]; }
+    void setDelayAction(int action) override { m_delayAction = action; }
+    ChangePart* getChangePart() override { return m_changePart; }
+    void pushFlags() override;
+    void popFlags() override;
+    void quickSave(bool captureNow) override;
+    int quickLoad() override;
+    void autoSave() override;
+    void setReboot(bool reboot) override { m_reboot = reboot; }
+    bool isReboot() override { return m_reboot; }
+    void showManual(int id, int page, bool force) override;
+    void addScenePart(const std::string& name, ScenePart* part) override;
+    void disposeNowPart() override;
+    ScenePart* changeScenePart(const std::string& name) override;
+    void pushScenePart(const std::string& name, std::uint8_t flag) override;
+    void popScenePart() override;
+    ScenePart* changeSubPart(const std::string& name) override;
+    bool isSaveEnabled() override { return m_state[1] != 0; }
+    std::uint8_t getStateFlag4() override { return m_state[4]; }
+    bool isMenuEnable() override { return m_state[6] != 0; }
+    int openSavePart(bool saveMode, bool captureNow) override;
+    void setStateFlag4(std::uint8_t flag) override { m_state[4] = flag; }
+    void setMenuEnable(std::uint8_t flag) override { m_state[6] = flag; }
+    void setSaveEnabled(std::uint8_t flag) override;
+    void setFlag51(std::uint8_t flag) override { m_flag51 = flag; }
+    void openOptionPart(bool captureNow) override;
+    void startScript(const char* fileName, int flag) override;
+    void runCommand(const char* scriptText) override;
+    void systemCommand(int command) override;
+    void setSaveComment(int comment) override;
+    bool isNovelRunning() override;
+    void setScriptChangeEnabled(std::uint8_t flag) override;
+    NovelPart* getNovelPart() override { return nullptr; }
+    ScenePart* getScenePart(const std::string& name) override;
+    void showLoaded() override;
+    bool isDungeonScript() override;
+
+    // ShortCutListener
+    bool onShortCut(int id) override;
+    bool onShortCutRelease(int id) override { return false; }
+
+    // SaveBase: the "scene" block
+    int loadData(BinaryReader& reader, int version, Logger* log) override;
+    int saveData(std::vector<char>& out, Logger* log) override;
+
+    // PropertyListener on "config.ini"
+    bool onChangeInt(const std::string& section, const std::string& key, int value) override;
+    bool onChangeString(const std::string& section, const std::string& key, const char* value) override {
+        return true;
+    }
+
+    // Returns to the title: disposes every part and runs init again.
+    void reboot();
+    void showYesNo(const char* text, bool yesMeansReboot);
+    void showInfo(const char* text);
+
+    const std::string& getNowPartName() const { return m_nowPartName; }
+    ScenePart* getNowPart() const { return m_nowPart; }
+    ScenePart* getSubPart() const { return m_subPart; }
+    ScenePart* getOptionOverlay() const { return m_optionOverlay; }
+    ScenePart* getSaveOverlay() const { return m_saveOverlay; }
+    int getSaveOverlayMode() const { return m_saveOverlayMode; }
+    int getDelayAction() const { return m_delayAction; }
+    const std::vector<PartStackEntry>& getPartStack() const { return m_stack; }
+    std::uint8_t getDrawBeneath() const { return m_drawBeneath; }
+    std::uint8_t getStateByte(int index) const { return m_state[index]; }
+    void setStateByte(int index, std::uint8_t value) { m_state[index] = value; }
+    bool isFpsShown() const { return m_showFps; }
+    SaveData* getSaveData() const { return m_saveData.get(); }
+    InputDevice* getInputDevice() const { return m_input; }
+
+private:
+    void clearInput();
+    void drawFrameOverlays();
+    void drawSavingIcon();
+    void storeScreen();
+    void loadStoredScreen();
+    void rotateSave(const char* prefix);
+
+    InputDevice* m_input = nullptr;
+    std::unique_ptr<SaveData> m_saveData;
+    MersenneTwister* m_random = nullptr;
+    DebugPrint* m_debugPrint = nullptr;
+    FlagValue* m_flagValue = nullptr;
+    int m_delayAction = 0;
+    std::uint8_t m_changeFlag = 0;
+    bool m_yesMeansReboot = false;
+    bool m_frameUpdated = false;
+    bool m_debug = false;
+    bool m_showFps = true;
+    bool m_reboot = false;
+    int m_saveOverlayMode = 0;
+    ChangePart* m_changePart = nullptr;
+    ScenePart* m_saveOverlay = nullptr;
+    ScenePart* m_optionOverlay = nullptr;
+    ScenePart* m_nowPart = nullptr;
+    std::string m_nowPartName;
+    ImageLayer* m_imageLayer = nullptr;
+    MusicLib* m_musicLib = nullptr;
+    TextureEntry* m_textTexture = nullptr;  // the font cache's shared 1280 x 720 text texture
+    std::map<std::string, ScenePart*> m_parts;
+    ScenePart* m_subPart = nullptr;
+    int m_fpsImage = -1;
+    int m_savingImage = -1;
+    std::uint8_t m_state[kStateBytes] = {};
+    std::uint8_t m_pushedState[kStateBytes] = {};
+    std::vector<PartStackEntry> m_stack;
+    std::uint8_t m_drawBeneath = 1;
+    std::uint8_t m_flag51 = 0;
+};

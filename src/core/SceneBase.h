@@ -1,0 +1,62 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+class ChangePart;
+class InputDevice;
+class NovelPart;
+class ScenePart;
+
+// Everything the scene object offers to the scene parts, the game object and
+// the script host. Scene is the one implementation.
+class SceneBase {
+public:
+    virtual ~SceneBase() {}
+
+    virtual void init(InputDevice* input) = 0;
+    virtual bool checkActive(bool windowActive) = 0;
+    virtual void update() = 0;
+    virtual void draw() = 0;
+    virtual void dispose() = 0;
+    virtual void reset() = 0;
+    virtual void quit() = 0;
+    virtual void active(bool active) = 0;
+    virtual void setChangeFlag(std::uint8_t flag) = 0;
+    virtual std::uint8_t getChangeFlag() = 0;
+    virtual std::uint8_t getStateFlag3() = 0;
+    virtual void setDelayAction(int action) = 0;
+    virtual ChangePart* getChangePart() = 0;
+    virtual void pushFlags() = 0;
+    virtual void popFlags() = 0;
+    virtual void quickSave(bool captureNow) = 0;
+    virtual int quickLoad() = 0;
+    virtual void autoSave() = 0;
+    virtual void setReboot(bool reboot) = 0;
+    virtual bool isReboot() = 0;
+    virtual void showManual(int id, int page, bool force) = 0;
+    virtual void addScenePart(const std::string& name, ScenePart* part) = 0;
+    virtual void disposeNowPart() = 0;
+    virtual ScenePart* changeScenePart(const std::string& name) = 0;
+    virtual void pushScenePart(const std::string& name, std::uint8_t flag) = 0;
+    virtual void popScenePart() = 0;
+    virtual ScenePart* changeSubPart(const std::string& name) = 0;
+    virtual bool isSaveEnabled() = 0;
+    virtual std::uint8_t getStateFlag4() = 0;
+    virtual bool isMenuEnable() = 0;
+    virtual int openSavePart(bool saveMode, bool captureNow) = 0;
+    virtual void setStateFlag4(std::uint8_t flag) = 0;
+    virtual void setMenuEnable(std::uint8_t flag) = 0;
+    virtual void setSaveEnabled(std::uint8_t flag) = 0;
+    virtual void setFlag51(std::uint8_t flag) = 0;
+    virtual void openOptionPart(bool captureNow) = 0;
+    virtual void startScript(const char* fileName, int flag) = 0;
+    virtual void runCommand(const char* scriptText) = 0;
+    virtual void systemCommand(int command) = 0;
+    virtual void setSaveComment(int comment) = 0;
+    virtual bool isNovelRunning() = 0;
+    virtual void setScriptChangeEnabled(std::uint8_t flag) = 0;
+    virtual NovelPart* getNovelPart() = 0;
+    virtual ScenePart* getScenePart(const std::string& name) = 0;
+    virtual void showLoaded() = 0;
+    virtual bool isDungeonScript() = 0;
+};

@@ -1,0 +1,315 @@
+// One frame of the scene: the fixed priority order of its logic, the fixed
+// order of its drawing, the short-cut keys it handles itself, the system
+// commands, the overlays and the quick and automatic saves. Part of the
+// composition root (see SceneSetup.cpp): it drives the device, the image
+// registry and the input device.
+#include "core/Scene.h"
+
+#include "core/FileManager.h"
+#include "core/FlagValue.h"
+#include "core/Globals.h"
+#include "core/Logger.h"
+#include "core/Message.h"
+#include "core/SaveData.h"
+#include "core/ScenePart.h"
+#include "core/TextProperty.h"
+#include "core/WindowManager.h"
+#include "graphics/ChangePart.h"
+#include "graphics/DirectGraphic.h"
+#include "graphics/FpsDraw.h"
+#include "graphics/ImageLayer.h"
+#include "input/InputDevice.h"
+#include "platform/gfx/Image.h"
+
+namespace {
+
+// The debug key: F released while Alt and Shift are held (either side), V
+// not released in the same frame.
+const KeyBindingList kDebugKey = {0x21 | KEY_ALT | KEY_SHIFT};
+constexpr int kKeyV = 0x2F;
+
+// Short-cut ids handled by the scene.
+enum : int {
+    kShortCutMinimize = 4,
+    kShortCutExit = 5,
+    kShortCutWindowMode = 6,
+    kShortCutCapture = 7,
+    kShortCutAbort = 10,
+    kShortCutTaskTray = 11,
+    kShortCutTitle = 13,
+    kShortCutTextAuto = 20,
+    kShortCutVolumeUp = 21,
+    kShortCutVolumeDown = 22,
+};
+
+}  // namespace
+
+void Scene::clearInput() {
+    if (m_input) m_input->clear();
+}
+
+void Scene::storeScreen() {
+    if (g_directGraphic) g_directGraphic->storeScreen();
+}
+
+void Scene::loadStoredScreen() {
+    // "save.png" stands in for the screen, decoded unfiltered into the stored screen.
+    if (g_directGraphic == nullptr || g_directGraphic->getStoredScreen() == nullptr) return;
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    if (!g_fileManager.getBinary("image", "save.png", bytes, size) || !bytes) return;
+    gfx::loadSurfaceFromFileInMemory(g_directGraphic->getStoredScreen(), bytes.get(), size);
+}
+
+void Scene::update() {
+    m_frameUpdated = true;
+    m_saveData->reportWriteError();
+
+    if (m_reboot) {
+        reboot();
+        m_frameUpdated = false;
+        return;
+    }
+
+    if (m_debug && m_input && m_input->getKeyListEdge(kDebugKey) == 1 && m_input->getKey(kKeyV) != 1) {
+        m_flagValue->dumpLog();
+    }
+
+    if (m_changePart && m_changePart->isActive()) {
+        m_changePart->update();
+        return;
+    }
+
+    // The manual (and its queue of requests), the yes/no dialog and the
+    // information dialog take the frame here, in that order, while they are open.
+
+    if (m_saveOverlayMode != 0) {
+        ScenePart* saveScreen = getScenePart("savepart");
+        if (saveScreen && saveScreen->update() == -1) return;
+        // A save screen that has just loaded a game stays initialised: the
+        // loaded state continues in it.
+        if (saveScreen) saveScreen->dispose();
+        m_saveOverlayMode = 0;
+        return;
+    }
+
+    if (m_optionOverlay) {
+        if (m_optionOverlay->update() == -1) return;
+        m_optionOverlay->dispose();
+        m_optionOverlay = nullptr;
+        return;
+    }
+
+    if (m_subPart) {
+        if (m_subPart->update() == 0) return;
+        m_subPart->dispose();
+        m_subPart = nullptr;
+        return;
+    }
+
+    // A running script takes the frame here: the game object may open its
+    // status menu, then the novel scene runs.
+
+    if (m_nowPart) m_nowPart->update();
+    // With no current part the game object may open its status menu here.
+}
+
+void Scene::draw() {
+    if (!m_frameUpdated) return;
+    m_frameUpdated = false;
+    g_directGraphic->startDrawTexture();
+
+    if (!isNovelRunning()) {
+        if (m_drawBeneath) {
+            std::size_t first = 0;
+            for (std::size_t i = 0; i < m_stack.size(); ++i) {
+                if (m_stack[i].flag == 0) first = i + 1;
+            }
+            for (std::size_t i = first; i < m_stack.size(); ++i) {
+                if (m_stack[i].part && !m_stack[i].part->draw()) break;
+            }
+        }
+        if (m_nowPart && m_saveOverlay == nullptr) m_nowPart->draw();
+    }
+    // The novel scene is drawn here while a script runs.
+
+    if (m_subPart) m_subPart->draw();
+    if (m_optionOverlay) m_optionOverlay->draw();
+    if (m_saveOverlay) m_saveOverlay->draw();
+
+    if (m_delayAction == 1 || m_delayAction == 4) {
+        const bool saveMode = m_delayAction == 1;
+        m_delayAction = 0;
+        openSavePart(saveMode, true);
+    } else if (m_delayAction != 0) {
+        g_message.fatalText("delayAction error");
+    }
+
+    // The manual is drawn here.
+    if (m_changePart && m_changePart->isActive()) m_changePart->draw();
+    // The yes/no and information dialogs are drawn here.
+
+    if (m_showFps) drawFPS(m_fpsImage, static_cast<int>(g_directGraphic->getFps()));
+    drawSavingIcon();
+    g_directGraphic->endDrawTexture();
+}
+
+void Scene::drawSavingIcon() {
+    if (m_imageLayer == nullptr || m_savingImage == -1) return;
+    TextureEntry* texture = m_imageLayer->getImageTexture(m_savingImage);
+    if (texture == nullptr) return;
+    std::atomic<int>& countdown = m_saveData->indicatorCount();
+    if (m_saveData->getPendingCount() > 0) {
+        g_directGraphic->drawTextureRect(texture, 5, 688, 0xFFFFFFFF, 64, 32, 0.0f, 0.0f, 1.0f, 0.5f);
+    } else if (countdown > 0) {
+        --countdown;
+        g_directGraphic->drawTextureRect(texture, 5, 688, 0xFFFFFFFF, 64, 32, 0.0f, 0.5f, 1.0f, 0.5f);
+    }
+}
+
+bool Scene::onShortCut(int id) {
+    switch (id) {
+    case kShortCutMinimize:
+        systemCommand(10);
+        return true;
+    case kShortCutExit:
+        systemCommand(6);
+        return true;
+    case kShortCutTaskTray:
+        systemCommand(11);
+        return true;
+    case kShortCutTitle:
+        if (m_state[5]) systemCommand(5);
+        return true;
+    case kShortCutWindowMode:
+        if (g_windowManager) {
+            const bool windowed = !g_windowManager->isWindowed();
+            g_windowManager->setWindowMode(windowed);
+            g_config->setInt(cfg::windowMode, windowed ? 1 : 0);
+        }
+        clearInput();
+        return true;
+    case kShortCutCapture:
+        if (g_directGraphic) g_directGraphic->setCapturePrefix("image");
+        return true;
+    case kShortCutAbort:
+    case kShortCutVolumeUp:
+    case kShortCutVolumeDown:
+        return true;
+    case kShortCutTextAuto:
+        return false;
+    default:
+        clearInput();
+        return false;
+    }
+}
+
+void Scene::systemCommand(int command) {
+    switch (command) {
+    case 1:
+        storeScreen();
+        m_delayAction = 1;
+        clearInput();
+        break;
+    case 2:
+        storeScreen();
+        m_delayAction = 4;
+        clearInput();
+        break;
+    case 3:
+        clearInput();
+        break;
+    case 5:
+        showYesNo("本当にタイトル画面に戻りますか？", true);
+        clearInput();
+        break;
+    case 6:
+        showYesNo("本当に終了しますか？", false);
+        clearInput();
+        break;
+    case 10:
+    case 11:  // there is no notification area here: hiding the window minimises it
+        if (g_windowManager) g_windowManager->minimize();
+        clearInput();
+        break;
+    default:
+        break;
+    }
+}
+
+int Scene::openSavePart(bool saveMode, bool captureNow) {
+    ScenePart* saveScreen = getScenePart("savepart");
+    if (saveScreen == nullptr) return 0;
+    if (captureNow) {
+        storeScreen();
+    } else {
+        loadStoredScreen();
+    }
+    // The save screen switches to the save or load mode here.
+    pushScenePart("savepart", 1);
+    m_saveOverlay = saveScreen;
+    m_saveOverlayMode = saveMode ? 1 : 2;
+    return m_saveOverlayMode;
+}
+
+void Scene::openOptionPart(bool captureNow) {
+    if (captureNow) {
+        storeScreen();
+    } else {
+        loadStoredScreen();
+    }
+    m_optionOverlay = getScenePart("optionpart");
+    if (m_optionOverlay) m_optionOverlay->init();
+}
+
+void Scene::rotateSave(const char* prefix) {
+    const char* thumbnail = nullptr;
+    int thumbnailSize = 0;
+    if (g_directGraphic) {
+        g_directGraphic->storeScreen();
+        g_directGraphic->makeThumbnail();
+        thumbnail = reinterpret_cast<const char*>(g_directGraphic->getThumbnail());
+        thumbnailSize = g_directGraphic->getThumbnailSize();
+    }
+    m_saveData->rotateSave(prefix, thumbnail, thumbnailSize);
+}
+
+void Scene::quickSave(bool captureNow) {
+    // The rotation always stores the current screen for its thumbnail.
+    (void)captureNow;
+    rotateSave("q");
+}
+
+void Scene::autoSave() { rotateSave("a"); }
+
+int Scene::quickLoad() {
+    return m_saveData->loadFile(SaveData::rotationName("q", 0).c_str(), nullptr, getScenePart("savepart"));
+}
+
+void Scene::showManual(int id, int page, bool force) {
+    // Opens the manual viewer at that id, or queues the request while a manual
+    // is open; an id without a manual is ignored.
+    (void)id;
+    (void)page;
+    (void)force;
+}
+
+void Scene::showYesNo(const char* text, bool yesMeansReboot) {
+    m_yesMeansReboot = yesMeansReboot;
+    // The yes/no dialog is made on first use and opened with the text.
+    (void)text;
+}
+
+void Scene::showInfo(const char* text) {
+    // The information dialog is made on first use and opened with the text.
+    (void)text;
+}
+
+void Scene::showLoaded() {
+    m_saveOverlay = nullptr;
+    if (m_subPart) {
+        m_subPart->dispose();
+        m_subPart = nullptr;
+    }
+    showInfo("ロードしました");
+}

@@ -1,0 +1,265 @@
+// The scene's construction, initialisation, disposal, reboot and device
+// reset. Together with SceneFrame.cpp this is the composition root of the
+// program: it makes the objects of the graphics, input and sound layers that
+// the scene owns.
+//
+// Scene::init and Scene::dispose keep the system's fixed order. The objects
+// that later parts of the game provide take their places where the comments
+// name them: the manual viewer, the option screen, the save screen, the novel
+// scene and the game object (with its title scene), and the save blocks
+// "save" and "game".
+#include <thread>
+
+#include "core/Scene.h"
+
+#include "core/Application.h"
+#include "core/DebugPrint.h"
+#include "core/FileManager.h"
+#include "core/FlagValue.h"
+#include "core/Globals.h"
+#include "core/Logger.h"
+#include "core/MersenneTwister.h"
+#include "core/PathUtil.h"
+#include "core/SaveData.h"
+#include "core/ScenePart.h"
+#include "core/TextProperty.h"
+#include "core/WindowManager.h"
+#include "graphics/ChangePart.h"
+#include "graphics/D3DFont.h"
+#include "graphics/DirectGraphic.h"
+#include "graphics/FreeTypeTexture.h"
+#include "graphics/ImageLayer.h"
+#include "input/InputDevice.h"
+#include "sound/MusicLib.h"
+
+namespace {
+
+// "debug.log" in the "log" folder of the state folder.
+std::string debugLogPath() {
+    if (g_application && g_application->isUserMode()) return g_application->getUserPath("log", "debug.log");
+    return joinPath(joinPath(g_fileManager.getBaseDir(), "log"), "debug.log");
+}
+
+}  // namespace
+
+Scene::Scene() {
+    Logger::print(&g_mainLog, "*** scene start ***");
+    m_saveData = std::make_unique<SaveData>();
+    if (g_directGraphic) {
+        m_textTexture = g_directGraphic->createTexture(nullptr, 1280, 720, 1, gfx::FMT_A8R8G8B8,
+                                                       gfx::POOL_MANAGED, 0);
+        D3DFont::setTextTexture(m_textTexture);
+    }
+    m_fpsImage = -1;
+    m_savingImage = -1;
+    for (std::uint8_t& byte : m_state) byte = 0;
+    m_state[2] = 1;
+    m_debug = g_config->getInt(cfg::debugBase) != 0;
+    const bool windowed = g_config->getInt(cfg::windowMode) == 1;
+    if (g_windowManager && windowed != g_windowManager->isWindowed()) g_windowManager->setWindowMode(windowed);
+    m_debugPrint = new DebugPrint(debugLogPath().c_str());
+    m_random = new MersenneTwister();
+    g_random = m_random;
+    m_flagValue = new FlagValue();
+    g_flagValue = m_flagValue;
+    m_showFps = true;
+    m_drawBeneath = 1;
+    Logger::print(&g_mainLog, "*** scene end ***");
+}
+
+Scene::~Scene() {
+    Logger::print(&g_mainLog, "Scene destruct start");
+    dispose();
+    m_saveData.reset();  // writes what is still queued and stops the writer
+    if (g_random == m_random) g_random = nullptr;
+    delete m_random;
+    m_random = nullptr;
+    if (m_textTexture) {
+        D3DFont::setTextTexture(nullptr);
+        if (g_directGraphic) g_directGraphic->releaseEntry(m_textTexture);
+        m_textTexture = nullptr;
+    }
+    delete m_debugPrint;
+    m_debugPrint = nullptr;
+    if (g_flagValue == m_flagValue) g_flagValue = nullptr;
+    delete m_flagValue;
+    m_flagValue = nullptr;
+    g_config->removeAllListeners();
+    Logger::print(&g_mainLog, "Scene destruct end");
+}
+
+void Scene::init(InputDevice* input) {
+    Logger::print(&g_mainLog, "*** scene init start ***");
+    g_config->addListener(this);
+
+    m_showFps = g_config->getInt(cfg::windowShowFps) != 0;
+    int fps = g_config->getInt(cfg::windowFps);
+    if (fps < 1) fps = cfg::windowFps.defaultValue;
+    m_flagValue->clear();
+    m_flagValue->clearFlags();
+    if (g_windowManager) {
+        g_windowManager->setShowFps(m_showFps);
+        g_windowManager->setFramePeriod(1000.0 / fps);
+    }
+    m_saveOverlayMode = 0;
+    m_subPart = nullptr;
+
+    // The scene listens to the short-cut keys once per input device: a reboot
+    // runs init again, and a second registration would deliver every key twice.
+    if (input && input != m_input) input->addShortCutListener(this);
+    m_input = input;
+    m_drawBeneath = 1;
+    for (int i = 0; i < kStateBytes; ++i) {
+        if (i != 2) m_state[i] = 0;
+    }
+
+    m_imageLayer = new ImageLayer();
+    g_imageLayer = m_imageLayer;
+    m_fpsImage = m_imageLayer->addImage("number32.dds", 0, 0, nullptr, 0);
+    m_savingImage = m_imageLayer->addImage("saving.png", 0, 0, nullptr, 0);
+
+    if (m_input) m_input->autoMove = g_config->getInt(cfg::mouseAutoMove) == 1;
+
+    // The manual viewer is made here and reads its table.
+    // The option screen is made here, becomes the window manager's
+    // window-mode listener and is registered as "optionpart".
+    // The save screen is made here over the save container, its value set to
+    // 0 and state bytes 1 and 0 copied into it; it is registered as "savepart".
+
+    m_changePart = new ChangePart(m_input);
+    // The novel scene is made here.
+    m_musicLib = new MusicLib();
+    g_musicLib = m_musicLib;
+
+    // The game object is made here; it registers the game's parts and changes
+    // to "title".
+
+    m_saveData->clearListeners();
+    // The game object becomes the provider of the save description, and the
+    // block "save" (the save screen) is registered here, before "music".
+    m_saveData->addListener("music", m_musicLib);
+    m_saveData->addListener("image", m_imageLayer);
+    // The block "game" (the game object) is registered here.
+    m_saveData->addListener("scene", this);
+
+    m_debugPrint->addListener(m_imageLayer);
+
+    m_frameUpdated = false;
+    m_reboot = false;
+    Logger::print(&g_mainLog, "*** scene init end ***");
+}
+
+void Scene::dispose() {
+    Logger::print(&g_mainLog, "*** scene dispose start ***");
+    if (m_musicLib) m_musicLib->stopAll();
+    delete m_changePart;
+    m_changePart = nullptr;
+    m_optionOverlay = nullptr;
+    // The manual viewer is deleted here.
+    if (m_imageLayer) {
+        if (m_fpsImage != -1) m_imageLayer->removeImage(m_fpsImage, true);
+        if (m_savingImage != -1) m_imageLayer->removeImage(m_savingImage, true);
+    }
+    m_fpsImage = -1;
+    m_savingImage = -1;
+    // The yes/no and information dialogs and the novel scene are deleted here.
+
+    // Every registered part is deleted; the overlays, the sub-part and the
+    // stack only pointed into the registry.
+    m_saveOverlay = nullptr;
+    m_saveOverlayMode = 0;
+    m_subPart = nullptr;
+    m_stack.clear();
+    for (auto& entry : m_parts) delete entry.second;
+    m_parts.clear();
+    FreeTypeTexture::disposePool();
+    g_config->removeAllListeners();
+    // The game object is deleted here.
+    if (m_musicLib) {
+        if (m_saveData) m_saveData->removeListener("music");
+        if (g_musicLib == m_musicLib) g_musicLib = nullptr;
+        delete m_musicLib;
+        m_musicLib = nullptr;
+    }
+    if (m_imageLayer) {
+        if (m_debugPrint) m_debugPrint->removeListener(m_imageLayer);
+        if (m_saveData) m_saveData->removeListener("image");
+        if (g_imageLayer == m_imageLayer) g_imageLayer = nullptr;
+        delete m_imageLayer;
+        m_imageLayer = nullptr;
+    }
+    if (m_saveData) m_saveData->removeListener("scene");
+    g_fileManager.clearCache();
+    m_nowPart = nullptr;
+    m_nowPartName.clear();
+    Logger::print(&g_mainLog, "*** scene dispose end ***");
+}
+
+void Scene::reboot() {
+    Logger::print(&g_mainLog, "reboot start");
+    if (m_musicLib) m_musicLib->stopAll();
+    disposeNowPart();
+    for (PartStackEntry& entry : m_stack) {
+        if (entry.part) entry.part->dispose();
+    }
+    m_stack.clear();
+    Logger::print(&g_mainLog, "reboot nowPart->dispose()");
+    Logger::print(&g_mainLog, "reboot dispose start");
+    dispose();
+    Logger::print(&g_mainLog, "reboot dispose end");
+    Logger::print(&g_mainLog, "reboot init start");
+    init(m_input);
+    Logger::print(&g_mainLog, "reboot init end");
+}
+
+void Scene::reset() {
+    Logger::print(&g_mainLog, "Scene::reset start");
+    if (m_imageLayer) m_imageLayer->reset();
+    Logger::print(&g_mainLog, "imageLayer reset end");
+    // The novel scene is reset here.
+    if (m_nowPart) {
+        Logger::print(&g_mainLog, "reset name:%s start", m_nowPartName.c_str());
+        m_nowPart->reset();
+        Logger::print(&g_mainLog, "reset name:%s end", m_nowPartName.c_str());
+    }
+    for (auto& entry : m_parts) {
+        Logger::print(&g_mainLog, "reset name:%s start", entry.first.c_str());
+        entry.second->reset();
+        Logger::print(&g_mainLog, "reset name:%s end", entry.first.c_str());
+    }
+    // The game's battle scene is reset here.
+    FreeTypeTexture::resetInstance();
+    Logger::print(&g_mainLog, "Scene::reset end");
+}
+
+bool Scene::onChangeInt(const std::string& section, const std::string& key, int value) {
+    if (section == cfg::windowLarge.section && key == cfg::windowLarge.key && g_directGraphic) {
+        g_directGraphic->initDrawEffect(value);
+    }
+    return true;
+}
+
+bool Scene::checkActive(bool windowActive) {
+    if (windowActive || g_config->getInt(cfg::windowBgStop) != 1) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return false;
+}
+
+void Scene::active(bool active) {
+    // With "music"/"bgstop" 1 the music pauses and voices and effects stop
+    // while the window is inactive; the music resumes with the focus.
+    if (!m_musicLib || g_config->getInt(cfg::musicBgStop) != 1) return;
+    if (active) {
+        Logger::print(&g_mainLog, "Scene::active mute off start");
+        Logger::print(&g_mainLog, "Scene::active mute off end");
+        m_musicLib->setPaused("bgm", false);
+        Logger::print(&g_mainLog, "Scene::active replay end");
+    } else {
+        Logger::print(&g_mainLog, "Scene::notactive mute on start");
+        Logger::print(&g_mainLog, "Scene::notactive mute on end");
+        m_musicLib->stop("se");
+        m_musicLib->stop("v");
+        m_musicLib->setPaused("bgm", true);
+        Logger::print(&g_mainLog, "Scene::notactive pause end");
+    }
+}

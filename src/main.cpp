@@ -1,0 +1,36 @@
+// The game's entry: start-up, the scene, the main loop, shut-down.
+#include <clocale>
+#include <memory>
+#include <string>
+
+#include "core/Logger.h"
+#include "core/Scene.h"
+#include "core/Startup.h"
+#include "core/WindowManager.h"
+#include "core/Globals.h"
+#include "platform/Encoding.h"
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "ja_JP.UTF-8");
+    std::setlocale(LC_NUMERIC, "C");
+
+    // The command line is the arguments joined with single spaces, in the
+    // game's encoding.
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) line += ' ';
+        line += argv[i];
+    }
+    const std::string commandLine = platform::utf8ToSjis(line).value_or(std::string());
+
+    if (!init(nullptr, 1)) return 1;
+    auto scene = std::make_unique<Scene>();
+    scene->init(g_windowManager->getInputDevice());
+    Logger::print(&g_mainLog, "commandLine:%s", commandLine.c_str());
+    const std::string script = scriptFromCommandLine(commandLine);
+    if (!script.empty()) scene->startScript(script.c_str(), 1);
+    g_windowManager->mainLoop(scene.get());
+    scene.reset();
+    drop();
+    return 0;
+}

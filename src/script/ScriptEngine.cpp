@@ -1,0 +1,702 @@
+#include "script/ScriptEngine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/BinaryReader.h"
+#include "core/BinaryWriter.h"
+#include "core/PropertyIni.h"
+#include "script/OuterDebug.h"
+#include "script/OuterFile.h"
+#include "script/OuterImage.h"
+#include "script/OuterInterface.h"
+#include "script/OuterMusic.h"
+#include "script/OuterSystem.h"
+#include "script/OuterValue.h"
+#include "script/ScriptErrors.h"
+#include "script/ScriptPictures.h"
+#include "script/ScriptReader.h"
+#include "script/ScriptText.h"
+
+namespace {
+
+// Trimmed from the ends of every token and of every argument value.
+constexpr std::string_view kTokenTrim = " \"'\t";
+// Trimmed from both sides of assignments and conditions.
+constexpr std::string_view kValueTrim = " \t\"";
+
+bool isIfWord(const std::string& word) {
+    return word == "andif" || word == "orif" || word == "if" || word == "endif" || word == "else" ||
+           word == "elseandif" || word == "elseorif" || word == "elseif";
+}
+
+// ini integers: longer than two characters and beginning with "0x" is
+// hexadecimal, anything else goes through atoi.
+int iniInt(const PropertyIni& ini, const char* section, const char* key, int fallback) {
+    const char* text = ini.get(section, key, nullptr);
+    if (text == nullptr) return fallback;
+    if (std::strlen(text) > 2 && text[0] == '0' && text[1] == 'x')
+        return static_cast<int>(std::strtoul(text + 2, nullptr, 16));
+    return std::atoi(text);
+}
+
+// The picture commands give their scale in percent; none means unscaled.
+float scaleOf(const std::string& scale) {
+    return scale.empty() ? 1.0f : static_cast<float>(std::atoi(scale.c_str())) / 100.0f;
+}
+
+std::string sectionName(const char* prefix, int i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%03d", prefix, i);
+    return name;
+}
+
+}  // namespace
+
+ScriptEngine::ScriptEngine(ScriptPictures* pictures) : file_(g_outerFile), pictures_(pictures) {
+    reader_ = std::make_unique<ScriptReader>(file_);
+    std::string names;
+    if (file_ != nullptr) file_->readDataFile("serifconv.ini", names);
+    readVoiceNameList();
+    readEventCGFlagList();
+    displayNames_ = std::make_unique<PropertyIni>(names.data(), names.size());
+    sceneChangeEnabled_ = true;
+    pendingScript_.clear();
+}
+
+ScriptEngine::~ScriptEngine() = default;
+
+void ScriptEngine::clearPictures() {
+    if (pictures_ != nullptr) pictures_->clearIm();
+}
+
+void ScriptEngine::loadScript(const char* name, bool force) {
+    std::string script = name != nullptr ? name : "";
+    if (running_ && !force) {
+        pendingScript_ = script;
+        return;
+    }
+    running_ = true;
+    sceneChangeEnabled_ = true;
+    clearPictures();
+    ifStack_.clear();
+    if (!reader_->loadFile(script.c_str())) return;
+    auto start = voiceStart_.find(script);
+    if (start != voiceStart_.end())
+        voiceCounters_ = start->second;
+    else
+        voiceCounters_.clear();
+    auto seen = eventScriptFlags_.find(script);
+    if (seen != eventScriptFlags_.end() && g_outerValue != nullptr)
+        g_outerValue->setSystemValue(seen->second.c_str(), "1");
+}
+
+int ScriptEngine::run() {
+    sceneName_.clear();
+    int result = RunWaiting;
+    for (;;) {
+        if (reader_->atEnd()) {
+            running_ = false;
+            if (!ifStack_.empty() && g_outerDebug != nullptr)
+                g_outerDebug->error("if elseif endif error:%d", static_cast<int>(ifStack_.size()));
+            clearPictures();
+            if (g_outerImage != nullptr) g_outerImage->deleteBg();
+            result = RunEnded;
+            break;
+        }
+        std::string line;
+        int lineNo = reader_->next(line);
+        if (reader_->isCommand()) {
+            ScriptResult r = execCommand(line, ifStack_);
+            if (r == ScriptResult::Continue || r == ScriptResult::Skipped) continue;
+            result = r == ScriptResult::Wait ? RunWaiting : static_cast<int>(r);
+            break;
+        }
+        if ((!ifStack_.empty() && !ifStack_.back().active) || line.empty()) continue;
+        std::string chara, face;
+        splitSpeaker(chara, line, face);
+        if (g_outerInterface != nullptr) g_outerInterface->message(line.c_str(), chara.c_str(), face.c_str(), lineNo + 1);
+        result = RunWaiting;
+        break;
+    }
+    if (!pendingScript_.empty()) {
+        std::string pending = pendingScript_;
+        loadScript(pending.c_str(), true);
+        pendingScript_.clear();
+    }
+    return result;
+}
+
+int ScriptEngine::runInline(const char* text) {
+    running_ = true;
+    reader_->setText(text);
+    ifStack_.clear();
+    return run();
+}
+
+std::vector<std::string> ScriptEngine::tokenize(const std::string& command) {
+    std::vector<std::string> tokens;
+    size_t start = 0;
+    for (;;) {
+        size_t space = command.find(' ', start);
+        if (space == std::string::npos) break;
+        tokens.push_back(trimBytes(std::string_view(command).substr(start, space - start), kTokenTrim));
+        start = space + 1;
+    }
+    if (start < command.size()) tokens.push_back(trimBytes(std::string_view(command).substr(start), kTokenTrim));
+    return tokens;
+}
+
+std::string ScriptEngine::getArg(const std::vector<std::string>& args, const char* key, bool required) {
+    std::string value;
+    for (const std::string& arg : args) {
+        std::vector<std::string> fields = splitAtAnyOf(arg, "=");
+        if (fields.size() >= 2 && fields[0] == key) {
+            value = fields[1];
+            break;
+        }
+        if (fields.size() == 1 && std::strcmp(key, "default") == 0) {
+            value = fields[0];
+            break;
+        }
+    }
+    if (value.empty() && required) {
+        value = getArg(args, "default", false);
+        if (value.empty()) scriptFatal("ScriptEngine error:%s", key);
+    }
+    return trimBytes(value, kTokenTrim);
+}
+
+ScriptResult ScriptEngine::execCommand(const std::string& command, std::vector<IfEntry>& ifStack) {
+    std::vector<std::string> tokens = tokenize(command);
+    if (tokens.empty()) return ScriptResult::Continue;
+    const std::string word = tokens[0];
+    if (word.empty()) {
+        if (g_outerDebug != nullptr) g_outerDebug->error("command nocommand:[]");
+        return ScriptResult::Continue;
+    }
+    if (!ifStack.empty() && !ifStack.back().active && !isIfWord(word)) return ScriptResult::Skipped;
+
+    std::vector<std::string> args;
+    std::string joined;
+    for (size_t i = 1; i < tokens.size(); ++i) {
+        args.push_back(trimWhiteSpace(tokens[i]));
+        joined += args.back();
+    }
+    bool matched = false;
+    ScriptResult result = execBuiltin(word, args, joined, command, ifStack, matched);
+    if (matched) return result;
+    // Words of "f" that are not taken are skipped rather than handed on.
+    if (word[0] == 'f') return ScriptResult::Continue;
+    return callOuter(word, args);
+}
+
+ScriptResult ScriptEngine::callOuter(const std::string& word, const std::vector<std::string>& args) {
+    if (outer_ == nullptr) {
+        if (g_outerDebug != nullptr) g_outerDebug->error("command nocommand:%s", word.c_str());
+        return ScriptResult::Continue;
+    }
+    switch (outer_->command(this, g_outerDebug, word, args)) {
+    case ScriptEngineOuter::Wait:
+        return ScriptResult::Wait;
+    case ScriptEngineOuter::Unknown:
+        if (g_outerDebug != nullptr) g_outerDebug->error("command execScript result error:%s", word.c_str());
+        return ScriptResult::Continue;
+    case ScriptEngineOuter::EndScript:
+        reader_->end();
+        return ScriptResult::Wait;
+    default:
+        return ScriptResult::Continue;
+    }
+}
+
+void ScriptEngine::pushIf(std::vector<IfEntry>& ifStack, bool (ScriptEngine::*eval)(const std::string&),
+                          const std::string& joined) {
+    if (!ifStack.empty() && !ifStack.back().active) {
+        ifStack.push_back({true, false});
+        return;
+    }
+    bool holds = (this->*eval)(joined);
+    ifStack.push_back({holds, holds});
+}
+
+void ScriptEngine::elseIf(std::vector<IfEntry>& ifStack, bool (ScriptEngine::*eval)(const std::string&),
+                          const std::string& joined) {
+    IfEntry& last = ifStack.back();
+    if (last.decided)
+        last.active = false;
+    else if ((this->*eval)(joined))
+        last = {true, true};
+}
+
+ScriptResult ScriptEngine::execBuiltin(const std::string& word, const std::vector<std::string>& args,
+                                       const std::string& joined, const std::string& command,
+                                       std::vector<IfEntry>& ifStack, bool& matched) {
+    const size_t argc = args.size();
+    matched = true;
+    auto faceArg = [&args] {
+        std::string face = getArg(args, "face", false);
+        return face.empty() ? std::string("default") : face;
+    };
+
+    if (word == "alert" && argc >= 1) {
+        std::string msg = getArg(args, "msg", true);
+        if (g_outerInterface != nullptr) g_outerInterface->alert(msg.c_str());
+        return ScriptResult::Wait;
+    }
+    if (word == "andif" && argc >= 1) {
+        pushIf(ifStack, &ScriptEngine::evalAndList, joined);
+        return ScriptResult::Continue;
+    }
+    if (word == "bg" && argc >= 1) return commandBg(args);
+    if ((word == "chgIm" || word == "cim") && argc >= 1) {
+        std::string chara = getArg(args, "chara", true);
+        std::string face = faceArg();
+        if (pictures_ != nullptr) pictures_->chgIm(chara.c_str(), face.c_str());
+        return ScriptResult::Continue;
+    }
+    if (word == "clearImage") {
+        clearPictures();
+        if (g_outerImage != nullptr) g_outerImage->deleteBg();
+        return ScriptResult::Continue;
+    }
+    if (word == "changeScene" && argc >= 1) {
+        sceneName_ = getArg(args, "name", true);
+        clearPictures();
+        if (g_outerImage != nullptr) g_outerImage->deleteBg();
+        return ScriptResult::ChangeScene;
+    }
+    if (word == "delBg") {
+        if (g_outerImage != nullptr) g_outerImage->deleteBg();
+        return ScriptResult::Continue;
+    }
+    if (word == "delIm") {
+        if (argc >= 1) {
+            std::string chara = getArg(args, "chara", true);
+            if (pictures_ != nullptr) pictures_->delIm(chara.c_str());
+        } else {
+            clearPictures();
+        }
+        return ScriptResult::Continue;
+    }
+    if (word == "dispKao" && argc >= 1) {
+        std::string flag = getArg(args, "flag", true);
+        if (g_outerInterface != nullptr) g_outerInterface->setFaceVisible(std::atoi(flag.c_str()) != 0);
+        return ScriptResult::Continue;
+    }
+    if (word == "endif") {
+        if (ifStack.empty()) scriptFatal("endif ifpop error");
+        ifStack.pop_back();
+        return ScriptResult::Continue;
+    }
+    if (argc >= 1 && !ifStack.empty()) {
+        if (word == "elseif") {
+            elseIf(ifStack, &ScriptEngine::evalCondition, joined);
+            return ScriptResult::Continue;
+        }
+        if (word == "elseandif") {
+            elseIf(ifStack, &ScriptEngine::evalAndList, joined);
+            return ScriptResult::Continue;
+        }
+        if (word == "elseorif") {
+            elseIf(ifStack, &ScriptEngine::evalOrList, joined);
+            return ScriptResult::Continue;
+        }
+    }
+    if (word == "else") {
+        if (!ifStack.empty()) {
+            IfEntry& last = ifStack.back();
+            if (last.decided)
+                last.active = false;
+            else
+                last = {true, true};
+        }
+        return ScriptResult::Continue;
+    }
+    if (word == "endScript") {
+        running_ = false;
+        if (g_outerImage != nullptr) g_outerImage->deleteBg();
+        clearPictures();
+        return ScriptResult::End;
+    }
+    if (word == "fim" && argc >= 1) {
+        std::string chara = getArg(args, "chara", true);
+        std::string face = faceArg();
+        std::string x = getArg(args, "x", false);
+        std::string y = getArg(args, "y", false);
+        float s = scaleOf(getArg(args, "scale", false));
+        if (pictures_ != nullptr) pictures_->addIm(chara.c_str(), face.c_str(), 1, x.c_str(), y.c_str(), s);
+        return ScriptResult::Continue;
+    }
+    if (word == "goto" && argc >= 1) {
+        std::string label = getArg(args, "label", true);
+        reader_->jumpToLabel(label.c_str());
+        return ScriptResult::Continue;
+    }
+    if (word == "goTitle") {
+        if (sceneChangeEnabled_ && g_outerSystem != nullptr) g_outerSystem->goTitle();
+        return ScriptResult::Continue;
+    }
+    if (word == "im" && argc >= 1) {
+        std::string chara = getArg(args, "chara", true);
+        std::string face = faceArg();
+        std::string x = getArg(args, "x", false);
+        std::string y = getArg(args, "y", false);
+        float s = scaleOf(getArg(args, "scale", false));
+        if (pictures_ != nullptr) {
+            if (x.empty() && y.empty() && s == 1.0f)
+                pictures_->chgIm(chara.c_str(), face.c_str());
+            else
+                pictures_->addIm(chara.c_str(), face.c_str(), 0, x.c_str(), y.c_str(), s);
+        }
+        return ScriptResult::Continue;
+    }
+    if (word == "if" && argc >= 1) {
+        pushIf(ifStack, &ScriptEngine::evalCondition, joined);
+        return ScriptResult::Continue;
+    }
+    if (word == "orif" && argc >= 1) {
+        pushIf(ifStack, &ScriptEngine::evalOrList, joined);
+        return ScriptResult::Continue;
+    }
+    if (word == "pushKey") {
+        if (g_outerInterface != nullptr) g_outerInterface->waitKey();
+        return ScriptResult::Wait;
+    }
+    if (word == "playSound" && argc >= 1) {
+        std::string file = getArg(args, "file", true);
+        if (g_outerMusic != nullptr) g_outerMusic->playSe(file.c_str());
+        return ScriptResult::Continue;
+    }
+    if (word == "playMusic" && argc >= 1) {
+        std::string file = getArg(args, "file", true);
+        if (g_outerMusic != nullptr) g_outerMusic->playBgm(file.c_str());
+        return ScriptResult::Continue;
+    }
+    if (word == "playVoice" && argc >= 2) {
+        std::string chara = getArg(args, "chara", true);
+        std::string file = getArg(args, "file", false);
+        if (g_outerMusic != nullptr) g_outerMusic->playVoice(chara.c_str(), file.c_str());
+        return ScriptResult::Continue;
+    }
+    if (word == "quit") {
+        if (g_outerInterface != nullptr) g_outerInterface->quit();
+        return ScriptResult::Continue;
+    }
+    if (word == "select" && argc >= 1) {
+        if (g_outerInterface != nullptr) g_outerInterface->select(args);
+        return ScriptResult::Wait;
+    }
+    if (word == "setValue" && argc >= 1) {
+        if (!setValue(joined)) scriptFatal("setValue error:%s", command.c_str());
+        return ScriptResult::Continue;
+    }
+    if (word == "script" && argc >= 1) {
+        if (sceneChangeEnabled_) pendingScript_ = getArg(args, "file", true);
+        return ScriptResult::Continue;
+    }
+    if (word == "stopMusic") {
+        if (g_outerMusic != nullptr) g_outerMusic->stopBgm();
+        return ScriptResult::Continue;
+    }
+    if (word == "stopSound") {
+        if (g_outerMusic != nullptr) g_outerMusic->stopSe();
+        return ScriptResult::Continue;
+    }
+    if (word == "stopVoice") {
+        if (g_outerMusic != nullptr) g_outerMusic->stopVoice();
+        return ScriptResult::Continue;
+    }
+    if (word == "startKutipaku") {
+        std::string chara = getArg(args, "chara", true);
+        if (pictures_ != nullptr) pictures_->startKutipaku(chara.c_str());
+        return ScriptResult::Continue;
+    }
+    if (word == "setMenuEnable") {
+        std::string flag = getArg(args, "flag", true);
+        if (g_outerInterface != nullptr) g_outerInterface->setMenuEnable(flag != "false");
+        return ScriptResult::Continue;
+    }
+    if (word == "trans" && argc >= 4) {
+        std::string type = getArg(args, "type", true);
+        std::string src = getArg(args, "src", false);
+        if (src.empty()) src = "src";
+        std::string next = getArg(args, "next", false);
+        std::string speed = getArg(args, "speed", false);
+        std::string flag = getArg(args, "flag", false);
+        if (g_outerImage != nullptr)
+            g_outerImage->startTransition(type.c_str(), src.c_str(), next.c_str(), std::atoi(speed.c_str()),
+                                          flag != "false");
+        return ScriptResult::Continue;
+    }
+    matched = false;
+    return ScriptResult::Continue;
+}
+
+ScriptResult ScriptEngine::commandBg(const std::vector<std::string>& args) {
+    std::string file = getArg(args, "file", true);
+    if (file == "black") file = "bg_black";
+    std::string type = getArg(args, "type", false);
+    ScriptResult result = ScriptResult::Continue;
+    if (!type.empty()) {
+        std::string src = getArg(args, "src", false);
+        if (src.empty()) src = "src";
+        int speed = std::atoi(getArg(args, "speed", false).c_str());
+        bool flag = getArg(args, "flag", false) != "false";
+        if (g_outerImage != nullptr) g_outerImage->startTransition(type.c_str(), src.c_str(), file.c_str(), speed, flag);
+        result = ScriptResult::Wait;
+    } else {
+        std::string x = getArg(args, "x", false);
+        std::string y = getArg(args, "y", false);
+        std::string scale = getArg(args, "scale", false);
+        if (g_outerImage != nullptr) {
+            if (!scale.empty())
+                g_outerImage->setBgScaled(file.c_str(), std::atoi(x.c_str()), std::atoi(y.c_str()),
+                                          std::atoi(scale.c_str()));
+            else
+                g_outerImage->setBg(file.c_str());
+        }
+    }
+    std::string cg = file;
+    if (cg.find('.') == std::string::npos) cg += ".png";
+    auto seen = cgImageFlags_.find(cg);
+    if (seen != cgImageFlags_.end() && g_outerValue != nullptr) g_outerValue->setSystemValue(seen->second.c_str(), "1");
+    return result;
+}
+
+// --- Values and conditions -------------------------------------------------
+
+bool ScriptEngine::setValue(const std::string& joined) {
+    std::vector<std::string> fields = splitAtAnyOf(joined, "=");
+    if (fields.size() != 2) return false;
+    std::string name = trimBytes(fields[0], kValueTrim);
+    std::string value = trimBytes(fields[1], kValueTrim);
+    if (name.empty()) return false;
+    if (g_outerValue == nullptr) return true;
+    const std::string rest = name.substr(1);
+    switch (name[0]) {
+    case '!':
+        g_outerValue->setSystemValue(rest.c_str(), value.c_str());
+        break;
+    case '#':
+        g_outerValue->setValue(rest.c_str(), value.c_str());
+        break;
+    case '@':
+        g_outerValue->setFlag(std::atoi(rest.c_str()), value == "true");
+        break;
+    default:
+        g_outerValue->setValue(name.c_str(), value.c_str());
+        break;
+    }
+    return true;
+}
+
+std::string ScriptEngine::resolveSide(const std::string& side) {
+    if (g_outerValue == nullptr) return side;
+    const std::string rest = side.substr(1);
+    switch (side[0]) {
+    case '!':
+        return g_outerValue->getSystemValue(rest.c_str());
+    case '#':
+        return g_outerValue->getValue(rest.c_str());
+    case '@':
+        return g_outerValue->getFlag(std::atoi(rest.c_str())) ? "true" : "false";
+    default:
+        return side;
+    }
+}
+
+bool ScriptEngine::evalCondition(const std::string& condition) {
+    // Tried in this order; the first whose text splits the condition into
+    // exactly two pieces is the operator.
+    static const struct {
+        const char* text;
+        const char* op;
+    } kOperators[] = {{"==", "=="}, {">=", ">="}, {"=>", ">="}, {"<=", "<="},
+                      {"=<", "<="}, {">", ">"},   {"<", "<"},   {"!=", "!="}};
+    const char* op = nullptr;
+    std::vector<std::string> pieces;
+    for (const auto& candidate : kOperators) {
+        pieces = splitAtString(condition, candidate.text);
+        if (pieces.size() == 2) {
+            op = candidate.op;
+            break;
+        }
+    }
+    if (op == nullptr) scriptFatal("if error :%s", condition.c_str());
+    std::string left = trimBytes(pieces[0], kValueTrim);
+    std::string right = trimBytes(pieces[1], kValueTrim);
+    if (left.empty() || right.empty()) scriptFatal("if parameter error :%s", condition.c_str());
+    left = resolveSide(left);
+    right = resolveSide(right);
+    if (std::strcmp(op, "==") == 0) return left == right;
+    if (std::strcmp(op, "!=") == 0) return left != right;
+    int a = std::atoi(left.c_str());
+    int b = std::atoi(right.c_str());
+    if (std::strcmp(op, ">=") == 0) return a >= b;
+    if (std::strcmp(op, "<=") == 0) return a <= b;
+    if (std::strcmp(op, ">") == 0) return a > b;
+    return a < b;
+}
+
+bool ScriptEngine::evalAndList(const std::string& text) {
+    for (const std::string& item : splitAtAnyOf(text, ","))
+        if (!evalCondition(trimBytes(item, "\t "))) return false;
+    return true;
+}
+
+bool ScriptEngine::evalOrList(const std::string& text) {
+    for (const std::string& item : splitAtAnyOf(text, ","))
+        if (evalCondition(trimBytes(item, "\t "))) return true;
+    return false;
+}
+
+// --- Speakers and voices ---------------------------------------------------
+
+void ScriptEngine::splitSpeaker(std::string& charaId, std::string& line, std::string& face) {
+    face.clear();
+    size_t b = std::string::npos;
+    for (const char* bracket : {"「", "『", "（"}) b = std::min(b, line.find(bracket));
+    std::string speaker;
+    if (b != std::string::npos) {
+        speaker = line.substr(0, b);
+        std::vector<std::string> fields;
+        splitSjisAtChar(speaker.c_str(), '@', fields);
+        bool faceGiven = false;
+        if (fields.size() >= 2) {
+            speaker = fields[0];
+            face = fields[1];
+            faceGiven = true;
+        }
+        std::string display = speaker;
+        if (displayNames_) display = displayNames_->get("name", speaker.c_str(), speaker.c_str());
+        std::vector<std::string> cut;
+        splitSjisAtChar(display.c_str(), '_', cut);
+        if (cut.size() >= 2) display = cut[0];
+        if (faceGiven) {
+            auto entry = speakers_.find(speaker);
+            if (entry != speakers_.end() && pictures_ != nullptr)
+                face = pictures_->getSpeakerFace(entry->second.c_str(), face.c_str());
+        }
+        line = display + line.substr(b);
+    }
+    size_t mark = speaker.find("＃");
+    if (mark != std::string::npos) speaker.resize(mark);
+    auto entry = speakers_.find(speaker);
+    charaId = entry != speakers_.end() ? entry->second : std::string();
+}
+
+std::string ScriptEngine::nextVoiceFile(const char* charaId) {
+    std::string chara = charaId != nullptr ? charaId : "";
+    int n = 1;
+    auto counter = voiceCounters_.find(chara);
+    if (counter != voiceCounters_.end())
+        n = counter->second++;
+    else
+        voiceCounters_[chara] = 2;
+    char number[16];
+    std::snprintf(number, sizeof number, "%04d", n);
+    return chara + number + ".ogg";
+}
+
+void ScriptEngine::readVoiceNameList() {
+    voiceStart_.clear();
+    std::vector<std::vector<std::string>> rows;
+    if (file_ == nullptr || !file_->readDataCsv("serifcount.csv", rows)) return;
+    for (const auto& row : rows) {
+        if (row.size() < 3 || row[0].empty()) continue;
+        auto& charas = voiceStart_[row[0]];
+        if (charas.count(row[1]) != 0)
+            scriptFatal("ScriptEngine::readVoiceNameList error:%s,%s", row[0].c_str(), row[1].c_str());
+        charas[row[1]] = std::atoi(row[2].c_str());
+    }
+}
+
+void ScriptEngine::readEventCGFlagList() {
+    std::string text;
+    if (file_ == nullptr || !file_->readDataFile("cgevent.ini", text))
+        scriptFatal("ScriptEngine::readEventCGFlagList data error:%s", "cgevent.ini");
+    PropertyIni ini(text.data(), text.size());
+    eventScriptFlags_.clear();
+    cgImageFlags_.clear();
+    const int maxCG = iniInt(ini, "system", "maxCG", 0);
+    const int maxEvent = iniInt(ini, "system", "maxEvent", 0);
+    const int flagCG = iniInt(ini, "system", "flagCG", 0);
+    const int flagEvent = iniInt(ini, "system", "flagEvent", 0);
+    for (int i = 1; i <= maxEvent; ++i) {
+        std::string section = sectionName("ev", i);
+        int flag = iniInt(ini, section.c_str(), "flag", flagEvent + i);
+        const char* script = ini.get(section.c_str(), "script", "");
+        if (flag > 0 && script != nullptr && *script != '\0')
+            eventScriptFlags_.emplace(script, std::to_string(flag));
+    }
+    for (int i = 1; i <= maxCG; ++i) {
+        std::string section = sectionName("cg", i);
+        int flag = iniInt(ini, section.c_str(), "flag", flagCG + i);
+        const char* list = ini.get(section.c_str(), "cglist", "");
+        if (flag <= 0 || list == nullptr || *list == '\0') continue;
+        for (const std::string& name : splitAtAnyOf(list, ",")) cgImageFlags_.emplace(name, std::to_string(flag));
+    }
+}
+
+// --- Save block ------------------------------------------------------------
+
+int ScriptEngine::saveData(std::vector<char>& out, Logger* log) {
+    BinaryWriter writer(out);
+    auto writeString = [&writer](const std::string& text) { writer.writeBytes(text.c_str(), text.size() + 1); };
+    writer.writeByte(running_ ? 1 : 0);
+    writeString(sceneName_);
+    writeInt32(static_cast<int>(voiceCounters_.size()), out);
+    for (const auto& [chara, next] : voiceCounters_) {
+        writeString(chara);
+        writeInt32(next, out);
+    }
+    return reader_->saveData(out, log);
+}
+
+int ScriptEngine::loadData(BinaryReader& reader, int version, Logger* log) {
+    // The smallest saved counter: an empty chara id and its number.
+    constexpr int kMinCounterBytes = 1 + 4;
+    bool running = reader.readByte(-1) != 0;
+    std::string sceneName = reader.readString(-1);
+    int count = reader.readInt(-1);
+    if (reader.failed() || count < 0 || count > reader.remaining() / kMinCounterBytes) {
+        markBlockDamaged(reader);
+        return -1;
+    }
+    std::map<std::string, int> counters;
+    for (int i = 0; i < count; ++i) {
+        std::string chara = reader.readString(-1);
+        int next = reader.readInt(-1);
+        if (reader.failed()) return -1;
+        counters[chara] = next;
+    }
+    int result = reader_->loadData(reader, version, log);
+    if (result != 0) return result;
+    running_ = running;
+    sceneName_ = std::move(sceneName);
+    voiceCounters_ = std::move(counters);
+    rebuildIfStack();
+    return result;
+}
+
+// The if-stack is not saved. A save is only ever made while the script waits,
+// and a script only waits inside active branches, so every block still open
+// before the cursor is active and decided.
+void ScriptEngine::rebuildIfStack() {
+    ifStack_.clear();
+    const std::vector<ScriptLine>& lines = reader_->lines();
+    const int end = std::min(reader_->cursor(), static_cast<int>(lines.size()));
+    for (int i = 0; i < end; ++i) {
+        if (lines[i].kind != ScriptLineCommand) continue;
+        std::vector<std::string> tokens = tokenize(lines[i].text);
+        if (tokens.empty()) continue;
+        const std::string& word = tokens[0];
+        if ((word == "if" || word == "andif" || word == "orif") && tokens.size() >= 2)
+            ifStack_.push_back({true, true});
+        else if (word == "endif" && !ifStack_.empty())
+            ifStack_.pop_back();
+    }
+}

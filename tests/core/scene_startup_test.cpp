@@ -1,0 +1,93 @@
+// Pieces of start-up that need no window: the command line, the system
+// description and the placement of a stored window position.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/Application.h"
+#include "core/Globals.h"
+#include "core/Logger.h"
+#include "core/Startup.h"
+#include "core/WindowManager.h"
+#include "support/core_a_support.h"
+
+namespace {
+
+TEST(Startup, ScriptNamedOnTheCommandLine) {
+    struct Case {
+        const char* line;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"C:\\games\\test.scr", "test.scr"},
+        {"  dir\\first.scr second.scr", "first.scr"},  // the first name, cut after its last separator
+        {"", ""},
+        {"   ", ""},
+        {"\"C:\\My Games\\x.scr\"", "My"},  // quotes mean nothing: cut at the blank
+        {"\"intro.scr\"", "\"intro.scr\""},
+        {"scenario/intro.scr", "intro.scr"},
+        {"ソ.scr", "ソ.scr"},  // 0x5C as the second byte of a character is no separator
+        {"表\\序章.scr", "序章.scr"},
+        {"dir\\", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(scriptFromCommandLine(c.line), c.script) << c.line;
+}
+
+TEST(Startup, StoredWindowPositionIsPlacedOnItsMonitor) {
+    struct Case {
+        int x, y;
+        int wantX, wantY;
+    };
+    const platform::ScreenRect monitor{0, 0, 1920, 1080};
+    const Case cases[] = {
+        {100, 200, 100, 200},
+        {-1, -1, 50, 50},      // not restored
+        {0, 0, 50, 50},        // on the edge counts as outside
+        {-300, 300, 50, 300},
+        {1000, 900, 640, 360},  // pulled back so that 1280 x 720 fits
+        {5000, 5000, 640, 360},
+    };
+    for (const Case& c : cases) {
+        int x = c.x, y = c.y;
+        placeOnMonitor(x, y, monitor);
+        EXPECT_EQ(x, c.wantX) << c.x << "," << c.y;
+        EXPECT_EQ(y, c.wantY) << c.x << "," << c.y;
+    }
+    // A second monitor to the right.
+    int x = 1930, y = 10;
+    placeOnMonitor(x, y, platform::ScreenRect{1920, 0, 1920, 1080});
+    EXPECT_EQ(x, 1930);
+    EXPECT_EQ(y, 10);
+}
+
+TEST(Startup, SystemDescriptionLines) {
+    ScratchDir dir;
+    Application* saved = g_application;
+    Application app;
+    g_application = &app;
+    {
+        Logger log(dir.file("system.log"), true, 65536);
+        logSystemInfo(&log, "mireva");
+    }
+    g_application = saved;
+    std::istringstream in(readWholeFile(dir.file("system.log")));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 9u);
+    EXPECT_EQ(lines[0], "mireva");
+    const char* prefixes[] = {"CPU Name:", "MMX:", "Memory(MB) TotalPhysical:", "Keyboard type:", "Mouse enabled:"};
+    for (std::size_t i = 0; i < std::size(prefixes); ++i) {
+        EXPECT_EQ(lines[i + 1].rfind(prefixes[i], 0), 0u) << lines[i + 1];
+    }
+    // Then one line per disk, the system version and the program folder.
+    std::size_t at = 6;
+    while (at < lines.size() && lines[at].rfind("Disk Name:", 0) == 0) ++at;
+    EXPECT_LE(at - 6, 26u);
+    ASSERT_EQ(lines.size(), at + 2);
+    EXPECT_EQ(lines[at].rfind("OS Version:", 0), 0u);
+    EXPECT_EQ(lines[at + 1].rfind("CurrentDirectory:", 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+#include "support/engine_support.h"
+
+#include <filesystem>
+
+#include "core/FileManager.h"
+#include "support/core_a_support.h"
+
+SaveFolder::SaveFolder(const ScratchDir& dir) {
+    m_oldBase = g_fileManager.getBaseDir();
+    g_fileManager.setBaseDir(dir.path().string() + "/");
+    g_fileManager.addCategory("savedata", "savedata", false, false, false);
+    m_folder = (dir.path() / "savedata").string();
+    std::filesystem::create_directories(m_folder);
+}
+
+SaveFolder::~SaveFolder() { g_fileManager.setBaseDir(m_oldBase); }
+
+std::string SaveFolder::path(const std::string& name) const { return m_folder + "/" + name; }
