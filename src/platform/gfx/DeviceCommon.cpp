@@ -126,4 +126,13 @@ void StateBlock::setDefaults(bool autoDepth) {
   fvf = 0;
 }
 
+Matrix* StateBlock::transform(TransformType t) {
+  switch (t) {
+    case TS_WORLD: return &world;
+    case TS_VIEW: return &view;
+    case TS_PROJECTION: return &projection;
+  }
+  return nullptr;
+}
+
 }  // namespace gfx

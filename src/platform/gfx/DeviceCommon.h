@@ -48,6 +48,9 @@ struct StateBlock {
 
   // Direct3D's defaults; `autoDepth` says whether depth testing starts on.
   void setDefaults(bool autoDepth);
+  // The matrix of a transform slot, or null for a slot that does not exist.
+  Matrix* transform(TransformType t);
+  const Matrix* transform(TransformType t) const { return const_cast<StateBlock*>(this)->transform(t); }
   static bool validRenderState(uint32_t state) { return state < RENDER_STATE_COUNT; }
 };
 

@@ -551,21 +551,17 @@ Result RecordingDevice::setTexture(uint32_t stage, Texture* texture) {
 
 Result RecordingDevice::setTransform(TransformType t, const Matrix& m) {
   log(line("setTransform", {t}));
-  switch (t) {
-    case TS_WORLD: state_.world = m; return OK;
-    case TS_VIEW: state_.view = m; return OK;
-    case TS_PROJECTION: state_.projection = m; return OK;
-  }
-  return ERR_INVALIDCALL;
+  Matrix* slot = state_.transform(t);
+  if (!slot) return ERR_INVALIDCALL;
+  *slot = m;
+  return OK;
 }
 
 Result RecordingDevice::getTransform(TransformType t, Matrix& out) const {
-  switch (t) {
-    case TS_WORLD: out = state_.world; return OK;
-    case TS_VIEW: out = state_.view; return OK;
-    case TS_PROJECTION: out = state_.projection; return OK;
-  }
-  return ERR_INVALIDCALL;
+  const Matrix* slot = state_.transform(t);
+  if (!slot) return ERR_INVALIDCALL;
+  out = *slot;
+  return OK;
 }
 
 Result RecordingDevice::setFVF(uint32_t fvf) {
