@@ -1,4 +1,5 @@
 #include "core/FileManager.h"
+#include "core/StringUtil.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,15 +17,13 @@ __attribute__((init_priority(202))) FileManager g_fileManager(10, kDefaultArchiv
 
 namespace {
 
-bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // The parts of a name between separators ('\' or '/'), stepping over
 // double-byte characters whose trail byte is 0x5C.
 std::vector<std::string> nameParts(const std::string& name) {
     std::vector<std::string> parts(1);
     for (std::size_t i = 0; i < name.size(); ++i) {
         const auto c = static_cast<unsigned char>(name[i]);
-        if (isLeadByte(c) && i + 1 < name.size()) {
+        if (isSjisLeadByte(c) && i + 1 < name.size()) {
             parts.back() += name.substr(i, 2);
             ++i;
         } else if (c == '\\' || c == '/') {
@@ -73,7 +72,7 @@ std::string joinPath(const std::string& dir, const std::string& name) {
         return name;
     }
     const char last = dir.back();
-    const bool trail = dir.size() >= 2 && isLeadByte(static_cast<unsigned char>(dir[dir.size() - 2]));
+    const bool trail = dir.size() >= 2 && isSjisLeadByte(static_cast<unsigned char>(dir[dir.size() - 2]));
     if (last == '/' || (last == '\\' && !trail)) {
         return dir + name;
     }
@@ -426,7 +425,7 @@ void FileManager::parseCsv(const std::vector<std::string>& lines,
         line.reserve(raw.size());
         for (std::size_t i = 0; i < raw.size(); ++i) {
             const auto c = static_cast<unsigned char>(raw[i]);
-            if (isLeadByte(c) && i + 1 < raw.size()) {
+            if (isSjisLeadByte(c) && i + 1 < raw.size()) {
                 line += raw.substr(i, 2);
                 ++i;
             } else if (c == '\\' && i + 1 < raw.size() && raw[i + 1] == 'n') {

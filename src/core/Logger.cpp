@@ -1,4 +1,5 @@
 #include "core/Logger.h"
+#include "core/StringUtil.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -15,15 +16,13 @@ namespace {
 
 constexpr std::size_t kDefaultBufferSize = 65536;
 
-bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 }  // namespace
 
 std::size_t sjisCutLength(std::string_view text, std::size_t limit) {
     if (limit > text.size()) limit = text.size();
     std::size_t i = 0;
     while (i < limit) {
-        std::size_t width = isLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+        std::size_t width = isSjisLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
         if (i + width > limit) break;
         i += width;
     }
@@ -93,7 +92,7 @@ std::string Logger::getDirectory() const {
     std::size_t end = 0;
     for (std::size_t i = 0; i < m_path.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(m_path[i]);
-        if (isLeadByte(c)) {
+        if (isSjisLeadByte(c)) {
             ++i;  // the trail byte may be 0x5C and is no separator
         } else if (c == '\\' || c == '/') {
             end = i + 1;

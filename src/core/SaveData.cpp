@@ -1,4 +1,5 @@
 #include "core/SaveData.h"
+#include "core/StringUtil.h"
 
 #include <cstring>
 #include <ctime>
@@ -20,10 +21,6 @@ namespace {
 const char kCategory[] = "savedata";
 const char kTag[4] = {'R', 'G', 'M', 'H'};
 
-bool isLeadByte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 // At most 99 bytes of the comment, never ending inside a double-byte character.
 std::string cutComment(const char* comment) {
     std::string out;
@@ -31,7 +28,7 @@ std::string cutComment(const char* comment) {
     const std::size_t limit = SaveData::kCommentSize - 1;
     std::size_t i = 0;
     while (comment[i] != '\0') {
-        std::size_t width = isLeadByte(static_cast<unsigned char>(comment[i])) && comment[i + 1] != '\0' ? 2 : 1;
+        std::size_t width = isSjisLeadByte(static_cast<unsigned char>(comment[i])) && comment[i + 1] != '\0' ? 2 : 1;
         if (i + width > limit) break;
         i += width;
     }

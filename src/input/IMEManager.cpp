@@ -1,4 +1,5 @@
 #include "input/IMEManager.h"
+#include "core/StringUtil.h"
 
 #include <algorithm>
 
@@ -10,12 +11,10 @@ using namespace platform;
 
 namespace {
 
-bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // The byte length of the Shift-JIS character at pos; a lead byte at the very
 // end stands alone.
 int charLength(const std::string& s, int pos) {
-    return isLeadByte(static_cast<unsigned char>(s[pos])) && pos + 1 < int(s.size()) ? 2 : 1;
+    return isSjisLeadByte(static_cast<unsigned char>(s[pos])) && pos + 1 < int(s.size()) ? 2 : 1;
 }
 
 // The UTF-8 text split into characters, each converted to Shift-JIS (empty
@@ -74,7 +73,7 @@ void IMEManager::insertText(const char* bytes, int length) {
     while (keep < length) {
         int n = charLength(in, keep);
         // A lead byte without its trail byte is half a character.
-        if (n == 1 && isLeadByte(static_cast<unsigned char>(in[keep]))) break;
+        if (n == 1 && isSjisLeadByte(static_cast<unsigned char>(in[keep]))) break;
         if (keep + n > room) break;
         keep += n;
     }

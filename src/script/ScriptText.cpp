@@ -34,10 +34,6 @@ std::vector<std::string> splitAtAnyOf(const std::string& text, const char* separ
     return fields;
 }
 
-bool isSjisLeadByte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 bool isSjisTrailByte(unsigned char c) {
     return c >= 0x40 && c <= 0xFC && c != 0x7F;
 }

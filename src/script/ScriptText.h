@@ -3,6 +3,7 @@
 // argument lookup, speakers and the "cgevent.ini" lists, and the trims the
 // interpreter applies to its tokens. All texts are Shift-JIS bytes.
 
+#include "core/StringUtil.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,6 @@ std::vector<std::string> splitAtAnyOf(const std::string& text, const char* separ
 // last field is appended only when it is not empty.
 void splitSjisAtChar(const char* text, char separator, std::vector<std::string>& out);
 
-// True for a Shift-JIS lead byte (0x81-0x9F, 0xE0-0xFC).
-bool isSjisLeadByte(unsigned char c);
 // True for a byte the script reader accepts after a lead byte (0x40-0xFC, not 0x7F).
 bool isSjisTrailByte(unsigned char c);
 
