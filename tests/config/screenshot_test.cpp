@@ -1,0 +1,37 @@
+// Pictures of the three tabs for the documentation, written when
+// MIREVA_CONFIG_SHOTS names a folder (the test only checks that they render).
+#include <QTest>
+
+#include "ConfigFixture.h"
+#include "TestList.h"
+
+using namespace config_test;
+
+class ScreenshotTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void eachTab() {
+        ToolMachine m;
+        auto d = m.open();
+        const QString folder = qEnvironmentVariable("MIREVA_CONFIG_SHOTS");
+        const char* const names[] = {"config-general.png", "config-keys.png", "config-joypad.png"};
+        for (int tab = 0; tab < 3; ++tab) {
+            d->ui().tabWidget->setCurrentIndex(tab);
+            if (tab == 1) {
+                QListView* view = d->ui().actionListView;
+                const QModelIndex a = view->model()->index(4, 0);
+                view->setCurrentIndex(a);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(a).center());
+            }
+            settle();
+            const QImage shot = d->grab().toImage();
+            QCOMPARE(shot.size(), QSize(640, 480));
+            if (!folder.isEmpty()) QVERIFY(shot.save(folder + QLatin1Char('/') + QLatin1String(names[tab])));
+        }
+    }
+};
+
+static config_test::RegisterTest<ScreenshotTest> registerScreenshotTest;
+
+#include "screenshot_test.moc"

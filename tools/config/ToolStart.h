@@ -1,0 +1,17 @@
+#pragma once
+// What the program needs before its dialog opens: the game's class name (the
+// folder name of its state and the name of both programs' locks) and the
+// folders of this machine.
+#include <QString>
+
+#include "Dialog.h"
+
+namespace config {
+
+// The game's window class name, from the settings the game carries.
+QString gameClassName();
+
+// The context of the real machine; displays may be null.
+DialogContext machineContext(gfx::System* displays);
+
+}  // namespace config
