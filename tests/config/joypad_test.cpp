@@ -13,41 +13,6 @@ using namespace config_test;
 
 namespace {
 
-// A virtual controller: six axes, one hat, eight buttons.
-class VirtualPad {
-public:
-    VirtualPad() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;  // every axis starts centred
-        desc.naxes = 6;
-        desc.nbuttons = 8;
-        desc.nhats = 1;
-        desc.name = "test pad";
-        m_index = SDL_JoystickAttachVirtualEx(&desc);
-        m_id = SDL_JoystickGetDeviceInstanceID(m_index);
-        m_pad = SDL_JoystickOpen(m_index);
-    }
-    ~VirtualPad() { detach(); }
-    bool ok() const { return m_pad != nullptr; }
-    void button(int n, bool down) { SDL_JoystickSetVirtualButton(m_pad, n - 1, down ? 1 : 0); }
-    void hat(Uint8 position) { SDL_JoystickSetVirtualHat(m_pad, 0, position); }
-    void axis(int a, Sint16 value) { SDL_JoystickSetVirtualAxis(m_pad, a, value); }
-    void detach() {
-        if (m_pad == nullptr) return;
-        SDL_JoystickClose(m_pad);
-        m_pad = nullptr;
-        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-            if (SDL_JoystickGetDeviceInstanceID(i) == m_id) SDL_JoystickDetachVirtual(i);
-        }
-    }
-
-private:
-    int m_index = -1;
-    SDL_JoystickID m_id = -1;
-    SDL_Joystick* m_pad = nullptr;
-};
-
 QString test(config::Dialog& d) {
     d.ui().tabWidget->setCurrentIndex(2);
     d.runJoypadTest();

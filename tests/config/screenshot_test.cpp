@@ -12,6 +12,7 @@ class ScreenshotTest : public QObject {
 
 private slots:
     void eachTab() {
+        VirtualPad pad;
         ToolMachine m;
         auto d = m.open();
         const QString folder = qEnvironmentVariable("MIREVA_CONFIG_SHOTS");
@@ -23,6 +24,11 @@ private slots:
                 const QModelIndex a = view->model()->index(4, 0);
                 view->setCurrentIndex(a);
                 QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(a).center());
+            }
+            if (tab == 2) {
+                pad.hat(SDL_HAT_UP);
+                pad.button(1, true);
+                d->runJoypadTest();
             }
             settle();
             const QImage shot = d->grab().toImage();

@@ -27,32 +27,37 @@ void DialogUi::setupUi(QDialog* dialog) {
     dialog->setBaseSize(640, 480);
     dialog->resize(640, 480);
     dialog->setSizeGripEnabled(false);
+    // The places below are made for the 9-point dialog font of the desktops
+    // the tool was first drawn for.
+    QFont font = dialog->font();
+    font.setPointSize(9);
+    dialog->setFont(font);
 
     tabWidget = place<QTabWidget>(dialog, "tabWidget", 0, 0, 640, 450);
-    saveButton = place<QPushButton>(dialog, "saveButton", 330, 452, 100, 26);
-    cancelButton = place<QPushButton>(dialog, "cancelButton", 434, 452, 90, 26);
-    defaultButton = place<QPushButton>(dialog, "defaultButton", 528, 452, 108, 26);
+    saveButton = place<QPushButton>(dialog, "saveButton", 300, 452, 110, 26);
+    cancelButton = place<QPushButton>(dialog, "cancelButton", 414, 452, 100, 26);
+    defaultButton = place<QPushButton>(dialog, "defaultButton", 518, 452, 118, 26);
 
     tab = new QWidget();
     tab->setObjectName(QStringLiteral("tab"));
     groupBox = place<QGroupBox>(tab, "groupBox", 5, 3, 395, 262);
     windowWinRadioButton = place<QRadioButton>(groupBox, "windowWinRadioButton", 10, 20, 150, 20);
     windowWinRadioButton->setChecked(true);
-    windowFullRadioButton = place<QRadioButton>(groupBox, "windowFullRadioButton", 170, 20, 180, 20);
+    windowFullRadioButton = place<QRadioButton>(groupBox, "windowFullRadioButton", 165, 20, 220, 20);
     label_5 = place<QLabel>(groupBox, "label_5", 10, 44, 370, 18);
     adapterComboBox = place<QComboBox>(groupBox, "adapterComboBox", 10, 62, 375, 24);
-    label_4 = place<QLabel>(groupBox, "label_4", 10, 94, 170, 18);
-    fullscreenSizeComboBox = place<QComboBox>(groupBox, "fullscreenSizeComboBox", 185, 91, 200, 24);
-    vsyncCheckBox = place<QCheckBox>(groupBox, "vsyncCheckBox", 10, 120, 150, 20);
-    disableScreenSaverCheckBox = place<QCheckBox>(groupBox, "disableScreenSaverCheckBox", 170, 120, 215, 20);
-    label = place<QLabel>(groupBox, "label", 10, 149, 190, 18);
-    windowSizeComboBox = place<QComboBox>(groupBox, "windowSizeComboBox", 205, 146, 180, 24);
+    label_4 = place<QLabel>(groupBox, "label_4", 10, 94, 175, 18);
+    fullscreenSizeComboBox = place<QComboBox>(groupBox, "fullscreenSizeComboBox", 190, 91, 195, 24);
+    vsyncCheckBox = place<QCheckBox>(groupBox, "vsyncCheckBox", 10, 120, 140, 20);
+    disableScreenSaverCheckBox = place<QCheckBox>(groupBox, "disableScreenSaverCheckBox", 155, 120, 235, 20);
+    label = place<QLabel>(groupBox, "label", 10, 149, 200, 18);
+    windowSizeComboBox = place<QComboBox>(groupBox, "windowSizeComboBox", 215, 146, 170, 24);
     label_2 = place<QLabel>(groupBox, "label_2", 10, 179, 25, 18);
     winWidthEdit = sizeEdit(groupBox, "winWidthEdit", 35, 177);
     label_3 = place<QLabel>(groupBox, "label_3", 110, 179, 35, 18);
     winHeightEdit = sizeEdit(groupBox, "winHeightEdit", 145, 177);
-    label_19 = place<QLabel>(groupBox, "label_19", 10, 209, 170, 18);
-    fullScreenFitcomboBox = place<QComboBox>(groupBox, "fullScreenFitcomboBox", 185, 206, 200, 24);
+    label_19 = place<QLabel>(groupBox, "label_19", 10, 209, 175, 18);
+    fullScreenFitcomboBox = place<QComboBox>(groupBox, "fullScreenFitcomboBox", 190, 206, 195, 24);
     changeWindowCheckBox = place<QCheckBox>(groupBox, "changeWindowCheckBox", 10, 236, 250, 20);
 
     groupBox_2 = place<QGroupBox>(tab, "groupBox_2", 405, 3, 225, 72);
