@@ -53,6 +53,8 @@ void answerOpenBox() {
 
 }  // namespace
 
+void forgetAnswers() { answers().clear(); }
+
 void answerNextBox(QMessageBox::StandardButton button, SeenBox* seen) {
     static QTimer* poll = [] {
         auto* t = new QTimer();

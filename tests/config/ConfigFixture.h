@@ -22,6 +22,9 @@
 
 namespace config_test {
 
+// Drops answers left over by a test that failed before its box opened.
+void forgetAnswers();
+
 // Two displays: a 1920 x 1080 desktop with modes of several shapes, and a
 // 1280 x 1024 one.
 class TwoDisplays : public gfx::RecordingSystem {
@@ -67,6 +70,7 @@ public:
 class ToolMachine {
 public:
     ToolMachine() {
+        forgetAnswers();
         context.programFolder = dir.path() + QStringLiteral("/program");
         context.documentsFolder = dir.path() + QStringLiteral("/documents");
         QDir().mkpath(context.programFolder);
@@ -135,6 +139,7 @@ struct SeenBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 void answerNextBox(QMessageBox::StandardButton button, SeenBox* seen = nullptr);
+
 // Lets queued events (and timers due now) run.
 void settle();
 
