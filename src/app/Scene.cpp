@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/WindowManager.h"
 #include "core/BinaryReader.h"
 #include "core/BinaryWriter.h"
 #include "core/Globals.h"
 #include "core/Logger.h"
 #include "core/ScenePart.h"
-#include "app/WindowManager.h"
 
 namespace {
 // The order in which the state bytes are written to the "scene" block.

@@ -107,9 +107,7 @@ public:
 
     // PropertyListener on "config.ini"
     bool onChangeInt(const std::string& section, const std::string& key, int value) override;
-    bool onChangeString(const std::string& section, const std::string& key, const char* value) override {
-        return true;
-    }
+    bool onChangeString(const std::string& section, const std::string& key, const char* value) override { return true; }
 
     void reboot() override;
     void showYesNo(const char* text, bool yesMeansReboot);

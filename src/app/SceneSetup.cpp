@@ -12,6 +12,7 @@
 
 #include "app/Scene.h"
 
+#include "app/WindowManager.h"
 #include "core/Application.h"
 #include "core/DebugPrint.h"
 #include "core/FileManager.h"
@@ -23,7 +24,6 @@
 #include "core/SaveData.h"
 #include "core/ScenePart.h"
 #include "core/TextProperty.h"
-#include "app/WindowManager.h"
 #include "graphics/ChangePart.h"
 #include "graphics/D3DFont.h"
 #include "graphics/DirectGraphic.h"
@@ -46,8 +46,7 @@ Scene::Scene() {
     Logger::print(&g_mainLog, "*** scene start ***");
     m_saveData = std::make_unique<SaveData>();
     if (g_directGraphic) {
-        m_textTexture = g_directGraphic->createTexture(nullptr, 1280, 720, 1, gfx::FMT_A8R8G8B8,
-                                                       gfx::POOL_MANAGED, 0);
+        m_textTexture = g_directGraphic->createTexture(nullptr, 1280, 720, 1, gfx::FMT_A8R8G8B8, gfx::POOL_MANAGED, 0);
         D3DFont::setTextTexture(m_textTexture);
     }
     m_fpsImage = -1;

@@ -3,27 +3,26 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
+#include "app/Scene.h"
 #include "core/FileManager.h"
 #include "core/Globals.h"
 #include "core/SaveData.h"
-#include "app/Scene.h"
-#include "core/SaveData.h"
 #include "graphics/ChangePart.h"
 #include "graphics/D3DFont.h"
-#include "sound/MusicLib.h"
 #include "graphics/ImageLayer.h"
 #include "graphics/TextureEntry.h"
+#include "sound/MusicLib.h"
 #include "support/core/engine_support.h"
 #include "support/media/graphics_env.h"
 #include "support/media/input_frames.h"
@@ -179,8 +178,7 @@ TEST_F(SceneFrameTest, SavingIconShowsTheWriterThenCountsDown) {
     std::thread reader([&] {
         const int fd = open(pipe.c_str(), O_RDONLY);
         char buffer[4096];
-        while (read(fd, buffer, sizeof buffer) > 0) {
-        }
+        while (read(fd, buffer, sizeof buffer) > 0) {}
         close(fd);
     });
     scene->getSaveData()->waitForWrites();
