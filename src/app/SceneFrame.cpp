@@ -137,11 +137,11 @@ void Scene::draw() {
     if (m_optionOverlay) m_optionOverlay->draw();
     if (m_saveOverlay) m_saveOverlay->draw();
 
-    if (m_delayAction == 1 || m_delayAction == 4) {
-        const bool saveMode = m_delayAction == 1;
-        m_delayAction = 0;
+    if (m_delayAction == DelayAction::OpenSave || m_delayAction == DelayAction::OpenLoad) {
+        const bool saveMode = m_delayAction == DelayAction::OpenSave;
+        m_delayAction = DelayAction::None;
         openSavePart(saveMode, true);
-    } else if (m_delayAction != 0) {
+    } else if (m_delayAction != DelayAction::None) {
         g_message.fatalText("delayAction error");
     }
 
@@ -170,16 +170,16 @@ void Scene::drawSavingIcon() {
 bool Scene::onShortCut(int id) {
     switch (id) {
         case kShortCutMinimize:
-            systemCommand(10);
+            systemCommand(SystemCommand::Minimize);
             return true;
         case kShortCutExit:
-            systemCommand(6);
+            systemCommand(SystemCommand::AskQuit);
             return true;
         case kShortCutTaskTray:
-            systemCommand(11);
+            systemCommand(SystemCommand::HideToTray);
             return true;
         case kShortCutTitle:
-            if (m_state[5]) systemCommand(5);
+            if (state(SceneState::TitleShortCut)) systemCommand(SystemCommand::AskTitle);
             return true;
         case kShortCutWindowMode:
             if (g_windowManager) {
@@ -204,31 +204,31 @@ bool Scene::onShortCut(int id) {
     }
 }
 
-void Scene::systemCommand(int command) {
+void Scene::systemCommand(SystemCommand command) {
     switch (command) {
-        case 1:
+        case SystemCommand::OpenSave:
             storeScreen();
-            m_delayAction = 1;
+            m_delayAction = DelayAction::OpenSave;
             clearInput();
             break;
-        case 2:
+        case SystemCommand::OpenLoad:
             storeScreen();
-            m_delayAction = 4;
+            m_delayAction = DelayAction::OpenLoad;
             clearInput();
             break;
-        case 3:
+        case SystemCommand::ClearInput:
             clearInput();
             break;
-        case 5:
+        case SystemCommand::AskTitle:
             showYesNo("本当にタイトル画面に戻りますか？", true);
             clearInput();
             break;
-        case 6:
+        case SystemCommand::AskQuit:
             showYesNo("本当に終了しますか？", false);
             clearInput();
             break;
-        case 10:
-        case 11:  // there is no notification area here: hiding the window minimises it
+        case SystemCommand::Minimize:
+        case SystemCommand::HideToTray:  // there is no notification area here: hiding the window minimises it
             if (g_windowManager) g_windowManager->minimize();
             clearInput();
             break;

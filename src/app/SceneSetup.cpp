@@ -52,7 +52,7 @@ Scene::Scene() {
     m_fpsImage = -1;
     m_savingImage = -1;
     for (std::uint8_t& byte : m_state) byte = 0;
-    m_state[2] = 1;
+    state(SceneState::Flag2) = 1;
     m_debug = g_config->getInt(cfg::debugBase) != 0;
     const bool windowed = g_config->getInt(cfg::windowMode) == 1;
     if (g_windowManager && windowed != g_windowManager->isWindowed()) g_windowManager->setWindowMode(windowed);
@@ -109,7 +109,7 @@ void Scene::init(InputDevice* input) {
     m_input = input;
     m_drawBeneath = 1;
     for (int i = 0; i < kStateBytes; ++i) {
-        if (i != 2) m_state[i] = 0;
+        if (i != static_cast<int>(SceneState::Flag2)) m_state[i] = 0;
     }
 
     m_imageLayer = new ImageLayer();

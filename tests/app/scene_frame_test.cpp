@@ -257,7 +257,7 @@ TEST_F(SceneFrameTest, DelayedSaveScreenOpensAtTheNextDraw) {
     add("current");
     RecordingPart* saveScreen = add("savepart");
     scene->changeScenePart("current");
-    scene->systemCommand(2);  // the load screen
+    scene->systemCommand(SystemCommand::OpenLoad);  // the load screen
     EXPECT_EQ(scene->getDelayAction(), 4);
     take();
     frame();
@@ -275,7 +275,7 @@ TEST_F(SceneFrameTest, DelayedSaveScreenOpensAtTheNextDraw) {
 
 TEST_F(SceneFrameTest, UnknownDelayActionEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");  // the save writer runs beside the test
-    scene->setDelayAction(2);
+    scene->setDelayAction(static_cast<DelayAction>(2));
     scene->update();
     EXPECT_DEATH(scene->draw(), "delayAction error");
 }
