@@ -1,9 +1,9 @@
 #include "ConfigFixture.h"
 
 #include <QElapsedTimer>
-#include <deque>
 #include <QFile>
 #include <QTest>
+#include <deque>
 
 #include "core/TextProperty.h"
 

@@ -18,10 +18,22 @@ namespace {
 
 // The keys of "config.ini" the tool writes.
 const std::set<std::pair<std::string, std::string>> kOwned = {
-    {"log", "main"},         {"window", "adapter"},    {"window", "vsync"},      {"window", "disableScreenSaver"},
-    {"text", "readColorChange"}, {"window", "drawtexture"}, {"window", "width"}, {"window", "height"},
-    {"window", "windowMode"}, {"window", "size"},      {"text", "readColor"},    {"window", "fullWidth"},
-    {"window", "fullHeight"}, {"window", "fullRefresh"}, {"window", "fitMode"},  {"text", "font"},
+    {"log", "main"},
+    {"window", "adapter"},
+    {"window", "vsync"},
+    {"window", "disableScreenSaver"},
+    {"text", "readColorChange"},
+    {"window", "drawtexture"},
+    {"window", "width"},
+    {"window", "height"},
+    {"window", "windowMode"},
+    {"window", "size"},
+    {"text", "readColor"},
+    {"window", "fullWidth"},
+    {"window", "fullHeight"},
+    {"window", "fullRefresh"},
+    {"window", "fitMode"},
+    {"text", "font"},
 };
 
 std::string sjis(const char* utf8) { return platform::utf8ToSjis(utf8).value_or(""); }

@@ -63,11 +63,21 @@ private slots:
             const char* key;
             const char* value;
         } expected[] = {
-            {"log", "main", "0"},           {"window", "adapter", "0"},     {"window", "vsync", "1"},
-            {"window", "disableScreenSaver", "0"}, {"text", "readColorChange", "1"}, {"window", "drawtexture", "0"},
-            {"window", "width", "1280"},    {"window", "height", "720"},    {"window", "windowMode", "1"},
-            {"window", "size", "0"},        {"text", "readColor", "0xffaaaaaa"}, {"window", "fullWidth", "0"},
-            {"window", "fullHeight", "0"},  {"window", "fullRefresh", "0"}, {"window", "fitMode", "0"},
+            {"log", "main", "0"},
+            {"window", "adapter", "0"},
+            {"window", "vsync", "1"},
+            {"window", "disableScreenSaver", "0"},
+            {"text", "readColorChange", "1"},
+            {"window", "drawtexture", "0"},
+            {"window", "width", "1280"},
+            {"window", "height", "720"},
+            {"window", "windowMode", "1"},
+            {"window", "size", "0"},
+            {"text", "readColor", "0xffaaaaaa"},
+            {"window", "fullWidth", "0"},
+            {"window", "fullHeight", "0"},
+            {"window", "fullRefresh", "0"},
+            {"window", "fitMode", "0"},
         };
         for (const auto& e : expected) QCOMPARE(saved(m, e.section, e.key), std::string(e.value));
         if (!d->fontFiles().empty()) QCOMPARE(saved(m, "text", "font"), d->fontFiles().front());

@@ -16,8 +16,9 @@ using Values = std::map<std::pair<std::string, std::string>, std::string>;
 
 Values gameValues(const std::string& text) {
     Values v;
-    parseIniText(text.data(), text.size(), true,
-                 [&](const std::string& s, const std::string& k, std::string&& value) { v[{s, k}] = value; });
+    parseIniText(text.data(), text.size(), true, [&](const std::string& s, const std::string& k, std::string&& value) {
+        v[{s, k}] = value;
+    });
     return v;
 }
 

@@ -41,7 +41,7 @@ private slots:
         QCOMPARE(u.comboLeftBox->currentText(), QStringLiteral("ハットスイッチ左"));
         QCOMPARE(u.comboRightBox->currentText(), QStringLiteral("ハットスイッチ右"));
         QCOMPARE(u.comboDownBox->currentText(), QStringLiteral("ハットスイッチ下"));
-        QComboBox* const buttons[] = {u.comboABox, u.comboBBox, u.comboCBox, u.comboDBox,
+        QComboBox* const buttons[] = {u.comboABox,      u.comboBBox,        u.comboCBox,    u.comboDBox,
                                       u.comboPageUpBox, u.comboPageDownBox, u.comboSkipBox, u.comboKSkipBox};
         for (int i = 0; i < 8; ++i) QCOMPARE(buttons[i]->currentText(), QStringLiteral("ボタン%1").arg(i + 1));
 
@@ -77,9 +77,18 @@ private slots:
         const struct {
             const char* key;
             int code;
-        } expected[] = {{"UPKEY", PAD_POV_UP}, {"LEFTKEY", PAD_POV_LEFT}, {"RIGHTKEY", PAD_POV_RIGHT},
-                        {"DOWNKEY", PAD_POV_DOWN}, {"A", PAD_Z_PLUS}, {"B", 1}, {"C", 2}, {"D", 3},
-                        {"PAGEUP", 4}, {"PAGEDOWN", 5}, {"SKIP", 4}, {"READSKIP", 7}};
+        } expected[] = {{"UPKEY", PAD_POV_UP},
+                        {"LEFTKEY", PAD_POV_LEFT},
+                        {"RIGHTKEY", PAD_POV_RIGHT},
+                        {"DOWNKEY", PAD_POV_DOWN},
+                        {"A", PAD_Z_PLUS},
+                        {"B", 1},
+                        {"C", 2},
+                        {"D", 3},
+                        {"PAGEUP", 4},
+                        {"PAGEDOWN", 5},
+                        {"SKIP", 4},
+                        {"READSKIP", 7}};
         for (const auto& e : expected) {
             bool malformed = true;
             QCOMPARE(parsePadCode(gameValue(saved, "joypad", e.key), &malformed), e.code);

@@ -105,13 +105,15 @@ private slots:
     void gameWrittenListsAndForeignKeys() {
         ToolMachine m;
         const QByteArray original =
-            "[keyboard]\r\nCAMP=0x112\r\nQUICKSAVE=0x51f\r\nUPKEY=0xc8,0x48\r\nrepeatStart=400\r\n[mouse]\r\nhideTime=3\r\n";
+            "[keyboard]\r\nCAMP=0x112\r\nQUICKSAVE=0x51f\r\nUPKEY=0xc8,0x48\r\nrepeatStart=400\r\n[mouse]\r\nhideTime="
+            "3\r\n";
         m.writeFile(m.savePath("key.cfg"), original);
         auto d = m.open();
         QCOMPARE(d->keyBindings().at("UPKEY"), KeyBindingList({0xc8, 0x48}));
         d->ui().saveButton->click();
         const QByteArray saved = m.readFile(m.savePath("key.cfg"));
-        for (const char* line : {"CAMP=0x112\r\n", "QUICKSAVE=0x51f\r\n", "repeatStart=400\r\n", "[mouse]\r\nhideTime=3\r\n"}) {
+        for (const char* line :
+             {"CAMP=0x112\r\n", "QUICKSAVE=0x51f\r\n", "repeatStart=400\r\n", "[mouse]\r\nhideTime=3\r\n"}) {
             QVERIFY2(saved.contains(line), line);
         }
         QVERIFY(saved.contains("UPKEY=\"0xc8,0x48\"\r\n"));

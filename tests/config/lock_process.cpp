@@ -68,7 +68,9 @@ private:
             p.waitForFinished();
             return QStringLiteral("<still running>");
         }
-        return QStringLiteral("%1 %2").arg(p.exitCode() != 0 ? "refused" : "ran").arg(QString::fromUtf8(p.readAllStandardError()));
+        return QStringLiteral("%1 %2")
+            .arg(p.exitCode() != 0 ? "refused" : "ran")
+            .arg(QString::fromUtf8(p.readAllStandardError()));
     }
 
     static void stop(QProcess& p) {
@@ -100,11 +102,13 @@ private slots:
         QVERIFY(waitForLock("mirevaConfig", tool));
 
         const QString game = refusal(install(QStringLiteral("mireva"), true));
-        QVERIFY2(game.startsWith("refused") && game.contains(QStringLiteral("コンフィグツールが起動しているため終了します")),
-                 qPrintable(game));
+        QVERIFY2(
+            game.startsWith("refused") && game.contains(QStringLiteral("コンフィグツールが起動しているため終了します")),
+            qPrintable(game));
         const QString second = refusal(install(QStringLiteral("mireva-config"), false));
-        QVERIFY2(second.startsWith("refused") && second.contains(QStringLiteral("コンフィグツールは既に起動しています")),
-                 qPrintable(second));
+        QVERIFY2(
+            second.startsWith("refused") && second.contains(QStringLiteral("コンフィグツールは既に起動しています")),
+            qPrintable(second));
         stop(tool);
         QVERIFY(!platform::InstanceLock::exists("mirevaConfig"));
     }

@@ -16,8 +16,8 @@ const char* const kSystemFiles[] = {"config.ini", "sys.dat"};
 const QString kSavePattern = QStringLiteral("save_*.dat");
 
 bool askToDelete(const QString& title, const QString& what) {
-    QMessageBox box(QMessageBox::Warning, title,
-                    QStringLiteral("%1を削除します。\nよろしいですか？").arg(what), QMessageBox::Yes | QMessageBox::No);
+    QMessageBox box(QMessageBox::Warning, title, QStringLiteral("%1を削除します。\nよろしいですか？").arg(what),
+                    QMessageBox::Yes | QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -98,8 +98,7 @@ void Dialog::fontComboSelect(int sel) {
 }
 
 void Dialog::colorToolButtonClick() {
-    const QColor color = QColorDialog::getColor(QColor(0, 255, 0), this, QString(),
-                                                QColorDialog::DontUseNativeDialog);
+    const QColor color = QColorDialog::getColor(QColor(0, 255, 0), this, QString(), QColorDialog::DontUseNativeDialog);
     if (color.isValid()) setReadColor(color);
 }
 
@@ -177,9 +176,14 @@ void Dialog::loadConfig() {
     }
     u.changeWindowCheckBox->setChecked(ini.intValue("window", "size", 0) != 0);
     switch (static_cast<WindowModeValue>(ini.intValue("window", "windowMode", 1))) {
-        case WindowModeValue::FullScreen: u.windowFullRadioButton->setChecked(true); break;
-        case WindowModeValue::Unchanged: break;
-        default: u.windowWinRadioButton->setChecked(true); break;
+        case WindowModeValue::FullScreen:
+            u.windowFullRadioButton->setChecked(true);
+            break;
+        case WindowModeValue::Unchanged:
+            break;
+        default:
+            u.windowWinRadioButton->setChecked(true);
+            break;
     }
     selectFontFile(trimText(ini.value("text", "font").value_or(kDefaultFontFile)));
     const std::string colorText = ini.value("text", "readColor").value_or(kDefaultReadColor);
@@ -201,16 +205,17 @@ bool Dialog::saveConfig() {
     ini.setInt("window", "drawtexture", checked(u.lowMemoryCheckBox));
     ini.setInt("window", "width", decimalOf(u.winWidthEdit->text()));
     ini.setInt("window", "height", decimalOf(u.winHeightEdit->text()));
-    ini.setInt("window", "windowMode", static_cast<int>(u.windowFullRadioButton->isChecked()
-                                                            ? WindowModeValue::FullScreen
-                                                            : WindowModeValue::Window));
+    ini.setInt(
+        "window", "windowMode",
+        static_cast<int>(u.windowFullRadioButton->isChecked() ? WindowModeValue::FullScreen : WindowModeValue::Window));
     ini.setInt("window", "size", checked(u.changeWindowCheckBox));
     const QColor c = readColor();
-    ini.setText("text", "readColor", QStringLiteral("0xff%1%2%3")
-                                         .arg(c.red(), 2, 16, QLatin1Char('0'))
-                                         .arg(c.green(), 2, 16, QLatin1Char('0'))
-                                         .arg(c.blue(), 2, 16, QLatin1Char('0'))
-                                         .toStdString());
+    ini.setText("text", "readColor",
+                QStringLiteral("0xff%1%2%3")
+                    .arg(c.red(), 2, 16, QLatin1Char('0'))
+                    .arg(c.green(), 2, 16, QLatin1Char('0'))
+                    .arg(c.blue(), 2, 16, QLatin1Char('0'))
+                    .toStdString());
     const int mode = u.fullscreenSizeComboBox->currentIndex();
     ModeEntry full;
     if (mode >= 1 && mode <= static_cast<int>(m_modeEntries.size())) full = m_modeEntries[std::size_t(mode - 1)];

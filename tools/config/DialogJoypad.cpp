@@ -26,8 +26,22 @@ const char* const kThrottleUpOld = "THROTTLEUP";
 
 // The bytes of JoypadState that report a control as pressed.
 enum StateByte : int {
-    YUp = 32, YDown = 33, XLeft = 34, XRight = 35, ZPlus = 36, ZMinus = 37, RyMinus = 38, RyPlus = 39,
-    RxMinus = 40, RxPlus = 41, RzPlus = 42, RzMinus = 43, HatUp = 52, HatDown = 53, HatLeft = 54, HatRight = 55,
+    YUp = 32,
+    YDown = 33,
+    XLeft = 34,
+    XRight = 35,
+    ZPlus = 36,
+    ZMinus = 37,
+    RyMinus = 38,
+    RyPlus = 39,
+    RxMinus = 40,
+    RxPlus = 41,
+    RzPlus = 42,
+    RzMinus = 43,
+    HatUp = 52,
+    HatDown = 53,
+    HatLeft = 54,
+    HatRight = 55,
 };
 
 struct Control {
@@ -42,7 +56,8 @@ const Control kZPlus{kThrottleUp, "スロットル上", ZPlus}, kZMinus{"THROTTL
 const Control kRyMinus{"RT_UPBUTTON", "回転上", RyMinus}, kRyPlus{"RT_DOWNBUTTON", "回転下", RyPlus};
 const Control kRxMinus{"RT_LEFTBUTTON", "回転左", RxMinus}, kRxPlus{"RT_RIGHTBUTTON", "回転右", RxPlus};
 const Control kRzPlus{"RUDDERUP", "ラダー上", RzPlus}, kRzMinus{"RUDDERDOWN", "ラダー下", RzMinus};
-const Control kHatUp{"POV_UPBUTTON", "ハットスイッチ上", HatUp}, kHatDown{"POV_DOWNBUTTON", "ハットスイッチ下", HatDown};
+const Control kHatUp{"POV_UPBUTTON", "ハットスイッチ上", HatUp},
+    kHatDown{"POV_DOWNBUTTON", "ハットスイッチ下", HatDown};
 const Control kHatLeft{"POV_LEFTBUTTON", "ハットスイッチ左", HatLeft};
 const Control kHatRight{"POV_RIGHTBUTTON", "ハットスイッチ右", HatRight};
 

@@ -41,13 +41,9 @@ void DirectJoypad::setSensitivity(int xy) {
     m_mapping.thresholdY = xy / 10;
 }
 
-bool DirectJoypad::isLost(int n) const {
-    return n >= 0 && n < getPadCount() && m_lost[static_cast<std::size_t>(n)];
-}
+bool DirectJoypad::isLost(int n) const { return n >= 0 && n < getPadCount() && m_lost[static_cast<std::size_t>(n)]; }
 
-int DirectJoypad::getButtonCount(int n) const {
-    return n >= 0 && n < getPadCount() ? m_joysticks.info(n).buttons : 0;
-}
+int DirectJoypad::getButtonCount(int n) const { return n >= 0 && n < getPadCount() ? m_joysticks.info(n).buttons : 0; }
 
 int DirectJoypad::getPovCount(int n) const { return n >= 0 && n < getPadCount() ? m_joysticks.info(n).hats : 0; }
 

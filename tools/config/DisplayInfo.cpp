@@ -12,8 +12,8 @@ QStringList DisplayInfo::getAdapters() const {
     const std::uint32_t count = m_system->getAdapterCount();
     for (std::uint32_t i = 0; i < count; ++i) {
         gfx::AdapterIdentifier id;
-        const QString name = m_system->getAdapterIdentifier(i, id) == gfx::OK ? QString::fromUtf8(id.description)
-                                                                              : QString();
+        const QString name =
+            m_system->getAdapterIdentifier(i, id) == gfx::OK ? QString::fromUtf8(id.description) : QString();
         list << QStringLiteral("%1:%2").arg(i).arg(name);
     }
     return list;

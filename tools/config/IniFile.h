@@ -56,11 +56,11 @@ public:
     struct Entry {
         std::string section;
         std::string key;
-        std::string value;       // as read, before the game turns "\n" into a line end
-        std::size_t keyStart;    // first byte of the key
-        std::size_t valueEnd;    // past the value (and its closing quote)
-        std::size_t lineEnd;     // past the line end, or the end of the text
-        bool empty;              // the game stores nothing for it
+        std::string value;     // as read, before the game turns "\n" into a line end
+        std::size_t keyStart;  // first byte of the key
+        std::size_t valueEnd;  // past the value (and its closing quote)
+        std::size_t lineEnd;   // past the line end, or the end of the text
+        bool empty;            // the game stores nothing for it
     };
     struct Scan {
         std::vector<Entry> entries;
