@@ -91,6 +91,26 @@ protected:
         env->writePng("image", name, gfxtest::solid(uint32_t(w), uint32_t(h), color), uint32_t(w), uint32_t(h));
     }
 
+    // The pictures of the lists, dialogs and backlog, in the sizes of the demo's.
+    void writeWidgetPictures() {
+        for (const char* name : {"up01.dds", "up02.dds", "up03.dds", "down01.dds", "down02.dds", "down03.dds"})
+            writePicture(name, 16, 16);
+        for (const char* name : {"button_scrollup.png", "button_scrollupu.png", "button_scrollupp.png",
+                                 "button_scrolldown.png", "button_scrolldownu.png", "button_scrolldownp.png"})
+            writePicture(name, 18, 18);
+        writePicture("scrollbar.png", 18, 24);
+        writePicture("window_blue2.png", 64, 64, 0xC0203050);
+        writePicture("number_han2.png", 160, 24);
+        writePicture("dialog.png", 480, 240, 0xE0203050);
+        for (const char* name : {"button_yes.png", "button_yes_p.png", "button_no.png", "button_no_p.png"})
+            writePicture(name, 120, 40);
+        writePicture("history_bg.png", 1000, 96);
+        writePicture("history_bg2.png", 1000, 96);
+        writePicture("history_bar.png", 32, 600);
+        writePicture("history_point.png", 32, 40);
+        writePicture("history_rin.png", 64, 128);
+    }
+
     // One pass of the main loop (33 ms).
     void frame(int count = 1) {
         for (int i = 0; i < count; ++i) input_support::stepFrame(clock, *input);
