@@ -143,20 +143,24 @@ void frameLoop(benchmark::State& state, Draw draw, int items) {
 
 // The frame alone (clearing the frame target, composing it): what every pair shares.
 void BM_EmptyFrame(benchmark::State& state) {
-    frameLoop(state, [] {}, 1);
+    frameLoop(
+        state, [] {}, 1);
 }
 
 void BM_SheetFrame(benchmark::State& state) {
-    frameLoop(state, [] { g_world->sheet->draw(); }, kSprites);
+    frameLoop(
+        state, [] { g_world->sheet->draw(); }, kSprites);
 }
 
 void BM_ListFrame(benchmark::State& state) {
-    frameLoop(state, [] { g_world->list->draw(); }, kRows);
+    frameLoop(
+        state, [] { g_world->list->draw(); }, kRows);
 }
 
 void BM_WarmTextFrame(benchmark::State& state) {
     drawWarmText(*g_world->text);  // the glyphs enter the atlas once
-    frameLoop(state, [] { drawWarmText(*g_world->text); }, kRows);
+    frameLoop(
+        state, [] { drawWarmText(*g_world->text); }, kRows);
 }
 
 // ----- the raw loops ----------------------------------------------------------
@@ -165,11 +169,13 @@ struct RawGl {
     GLuint prog = 0, tex = 0, target = 0, fbo = 0, vao = 0, vbo = 0;
 
     RawGl() {
-        const char* vs = "#version 330 core\nlayout(location=0) in vec3 p; layout(location=1) in vec4 c;"
-                         "layout(location=2) in vec2 t; out vec2 vt; out vec4 vc;"
-                         "void main(){ vt=t; vc=c; gl_Position=vec4((p.xy+0.5)/vec2(1280.0,720.0)*2.0-1.0,0.0,1.0);}";
-        const char* fs = "#version 330 core\nin vec2 vt; in vec4 vc; uniform sampler2D s; out vec4 o;"
-                         "void main(){ o = texture(s, vt) * vc; }";
+        const char* vs =
+            "#version 330 core\nlayout(location=0) in vec3 p; layout(location=1) in vec4 c;"
+            "layout(location=2) in vec2 t; out vec2 vt; out vec4 vc;"
+            "void main(){ vt=t; vc=c; gl_Position=vec4((p.xy+0.5)/vec2(1280.0,720.0)*2.0-1.0,0.0,1.0);}";
+        const char* fs =
+            "#version 330 core\nin vec2 vt; in vec4 vc; uniform sampler2D s; out vec4 o;"
+            "void main(){ o = texture(s, vt) * vc; }";
         auto compile = [](GLenum kind, const char* src) {
             GLuint sh = glCreateShader(kind);
             glShaderSource(sh, 1, &src, nullptr);
@@ -204,7 +210,8 @@ struct RawGl {
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(gfx::Vertex3D), nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(gfx::Vertex3D), reinterpret_cast<void*>(12));
+        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(gfx::Vertex3D),
+                              reinterpret_cast<void*>(12));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(gfx::Vertex3D), reinterpret_cast<void*>(16));
         for (int i = 3; i < 10; ++i) glDisableVertexAttribArray(GLuint(i));
@@ -298,7 +305,9 @@ int main(int argc, char** argv) {
     g_world = &world;
     benchmark::Initialize(&argc, argv);
     // The raw loops run last: they change OpenGL bindings behind the device's back.
-    const char* pairs[][2] = {{"EmptyFrame", "RawEmptyFrame"}, {"SheetFrame", "RawSheetFrame"}, {"ListFrame", "RawListFrame"},
+    const char* pairs[][2] = {{"EmptyFrame", "RawEmptyFrame"},
+                              {"SheetFrame", "RawSheetFrame"},
+                              {"ListFrame", "RawListFrame"},
                               {"WarmTextFrame", "RawTextFrame"}};
     benchmark::RegisterBenchmark("EmptyFrame", BM_EmptyFrame)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SheetFrame", BM_SheetFrame)->Unit(benchmark::kMillisecond);

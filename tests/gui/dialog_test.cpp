@@ -143,7 +143,6 @@ TEST_F(DialogTest, MessageTextWidthAndDismissal) {
     EXPECT_FALSE(m->isOpen);
 }
 
-
 class NumberTest : public DialogTest {
 protected:
     void SetUp() override {
@@ -177,7 +176,9 @@ TEST_F(NumberTest, StepsStayWithinTheRange) {
         {"+1 at the top", 99, [this] { tap(DIK_UP); }, 99},
         {"-1", 50, [this] { tap(DIK_DOWN); }, 49},
         {"clear", 50, [this] { tap(DIK_C); }, 0},
-        {"max", 50, [this] { clickAt(dialog->getButton(NumberDialog::MAX).x + 2, dialog->getButton(NumberDialog::MAX).y + 2); }, 99},
+        {"max", 50,
+         [this] { clickAt(dialog->getButton(NumberDialog::MAX).x + 2, dialog->getButton(NumberDialog::MAX).y + 2); },
+         99},
     };
     for (const Case& c : cases) {
         dialog->value = c.from;

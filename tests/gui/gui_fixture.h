@@ -23,8 +23,8 @@
 #include "support/core_a_support.h"
 #include "support/media/graphics_env.h"
 #include "support/media/input_frames.h"
-#include "support/platform/input_support.h"
 #include "support/media/text_support.h"
+#include "support/platform/input_support.h"
 
 using namespace platform;
 
@@ -45,7 +45,8 @@ protected:
         ASSERT_TRUE(env->start(&error)) << error;
         texttest::collectTextBoxes(&boxes);
         // The effects and voices the widgets play; the recording engine reads none of them.
-        for (const char* file : {"music/se_click.ogg", "music/se_cancel.ogg", "voice/rin_001.ogg", "voice/kae_002.ogg"}) {
+        for (const char* file :
+             {"music/se_click.ogg", "music/se_cancel.ogg", "voice/rin_001.ogg", "voice/kae_002.ogg"}) {
             std::filesystem::create_directories((env->root() / file).parent_path());
             std::ofstream(env->root() / file, std::ios::binary) << "OggS";
         }
@@ -117,7 +118,9 @@ protected:
         for (int i = 0; i < count; ++i) input_support::stepFrame(clock, *input);
     }
     static void move(int x, int y) { input_support::pushMouseMotion(x, y); }
-    static void press(int x, int y, Uint8 button = SDL_BUTTON_LEFT) { input_support::pushMouseButton(button, true, x, y); }
+    static void press(int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+        input_support::pushMouseButton(button, true, x, y);
+    }
     static void release(int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
         input_support::pushMouseButton(button, false, x, y);
     }
