@@ -171,8 +171,8 @@ TEST_F(NumberTest, StepsStayWithinTheRange) {
         int to;
     };
     const Case cases[] = {
-        {"+10 near the top", 95, [] { input_support::pushWheel(1); }, 99},
-        {"-10 near the bottom", 5, [] { input_support::pushWheel(-1); }, 1},
+        {"+10 near the top", 95, [] { testsupport::pushWheel(1); }, 99},
+        {"-10 near the bottom", 5, [] { testsupport::pushWheel(-1); }, 1},
         {"+1 at the top", 99, [this] { tap(DIK_UP); }, 99},
         {"-1", 50, [this] { tap(DIK_DOWN); }, 49},
         {"clear", 50, [this] { tap(DIK_C); }, 0},
