@@ -90,8 +90,8 @@ void Scene::pushFlags() {
 void Scene::popFlags() { std::memcpy(m_state, m_pushedState, sizeof m_state); }
 
 void Scene::setSaveEnabled(std::uint8_t flag) {
-    // Byte 1 and the save screen's copy of it; the save screen is made by a
-    // later part of the scene's set-up, and until it exists the byte stays.
+    // LATER: byte 1 and the save screen's copy of it; until the save screen
+    // exists the byte stays.
     (void)flag;
 }
 
@@ -100,31 +100,32 @@ void Scene::quit() {
 }
 
 bool Scene::isNovelRunning() {
-    // The novel scene's loader answers whether a script runs; no script runs
-    // while the scene has no novel scene.
+    // LATER: the novel scene's loader answers whether a script runs; no script
+    // runs while the scene has no novel scene.
     return false;
 }
 
 bool Scene::isDungeonScript() { return m_nowPartName == "dungeon" && isNovelRunning(); }
 
 void Scene::startScript(const char* fileName, int flag) {
-    // Forwarded to the novel scene's loader.
-    (void)fileName;
+    // LATER: forwarded to the novel scene's loader.
     (void)flag;
+    Logger::print(&g_mainLog, "startScript:%s: no novel scene yet, the script does not run", fileName ? fileName : "");
 }
 
 void Scene::runCommand(const char* scriptText) {
-    // Forwarded to the novel scene's loader.
+    // LATER: forwarded to the novel scene's loader.
     (void)scriptText;
+    Logger::print(&g_mainLog, "runCommand: no novel scene yet, the command does not run");
 }
 
 void Scene::setSaveComment(int comment) {
-    // Passed to the save screen.
+    // LATER: passed to the save screen.
     (void)comment;
 }
 
 void Scene::setScriptChangeEnabled(std::uint8_t flag) {
-    // The script engine's permission to load another script or return to the title.
+    // LATER: the script engine's permission to load another script or return to the title.
     (void)flag;
 }
 
@@ -135,7 +136,7 @@ int Scene::saveData(std::vector<char>& out, Logger* log) {
         out.insert(out.end(), entry.name.begin(), entry.name.end());
         out.push_back('\0');
     }
-    // The novel scene's own block follows here, without a length.
+    // LATER: the novel scene's own block follows here, without a length.
     out.insert(out.end(), m_nowPartName.begin(), m_nowPartName.end());
     out.push_back('\0');
     return 0;
@@ -147,7 +148,7 @@ int Scene::loadData(BinaryReader& reader, int version, Logger* log) {
     for (SceneState byte : kStateOrder) state(byte) = reader.readByte();
     state(SceneState::SaveEnabled) = state(SceneState::SaveEnabled) ? 1 : 0;
     state(SceneState::MenuEnabled) = state(SceneState::MenuEnabled) ? 1 : 0;
-    // Bytes 0 and 1 are copied into the save screen here.
+    // LATER: bytes 0 and 1 are copied into the save screen here.
 
     // The parts that the loaded state replaces: disposed below, once it is
     // known which part becomes current.
@@ -171,7 +172,7 @@ int Scene::loadData(BinaryReader& reader, int version, Logger* log) {
     ScenePart* title = getScenePart("title");
     if (title) title->dispose();
 
-    // The novel scene reads its own block here (with the version and the log).
+    // LATER: the novel scene reads its own block here (with the version and the log).
 
     const char* saved = reader.readString();
     std::string name = saved ? saved : "";
