@@ -1,6 +1,5 @@
 #include "kari/GameCommand.h"
 
-#include <array>
 #include <cstdio>
 #include <initializer_list>
 
@@ -194,10 +193,9 @@ int GameCommand::healAll(const Args&) {
         m->hp = m->fullHp();
         m->mp = m->fullMp();
     }
-    char text[512];
-    std::snprintf(text, sizeof text, party.size() == 1 ? "%sは回復した" : "%s達は回復した", party.front()->name.c_str());
+    const std::string text = party.front()->name + (party.size() == 1 ? "は回復した" : "達は回復した");
     // LATER: the scene's information box shows the text.
-    note(std::string("info ") + text);
+    note("info " + text);
     return Done;
 }
 

@@ -28,6 +28,12 @@ TEST(KariTables, EveryDemoTableLoads) {
         EXPECT_FALSE(m->charaName.empty());
         EXPECT_FALSE(m->damageVoices.empty());
         EXPECT_FALSE(m->winVoices.empty());
+        for (const auto* voices : {&m->damageVoices, &m->faintVoices, &m->reviveVoices, &m->winVoices}) {
+            for (const std::string& voice : *voices) {
+                EXPECT_TRUE(std::filesystem::exists(std::string(MIREVA_SOURCE_DIR) + "/content/voice/" + voice + ".ogg"))
+                    << voice;
+            }
+        }
         EXPECT_NE(kari.getBaseData().count(m->classId), 0u) << id;
     }
     // The items with fixed roles and the ones a new game starts with.
@@ -50,6 +56,10 @@ TEST(KariTables, EveryDemoTableLoads) {
     EXPECT_NE(kari.getSkill(1), nullptr);
     EXPECT_NE(kari.getDungeon(1), nullptr);
     EXPECT_EQ(kari.getSkits().size(), 4u);
+    for (const auto& [key, skit] : kari.getSkits()) {
+        EXPECT_TRUE(std::filesystem::exists(std::string(MIREVA_SOURCE_DIR) + "/content/script/" + skit.script))
+            << skit.script;
+    }
     for (int id : {1, 2, 3}) {
         const Enemy* e = kari.getEnemy(id);
         ASSERT_NE(e, nullptr);
