@@ -45,7 +45,9 @@ TEST(KariTables, EveryDemoTableLoads) {
         EXPECT_EQ(kari.getBuki(id)->kind, static_cast<int>(Buki::Kind::Accessory));
     }
     for (const auto& [id, item] : kari.getItems()) {
-        if (item.type == Item::kEquipment) EXPECT_NE(kari.getBuki(id), nullptr) << id;
+        if (item.type == Item::kEquipment) {
+            EXPECT_NE(kari.getBuki(id), nullptr) << id;
+        }
     }
     std::string kinds;
     for (int id : {1, 2, 3}) {
