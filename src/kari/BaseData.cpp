@@ -5,7 +5,7 @@
 namespace {
 constexpr std::size_t kMinCells = 14;
 constexpr std::size_t kFirstValueColumn = 2;
-}
+}  // namespace
 
 bool createBaseDataList(BaseDataList& list) {
     CsvRows rows;

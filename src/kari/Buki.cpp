@@ -6,7 +6,7 @@
 namespace {
 constexpr std::size_t kMinCells = 10;
 constexpr std::size_t kFirstBonusColumn = 3;
-}
+}  // namespace
 
 bool Buki::createBukiList(std::map<int, Buki>& bukis, const std::map<int, Item>& items) {
     CsvRows rows;

@@ -3,7 +3,7 @@
 namespace {
 constexpr std::size_t kMinCells = 7;
 constexpr std::size_t kFirstEnemyColumn = 5;
-}
+}  // namespace
 
 bool EnemyGroup::createEnemyGroupList(std::map<int, EnemyGroup>& groups) {
     CsvRows rows;

@@ -270,9 +270,7 @@ int GameCommand::replayEnd(const Args&) {
 
 // ---- dungeon words with rules of their own ----
 
-unsigned int GameCommand::darkColor(int percent) {
-    return (static_cast<unsigned int>(percent) * 255u / 100u) << 24;
-}
+unsigned int GameCommand::darkColor(int percent) { return (static_cast<unsigned int>(percent) * 255u / 100u) << 24; }
 
 int GameCommand::setDarkColor(const Args& args) {
     const unsigned int color = darkColor(argNumber(args, "color"));

@@ -5,7 +5,7 @@
 namespace {
 constexpr std::size_t kMinCells = 13;
 constexpr std::size_t kAilmentColumn = 10;
-}
+}  // namespace
 
 bool Skill::createSkillList(std::map<int, Skill>& skills) {
     CsvRows rows;

@@ -40,8 +40,8 @@ void Skit::readRows(const CsvRows& rows, std::map<int, Skit>& skits) {
         skit.seenFlag = mastertable::number(row, 9);
         skit.minRoomMoves = mastertable::number(row, 10);
         skit.script = row[11];
-        const long long location = static_cast<long long>(skit.dungeon) * kDungeonKey +
-                                   static_cast<long long>(skit.room) * kRoomKey;
+        const long long location =
+            static_cast<long long>(skit.dungeon) * kDungeonKey + static_cast<long long>(skit.room) * kRoomKey;
         const int position = perRoom[location]++;
         if (position >= kRoomKey) {
             Logger::print(&g_mainLog, "skit.csv: skit %d is number %d of dungeon %d room %d; a room holds %d, dropped",

@@ -43,8 +43,8 @@ TEST(GameCommand, ArgumentFormsOfThePartyWords) {
         const char* line;
         int item, count;  // the item that must be held afterwards
     } cases[] = {
-        {"[addItem no=7]", 7, 1},        {"[addItem 7]", 7, 1},           {"[addItem no=7 num=4]", 7, 4},
-        {"[addItem num=4 7]", 7, 4},     {"[addItem 7 num=40]", 7, 30},   {"[addItem no=7 8]", 7, 1},
+        {"[addItem no=7]", 7, 1},           {"[addItem 7]", 7, 1},         {"[addItem no=7 num=4]", 7, 4},
+        {"[addItem num=4 7]", 7, 4},        {"[addItem 7 num=40]", 7, 30}, {"[addItem no=7 8]", 7, 1},
         {"[addItem no=\"7\" num=2]", 7, 2},
     };
     for (const auto& c : cases) {

@@ -213,7 +213,7 @@ TEST(KariState, QuestListsFollowFlagsAndEpisode) {
     kari.getAcceptedQuestList(accepted);
     EXPECT_EQ(questIds(accepted), (std::vector<int>{2}));  // quest 2 has no acceptance flag
     world.setFlag(1022);
-    world.setFlag(1011);  // quest 2 completed
+    world.setFlag(1011);                         // quest 2 completed
     world.flags.setInt(Kari::kEpisodeValue, 3);  // quest 3 ended with episode 3
     accepted.clear();
     kari.getAcceptedQuestList(accepted);
@@ -250,12 +250,12 @@ TEST(KariState, SkitConditions) {
                list(kills) + "," + seen + "," + moves + ",s.scr\n";
     };
     KariWorld world;
-    world.data.write("skit.csv", row("1", "0", "", "", "", "", "0", "0") + row("2", "0", "10,11", "", "", "", "0", "0") +
-                                     row("3", "0", "", "12,13", "", "", "0", "0") +
-                                     row("4", "0", "", "", "14", "", "0", "0") + row("5", "0", "", "", "", "3", "0", "0") +
-                                     row("6", "0", "", "", "", "12,2", "0", "0") + row("7", "5", "", "", "", "", "0", "0") +
-                                     row("8", "0", "", "", "", "", "15", "0") + row("9", "0", "", "", "", "", "0", "2") +
-                                     "10,anywhere,0,0,0,,,,,0,0,s.scr\n");
+    world.data.write("skit.csv",
+                     row("1", "0", "", "", "", "", "0", "0") + row("2", "0", "10,11", "", "", "", "0", "0") +
+                         row("3", "0", "", "12,13", "", "", "0", "0") + row("4", "0", "", "", "14", "", "0", "0") +
+                         row("5", "0", "", "", "", "3", "0", "0") + row("6", "0", "", "", "", "12,2", "0", "0") +
+                         row("7", "5", "", "", "", "", "0", "0") + row("8", "0", "", "", "", "", "15", "0") +
+                         row("9", "0", "", "", "", "", "0", "2") + "10,anywhere,0,0,0,,,,,0,0,s.scr\n");
     world.kari = std::make_unique<Kari>(nullptr, world.flags);
     Kari& kari = *world.kari;
     EXPECT_EQ(skitNumbers(kari, 1, 1), (std::vector<int>{10, 1, 4, 8}));

@@ -30,7 +30,8 @@ TEST(KariTables, EveryDemoTableLoads) {
         EXPECT_FALSE(m->winVoices.empty());
         for (const auto* voices : {&m->damageVoices, &m->faintVoices, &m->reviveVoices, &m->winVoices}) {
             for (const std::string& voice : *voices) {
-                EXPECT_TRUE(std::filesystem::exists(std::string(MIREVA_SOURCE_DIR) + "/content/voice/" + voice + ".ogg"))
+                EXPECT_TRUE(
+                    std::filesystem::exists(std::string(MIREVA_SOURCE_DIR) + "/content/voice/" + voice + ".ogg"))
                     << voice;
             }
         }
@@ -81,35 +82,62 @@ TEST(KariTables, ShortRowsAndZeroIdsAreSkipped) {
         CsvRows rows;
         std::size_t expected;
     } cases[] = {
-        {"item with nine cells", [](const CsvRows& r) { return loadRows(&Item::readRows, r).size(); },
-         {{"5", "a", "H", "1", "0", "0", "0", "0", "9"}}, 0},
-        {"item with a text id", [](const CsvRows& r) { return loadRows(&Item::readRows, r).size(); },
+        {"item with nine cells",
+         [](const CsvRows& r) { return loadRows(&Item::readRows, r).size(); },
+         {{"5", "a", "H", "1", "0", "0", "0", "0", "9"}},
+         0},
+        {"item with a text id",
+         [](const CsvRows& r) { return loadRows(&Item::readRows, r).size(); },
          {{"abc", "a", "H", "1", "0", "0", "0", "0", "9", "d"}, {"0", "a", "H", "1", "0", "0", "0", "0", "9", "d"}},
          0},
-        {"item without a type", [](const CsvRows& r) { return loadRows(&Item::readRows, r).size(); },
-         {{"5", "a", "", "1", "0", "0", "0", "0", "9", "d"}}, 0},
-        {"item of ten cells", [](const CsvRows& r) { return loadRows(&Item::readRows, r).size(); },
-         {{"5", "a", "H", "1", "0", "0", "0", "0", "9", "d"}}, 1},
-        {"skill with twelve cells", [](const CsvRows& r) { return loadRows(&Skill::readRows, r).size(); },
-         {CsvRow(12, "1")}, 0},
-        {"base data with thirteen cells", [](const CsvRows& r) { return loadRows(&readBaseDataRows, r).size(); },
-         {CsvRow(13, "1")}, 0},
-        {"quest with eighteen cells", [](const CsvRows& r) { return loadRows(&Quest::readRows, r).size(); },
-         {CsvRow(18, "1")}, 0},
-        {"quest with id 0 or a text id", [](const CsvRows& r) { return loadRows(&Quest::readRows, r).size(); },
-         {CsvRow(19, "0"), CsvRow(19, "x")}, 0},
-        {"skit with eleven cells", [](const CsvRows& r) { return loadRows(&Skit::readRows, r).size(); },
-         {CsvRow(11, "1")}, 0},
-        {"dungeon with twelve cells", [](const CsvRows& r) { return loadRows(&DungeonData::readRows, r).size(); },
-         {CsvRow(12, "1")}, 0},
-        {"enemy with sixteen cells", [](const CsvRows& r) { return loadRows(&Enemy::readRows, r).size(); },
-         {CsvRow(16, "1")}, 0},
-        {"enemy with seventeen cells", [](const CsvRows& r) { return loadRows(&Enemy::readRows, r).size(); },
-         {CsvRow(17, "1")}, 1},
-        {"group with six cells", [](const CsvRows& r) { return loadRows(&EnemyGroup::readRows, r).size(); },
-         {CsvRow(6, "1")}, 0},
-        {"adventurer with seventeen cells", [](const CsvRows& r) { return loadRows(&Mikata::readRows, r).size(); },
-         {CsvRow(17, "1")}, 0},
+        {"item without a type",
+         [](const CsvRows& r) { return loadRows(&Item::readRows, r).size(); },
+         {{"5", "a", "", "1", "0", "0", "0", "0", "9", "d"}},
+         0},
+        {"item of ten cells",
+         [](const CsvRows& r) { return loadRows(&Item::readRows, r).size(); },
+         {{"5", "a", "H", "1", "0", "0", "0", "0", "9", "d"}},
+         1},
+        {"skill with twelve cells",
+         [](const CsvRows& r) { return loadRows(&Skill::readRows, r).size(); },
+         {CsvRow(12, "1")},
+         0},
+        {"base data with thirteen cells",
+         [](const CsvRows& r) { return loadRows(&readBaseDataRows, r).size(); },
+         {CsvRow(13, "1")},
+         0},
+        {"quest with eighteen cells",
+         [](const CsvRows& r) { return loadRows(&Quest::readRows, r).size(); },
+         {CsvRow(18, "1")},
+         0},
+        {"quest with id 0 or a text id",
+         [](const CsvRows& r) { return loadRows(&Quest::readRows, r).size(); },
+         {CsvRow(19, "0"), CsvRow(19, "x")},
+         0},
+        {"skit with eleven cells",
+         [](const CsvRows& r) { return loadRows(&Skit::readRows, r).size(); },
+         {CsvRow(11, "1")},
+         0},
+        {"dungeon with twelve cells",
+         [](const CsvRows& r) { return loadRows(&DungeonData::readRows, r).size(); },
+         {CsvRow(12, "1")},
+         0},
+        {"enemy with sixteen cells",
+         [](const CsvRows& r) { return loadRows(&Enemy::readRows, r).size(); },
+         {CsvRow(16, "1")},
+         0},
+        {"enemy with seventeen cells",
+         [](const CsvRows& r) { return loadRows(&Enemy::readRows, r).size(); },
+         {CsvRow(17, "1")},
+         1},
+        {"group with six cells",
+         [](const CsvRows& r) { return loadRows(&EnemyGroup::readRows, r).size(); },
+         {CsvRow(6, "1")},
+         0},
+        {"adventurer with seventeen cells",
+         [](const CsvRows& r) { return loadRows(&Mikata::readRows, r).size(); },
+         {CsvRow(17, "1")},
+         0},
     };
     for (const auto& c : cases) EXPECT_EQ(c.load(c.rows), c.expected) << c.what;
 }
@@ -142,8 +170,8 @@ TEST(KariTables, FirstRowOfAnIdWins) {
     const auto items = loadRows(&Item::readRows, {{"5", "a", "H", "1", "0", "0", "0", "0", "9", "d"},
                                                   {"5", "b", "C", "1", "0", "0", "0", "0", "9", "d"}});
     EXPECT_EQ(items.at(5).name, "a");
-    const auto dungeons = loadRows(&DungeonData::readRows, {CsvRow(13, "3"), {"3", "second", "", "", "", "0", "0",
-                                                                                 "0", "0", "0", "0", "0", "0"}});
+    const auto dungeons = loadRows(
+        &DungeonData::readRows, {CsvRow(13, "3"), {"3", "second", "", "", "", "0", "0", "0", "0", "0", "0", "0", "0"}});
     EXPECT_EQ(dungeons.at(3).name, "3");
 }
 
@@ -201,14 +229,15 @@ TEST(KariTables, EnemyGroupKeyAndEnemyColumns) {
     EXPECT_EQ(groups.at(402).enemies, (std::vector<int>{14}));
     EXPECT_EQ(groups.at(402).noEscape, 1);
     // A group number of 100 reaches the next dungeon's keys; the first row stays.
-    const auto overlap = loadRows(&EnemyGroup::readRows, {{"3", "100", "a", "", "0", "1", ""},
-                                                          {"4", "0", "b", "", "0", "1", ""}});
+    const auto overlap =
+        loadRows(&EnemyGroup::readRows, {{"3", "100", "a", "", "0", "1", ""}, {"4", "0", "b", "", "0", "1", ""}});
     EXPECT_EQ(overlap.at(400).formation, "a");
 }
 
 TEST(KariTables, SkitKeysCountTheRowsOfARoom) {
     CsvRows rows;
-    for (const char* number : {"7", "3", "9"}) rows.push_back({number, "t", "2", "5", "0", "", "", "", "", "0", "0", "s"});
+    for (const char* number : {"7", "3", "9"})
+        rows.push_back({number, "t", "2", "5", "0", "", "", "", "", "0", "0", "s"});
     rows.push_back({"1", "t", "0", "0", "0", "", "", "", "12,3", "0", "0", "s"});
     const auto skits = loadRows(&Skit::readRows, rows);
     EXPECT_EQ(skits.at(200500).number, 7);
