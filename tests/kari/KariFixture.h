@@ -12,7 +12,8 @@
 #include "core/FileManager.h"
 #include "core/FlagValue.h"
 #include "kari/Kari.h"
-#include "support/files_support.h"
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
 
 namespace karitest {
 
@@ -63,7 +64,7 @@ public:
 
     // A table as the game reads it (Shift-JIS).
     void write(const std::string& name, const std::string& text) {
-        files_test::writeText(m_dir.path() / name, text);
+        testsupport::writeText(m_dir.path() / name, text);
         g_fileManager.clearCache();
     }
     void writeSmallTables() {
@@ -79,7 +80,7 @@ public:
     }
 
 private:
-    files_test::TempDir m_dir;
+    testsupport::ScratchDir m_dir;
 };
 
 // A party state over tables of the test's choosing.

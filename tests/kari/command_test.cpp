@@ -3,10 +3,10 @@
 
 #include "KariFixture.h"
 #include "kari/GameCommand.h"
-#include "script/ScriptFakes.h"
+#include "script/script_fixture.h"
 
 using namespace karitest;
-using namespace scripttest;
+using namespace testsupport;
 
 namespace {
 
