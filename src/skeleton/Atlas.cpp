@@ -1,6 +1,7 @@
 #include "skeleton/Atlas.h"
 
 #include <charconv>
+#include <cstdint>
 #include <stdexcept>
 
 namespace skel {
@@ -139,7 +140,7 @@ void finishRegion(AtlasRegion& region) {
     const int packedWidth = region.rotate ? region.height : region.width;
     const int packedHeight = region.rotate ? region.width : region.height;
     if (page.width > 0 && page.height > 0) {
-        if (region.x + packedWidth > page.width || region.y + packedHeight > page.height)
+        if (int64_t(region.x) + packedWidth > page.width || int64_t(region.y) + packedHeight > page.height)
             throw AtlasError("region \"" + region.name + "\" lies outside its page");
         region.u = float(region.x) / float(page.width);
         region.v = float(region.y) / float(page.height);

@@ -4,7 +4,7 @@
 // four times; "wave" turns the arm from pointing right to pointing up.
 #include <string>
 
-#include "support/gfx_support.h"
+#include "support/media/graphics_env.h"
 
 namespace spinetest {
 
