@@ -1,5 +1,6 @@
 #include "kari/Action.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/FileManager.h"
@@ -113,6 +114,7 @@ const Action* Action::find(const ActionList& list, const std::string& character,
 }
 
 bool Action::isInFrameRange(int frame) const {
-    const int from = windowStart + windowOffset;
+    // Wide sums: the table's numbers are not bounded.
+    const int64_t from = int64_t(windowStart) + windowOffset;
     return windowLength != 0 && frame >= from && frame < from + windowLength;
 }

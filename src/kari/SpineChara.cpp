@@ -369,7 +369,7 @@ void SpineChara::calcBodyBox() {
 
 void SpineChara::calcAttackBox() {
     if (state != Acting || !action || actionFrame < action->windowStart ||
-        actionFrame >= action->windowStart + action->windowOffset) {
+        actionFrame >= int64_t(action->windowStart) + action->windowOffset) {
         attackBox = Area(kAbsent, 0, 0, 0);
         return;
     }

@@ -1,6 +1,7 @@
 // Movement, jumps, map collision, guard, damage and actions of SpineChara.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "kari/OuterSpineChara.h"
 #include "kari/SpineChara.h"
@@ -236,7 +237,8 @@ void SpineChara::setAction(const Action* newAction, int target) {
 
 int SpineChara::updateAction() {
     if (state == Dead || !action) return 0;
-    const int f = actionFrame, s = action->windowStart, o = action->windowOffset;
+    // Wide sums: the table's numbers are not bounded.
+    const int64_t f = actionFrame, s = action->windowStart, o = action->windowOffset;
     const bool animationEnded = s == Action::kUntilAnimationEnds && !playing;
     if (!animationEnded) {
         if (f < s) {

@@ -111,6 +111,10 @@ TEST(ActionTable, InputWindowFollowsTheAttackFrames) {
     for (int f = 0; f < 16; ++f) EXPECT_EQ(a.isInFrameRange(f), f >= 8 && f <= 11) << f;
     a.windowLength = 0;
     for (int f = 0; f < 16; ++f) EXPECT_FALSE(a.isInFrameRange(f)) << f;
+    // Numbers from the table at the ends of their range do not wrap round.
+    a.windowStart = a.windowOffset = a.windowLength = 2147483647;
+    EXPECT_FALSE(a.isInFrameRange(0));
+    EXPECT_FALSE(a.isInFrameRange(-2147483647 - 1));
 }
 
 }  // namespace
