@@ -140,7 +140,8 @@ std::vector<Run> captureRuns() {
             float w[8];
             r.computeWorldVertices(sk.x, sk.y, *slot->bone, w);
             gfx::ScreenVertex v[4];
-            for (int i = 0; i < 4; ++i) v[i] = {w[2 * i], w[2 * i + 1], 0, 1, 0xFFFFFFFF, r.uvs[2 * i], r.uvs[2 * i + 1]};
+            for (int i = 0; i < 4; ++i)
+                v[i] = {w[2 * i], w[2 * i + 1], 0, 1, 0xFFFFFFFF, r.uvs[2 * i], r.uvs[2 * i + 1]};
             runs.back().vertices.insert(runs.back().vertices.end(), {v[0], v[1], v[2], v[2], v[1], v[3]});
         }
     }
@@ -167,11 +168,13 @@ GLuint pageTexture(const std::string& page) {
 // characters move), one draw per page run into a 2048 x 2048 framebuffer, then a
 // full-screen copy like the frame's composition.
 void BM_RawOpenGlFrame(benchmark::State& state) {
-    const char* vs = "#version 330 core\nlayout(location=0) in vec4 p; layout(location=1) in vec4 c;"
-                     "layout(location=2) in vec2 t; out vec2 vt; out vec4 vc;"
-                     "void main(){ vt=t; vc=c; gl_Position=vec4((p.xy+0.5)/vec2(1280.0,720.0)*2.0-1.0,0.0,1.0);}";
-    const char* fs = "#version 330 core\nin vec2 vt; in vec4 vc; uniform sampler2D s; out vec4 o;"
-                     "void main(){ o = texture(s, vt) * vc; }";
+    const char* vs =
+        "#version 330 core\nlayout(location=0) in vec4 p; layout(location=1) in vec4 c;"
+        "layout(location=2) in vec2 t; out vec2 vt; out vec4 vc;"
+        "void main(){ vt=t; vc=c; gl_Position=vec4((p.xy+0.5)/vec2(1280.0,720.0)*2.0-1.0,0.0,1.0);}";
+    const char* fs =
+        "#version 330 core\nin vec2 vt; in vec4 vc; uniform sampler2D s; out vec4 o;"
+        "void main(){ o = texture(s, vt) * vc; }";
     auto compile = [](GLenum kind, const char* src) {
         GLuint sh = glCreateShader(kind);
         glShaderSource(sh, 1, &src, nullptr);
@@ -209,7 +212,8 @@ void BM_RawOpenGlFrame(benchmark::State& state) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(gfx::ScreenVertex), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(gfx::ScreenVertex), reinterpret_cast<void*>(16));
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(gfx::ScreenVertex),
+                          reinterpret_cast<void*>(16));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(gfx::ScreenVertex), reinterpret_cast<void*>(20));
     for (int i = 3; i < 10; ++i) glDisableVertexAttribArray(GLuint(i));

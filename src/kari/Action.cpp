@@ -9,11 +9,31 @@ namespace {
 
 // The columns of "action.csv".
 enum Column : std::size_t {
-    ColCharacter = 0, ColNumber = 1, ColText = 2, ColAnimation = 3, ColLoop = 4, ColStartMotion = 5,
-    ColRunningMotion = 6, ColAttackBox = 7, ColKind = 8, ColWindowStart = 9, ColWindowOffset = 10,
-    ColWindowLength = 11, ColKnockBack = 12, ColCancel = 13, ColReHitDelay = 14, ColAfterImages = 15,
-    ColChain = 16, ColFollowUp = 17, ColSound = 19, ColHitSound = 20, ColEffect = 21, ColHitEffect = 22,
-    ColShot = 23, ColSpeed = 24, ColVoice = 25,
+    ColCharacter = 0,
+    ColNumber = 1,
+    ColText = 2,
+    ColAnimation = 3,
+    ColLoop = 4,
+    ColStartMotion = 5,
+    ColRunningMotion = 6,
+    ColAttackBox = 7,
+    ColKind = 8,
+    ColWindowStart = 9,
+    ColWindowOffset = 10,
+    ColWindowLength = 11,
+    ColKnockBack = 12,
+    ColCancel = 13,
+    ColReHitDelay = 14,
+    ColAfterImages = 15,
+    ColChain = 16,
+    ColFollowUp = 17,
+    ColSound = 19,
+    ColHitSound = 20,
+    ColEffect = 21,
+    ColHitEffect = 22,
+    ColShot = 23,
+    ColSpeed = 24,
+    ColVoice = 25,
 };
 
 // A decimal integer at the start of the cell; 0 when there is none.

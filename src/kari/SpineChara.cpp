@@ -78,7 +78,8 @@ void SpineChara::readSettings(const std::string& pageDigit, int skin) {
     TextProperty& ini = settings();
     const std::string& sec = sectionName;
     const std::vector<std::string> keys = ini.getKeys(sec);
-    if (keys.empty()) g_message.fatal("spine.ini has no section [%s] for the character %s", sec.c_str(), charaName.c_str());
+    if (keys.empty())
+        g_message.fatal("spine.ini has no section [%s] for the character %s", sec.c_str(), charaName.c_str());
     moveSpeed = depthSpeed = std::max(1, int(ini.getFloat(sec, "_movespeed", 1.0f) * 4.0f));
     speed = ini.getFloat(sec, "_speed", 1.0f);
     scale = ini.getFloat(sec, "_scale", 1.0f);
@@ -96,12 +97,18 @@ void SpineChara::readSettings(const std::string& pageDigit, int skin) {
         std::string* name;
         bool required;
     } names[] = {
-        {"_wait", &waitAnimation, true},           {"_run", &runAnimation, true},
-        {"_walk", &walkAnimation, true},           {"_jump", &jumpAnimation, true},
-        {"_backstep", &backstepAnimation, false},  {"_land", &landAnimation, false},
-        {"_damage", &damageAnimation, false},      {"_jump_attack", &jumpAttackAnimation, false},
-        {"_jump_attack2", &jumpAttack2Animation, false}, {"_guard", &guardAnimation, false},
-        {"_useitem", &useItemAnimation, false},    {"_kizetsu", &faintAnimation, false},
+        {"_wait", &waitAnimation, true},
+        {"_run", &runAnimation, true},
+        {"_walk", &walkAnimation, true},
+        {"_jump", &jumpAnimation, true},
+        {"_backstep", &backstepAnimation, false},
+        {"_land", &landAnimation, false},
+        {"_damage", &damageAnimation, false},
+        {"_jump_attack", &jumpAttackAnimation, false},
+        {"_jump_attack2", &jumpAttack2Animation, false},
+        {"_guard", &guardAnimation, false},
+        {"_useitem", &useItemAnimation, false},
+        {"_kizetsu", &faintAnimation, false},
     };
     for (const auto& n : names) {
         *n.name = ini.getString(sec, n.key, "");
@@ -303,12 +310,9 @@ void SpineChara::draw(int camX, int camY) {
             positionDirty = false;
             placeSkeletons(camX, camY);
         }
-        if (trailOn)
-            drawTrail();
-        else if (action && action->kind == 2)
-            drawGlow();
-        else
-            current->draw();
+        if (trailOn) drawTrail();
+        else if (action && action->kind == 2) drawGlow();
+        else current->draw();
     }
     calcBodyBox();
     calcAttackBox();
@@ -375,20 +379,20 @@ void SpineChara::calcAttackBox() {
     }
     const Area& b = bodyBox;
     switch (action->attackBoxKind) {
-    case 0:
-        attackBox = Area(isFacingLeft() ? b.x - 5 : b.x + 5 + b.w / 2, b.y, b.w / 2, b.h);
-        break;
-    case 1:
-        attackBox = Area(b.x - 10, b.y - 10, b.w + 20, b.h + 20);
-        break;
-    case 2:
-        attackBox = Area(b.x - 40, b.y - 20, b.w + 80, b.h + 40);
-        break;
-    case 3:
-        attackBox = b;
-        break;
-    default:
-        g_message.fatal("calc attack area error type:%d", action->attackBoxKind);
+        case 0:
+            attackBox = Area(isFacingLeft() ? b.x - 5 : b.x + 5 + b.w / 2, b.y, b.w / 2, b.h);
+            break;
+        case 1:
+            attackBox = Area(b.x - 10, b.y - 10, b.w + 20, b.h + 20);
+            break;
+        case 2:
+            attackBox = Area(b.x - 40, b.y - 20, b.w + 80, b.h + 40);
+            break;
+        case 3:
+            attackBox = b;
+            break;
+        default:
+            g_message.fatal("calc attack area error type:%d", action->attackBoxKind);
     }
 }
 

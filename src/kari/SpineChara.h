@@ -114,8 +114,7 @@ public:
     bool loop = false;
     int lastEventType = 0;
     std::string waitAnimation, runAnimation, walkAnimation, jumpAnimation, backstepAnimation, landAnimation,
-        damageAnimation, jumpAttackAnimation, jumpAttack2Animation, guardAnimation, useItemAnimation,
-        faintAnimation;
+        damageAnimation, jumpAttackAnimation, jumpAttack2Animation, guardAnimation, useItemAnimation, faintAnimation;
     int x = 0;
     int height = 0;
     int groundY = 0;
@@ -147,8 +146,8 @@ public:
     int widthTiles = 0, heightTiles = 0;
     int blockedLeft = 0, blockedRight = 0, ceiling = 0, groundKind = 1;
     int mapSpare1 = 0, mapSpare2 = 0;  // reset by the map check, set by nothing
-    void* member = nullptr;  // the party member or enemy record this character stands for
-    void* ai = nullptr;      // the battle's AI state
+    void* member = nullptr;            // the party member or enemy record this character stands for
+    void* ai = nullptr;                // the battle's AI state
     int skillStep = 0, skillKind = 0, skillId = 0;
     bool trailOn = false;
     int trailTick = 0;

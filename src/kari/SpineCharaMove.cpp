@@ -55,7 +55,8 @@ int SpineChara::walkRight(int stepSpeed, bool animate, bool dash, bool keepFacin
         nx = rightLimit;
         result = -1;
         // Against the limit the legs still move, but the character is not busy.
-        if (animate && jumpTimer == 0) setAnimation(rightRun >= kDashFrames ? runAnimation : walkAnimation, true, false);
+        if (animate && jumpTimer == 0)
+            setAnimation(rightRun >= kDashFrames ? runAnimation : walkAnimation, true, false);
     } else {
         idle = false;
         result = step;
@@ -67,17 +68,13 @@ int SpineChara::walkRight(int stepSpeed, bool animate, bool dash, bool keepFacin
 }
 
 void SpineChara::stepForward(int stepSpeed) {
-    if (isFacingLeft())
-        walkLeft(stepSpeed, false, false, false);
-    else
-        walkRight(stepSpeed, false, false, false);
+    if (isFacingLeft()) walkLeft(stepSpeed, false, false, false);
+    else walkRight(stepSpeed, false, false, false);
 }
 
 void SpineChara::stepBack(int stepSpeed) {
-    if (isFacingLeft())
-        walkRight(stepSpeed, false, false, true);
-    else
-        walkLeft(stepSpeed, false, false, true);
+    if (isFacingLeft()) walkRight(stepSpeed, false, false, true);
+    else walkLeft(stepSpeed, false, false, true);
 }
 
 void SpineChara::jump() {
@@ -183,7 +180,8 @@ void SpineChara::checkMap(bool forceGround) {
         groundKind = 0;
         mapSpare1 = mapSpare2 = 0;
         for (int j = 0; j < widthTiles && col + j < gridWidth; ++j)
-            if (const int cell = cellAt(col + j, row); cell >= CellSolid && cell <= CellConveyorRight) groundKind = cell;
+            if (const int cell = cellAt(col + j, row); cell >= CellSolid && cell <= CellConveyorRight)
+                groundKind = cell;
         if (wasOnGround && groundKind == 0 && jumpTimer == 0) setAnimation(waitAnimation, true, false);
         if (groundKind != 0 && jumpTimer == 0 && height % kTile != 0) height = (height / kTile + 1) * kTile;
     }
@@ -285,10 +283,8 @@ void SpineChara::moveRight(int value) {
     leftRun = 0;
     ++rightRun;
     int nx = x + value;
-    if (nx > rightLimit)
-        nx = rightLimit;
-    else
-        idle = false;
+    if (nx > rightLimit) nx = rightLimit;
+    else idle = false;
     if (!blockedRight) setPosition(float(nx), float(height));
 }
 
@@ -296,46 +292,44 @@ void SpineChara::moveLeft(int value) {
     rightRun = 0;
     ++leftRun;
     int nx = x - value;
-    if (nx < leftLimit)
-        nx = leftLimit;
-    else
-        idle = false;
+    if (nx < leftLimit) nx = leftLimit;
+    else idle = false;
     if (!blockedLeft) setPosition(float(nx), float(height));
 }
 
 void SpineChara::applyMotion(const MotionList& list) {
     for (const MotionStep& step : list) {
         switch (step.command) {
-        case 'f':
-            setFacing(isFacingLeft());
-            isFacingLeft() ? moveLeft(step.value) : moveRight(step.value);
-            break;
-        case 'b':
-            isFacingLeft() ? moveRight(step.value) : moveLeft(step.value);
-            break;
-        case 'l':
-            setFacing(true);
-            moveLeft(step.value);
-            break;
-        case 'r':
-            setFacing(false);
-            moveRight(step.value);
-            break;
-        case 'u':
-            groundY = std::max(groundY - step.value, topLimit);
-            break;
-        case 'd':
-            groundY = std::min(groundY + step.value, bottomLimit);
-            break;
-        case 'j':
-            height -= step.value;
-            break;
-        case 'p':
-            height += step.value;
-            if (height >= 0) height = 0;
-            break;
-        default:
-            break;
+            case 'f':
+                setFacing(isFacingLeft());
+                isFacingLeft() ? moveLeft(step.value) : moveRight(step.value);
+                break;
+            case 'b':
+                isFacingLeft() ? moveRight(step.value) : moveLeft(step.value);
+                break;
+            case 'l':
+                setFacing(true);
+                moveLeft(step.value);
+                break;
+            case 'r':
+                setFacing(false);
+                moveRight(step.value);
+                break;
+            case 'u':
+                groundY = std::max(groundY - step.value, topLimit);
+                break;
+            case 'd':
+                groundY = std::min(groundY + step.value, bottomLimit);
+                break;
+            case 'j':
+                height -= step.value;
+                break;
+            case 'p':
+                height += step.value;
+                if (height >= 0) height = 0;
+                break;
+            default:
+                break;
         }
     }
 }

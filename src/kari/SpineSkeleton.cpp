@@ -23,7 +23,8 @@ constexpr int kCornerOrder[2][4] = {{3, 0, 2, 1}, {0, 3, 1, 2}};
 std::string readSpriteFile(const std::string& name) {
     std::unique_ptr<char[]> bytes;
     std::size_t size = 0;
-    if (!g_fileManager.getBinary("sprite", name, bytes, size)) g_message.fatal("_spUtil_readFile not found %s", name.c_str());
+    if (!g_fileManager.getBinary("sprite", name, bytes, size))
+        g_message.fatal("_spUtil_readFile not found %s", name.c_str());
     return std::string(bytes.get(), size);
 }
 
@@ -77,8 +78,7 @@ Skeleton::~Skeleton() = default;
 void Skeleton::update(float seconds) { m_skeleton->time += seconds * timeScale; }
 
 void Skeleton::report(const skel::Attachment* attachment, const char* box) {
-    if (m_reported.insert({attachment, box}).second)
-        g_message.info("%s", box);
+    if (m_reported.insert({attachment, box}).second) g_message.info("%s", box);
     else
         Logger::print(&g_mainLog, "spine: slot attachment %s (%s): %s", attachment->name.c_str(),
                       attachment->typeName.c_str(), box);
@@ -128,7 +128,8 @@ void Skeleton::draw() {
 void Skeleton::flush() {
     m_graphics.setRenderState(gfx::RS_CULLMODE, gfx::CULL_NONE);
     if (m_batch.vertexCount > 0)
-        m_graphics.drawTrianglesTex(m_batch.getVertices(), m_batch.vertexCount / 3, m_images.getImageTexture(m_batchImage));
+        m_graphics.drawTrianglesTex(m_batch.getVertices(), m_batch.vertexCount / 3,
+                                    m_images.getImageTexture(m_batchImage));
     m_graphics.setRenderState(gfx::RS_CULLMODE, gfx::CULL_CCW);
     m_batch.reset();
 }

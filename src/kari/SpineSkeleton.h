@@ -17,7 +17,6 @@ namespace spine {
 
 class Skeleton {
 public:
-
     // Reads jsonFile and atlasFile from the sprite category; every atlas page
     // shows pagePicture instead of its own when that is not empty. A file that
     // cannot be read or parsed ends the program with a message naming it.

@@ -10,7 +10,8 @@ SkeletonAnimation::SkeletonAnimation(DirectGraphic& graphics, ImageLayer& images
     m_state->rendererObject = this;
     m_state->listener = [](skel::AnimationState& state, int track, skel::EventType type, const skel::Event* event,
                            int loopCount) {
-        static_cast<SkeletonAnimation*>(state.rendererObject)->onAnimationStateEvent(track, int(type), event, loopCount);
+        static_cast<SkeletonAnimation*>(state.rendererObject)
+            ->onAnimationStateEvent(track, int(type), event, loopCount);
     };
 }
 
@@ -22,7 +23,8 @@ SkeletonAnimation::~SkeletonAnimation() {
 }
 
 void SkeletonAnimation::setAnimation(const std::string& name) {
-    if (const skel::Animation* animation = getSkeletonData().findAnimation(name)) m_state->setAnimation(0, animation, false);
+    if (const skel::Animation* animation = getSkeletonData().findAnimation(name))
+        m_state->setAnimation(0, animation, false);
 }
 
 void SkeletonAnimation::setMix(const std::string& from, const std::string& to, float seconds) {

@@ -35,12 +35,12 @@ int keyAt(const Times& times, float time) {
 
 float Curve::apply(float percent) const {
     switch (kind) {
-    case Kind::Linear:
-        return percent;
-    case Kind::Stepped:
-        return percent >= 1 ? 1.0f : 0.0f;
-    case Kind::Bezier:
-        break;
+        case Kind::Linear:
+            return percent;
+        case Kind::Stepped:
+            return percent >= 1 ? 1.0f : 0.0f;
+        case Kind::Bezier:
+            break;
     }
     // x(t) rises from 0 to 1 for control points inside [0, 1]: find t by halving.
     const float x1 = std::clamp(cx1, 0.0f, 1.0f), x2 = std::clamp(cx2, 0.0f, 1.0f);
@@ -53,8 +53,8 @@ float Curve::apply(float percent) const {
 }
 
 bool KeyTimeline::valuesAt(float time, float out[4]) const {
-    const auto after = std::upper_bound(keys.begin(), keys.end(), time,
-                                        [](float t, const Key& k) { return t < k.time; });
+    const auto after =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
     const int i = int(after - keys.begin()) - 1;
     if (i < 0) return false;
     const Key& k = keys[std::size_t(i)];
@@ -66,8 +66,8 @@ bool KeyTimeline::valuesAt(float time, float out[4]) const {
     const float span = next.time - k.time;
     const float percent = k.curve.apply(span > 0 ? std::clamp((time - k.time) / span, 0.0f, 1.0f) : 1.0f);
     for (int v = 0; v < 4; ++v) {
-        const float delta = target == Target::Rotate ? wrapDegrees(next.values[v] - k.values[v])
-                                                     : next.values[v] - k.values[v];
+        const float delta =
+            target == Target::Rotate ? wrapDegrees(next.values[v] - k.values[v]) : next.values[v] - k.values[v];
         out[v] = k.values[v] + delta * percent;
     }
     return true;
@@ -85,19 +85,19 @@ void KeyTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Event
     Bone& bone = skeleton.getBones()[std::size_t(index)];
     const BoneData& data = *bone.data;
     switch (target) {
-    case Target::Rotate:
-        bone.rotation += wrapDegrees(data.rotation + v[0] - bone.rotation) * alpha;
-        break;
-    case Target::Translate:
-        bone.x += (data.x + v[0] - bone.x) * alpha;
-        bone.y += (data.y + v[1] - bone.y) * alpha;
-        break;
-    case Target::Scale:
-        bone.scaleX += (data.scaleX * v[0] - bone.scaleX) * alpha;
-        bone.scaleY += (data.scaleY * v[1] - bone.scaleY) * alpha;
-        break;
-    case Target::Color:
-        break;
+        case Target::Rotate:
+            bone.rotation += wrapDegrees(data.rotation + v[0] - bone.rotation) * alpha;
+            break;
+        case Target::Translate:
+            bone.x += (data.x + v[0] - bone.x) * alpha;
+            bone.y += (data.y + v[1] - bone.y) * alpha;
+            break;
+        case Target::Scale:
+            bone.scaleX += (data.scaleX * v[0] - bone.scaleX) * alpha;
+            bone.scaleY += (data.scaleY * v[1] - bone.scaleY) * alpha;
+            break;
+        case Target::Color:
+            break;
     }
 }
 
@@ -126,8 +126,7 @@ void DrawOrderTimeline::apply(Skeleton& skeleton, float, float time, std::vector
     const std::vector<int>& order = orders[std::size_t(i)];
     std::vector<Slot*>& drawOrder = skeleton.getDrawOrder();
     std::vector<Slot>& slots = skeleton.getSlots();
-    for (std::size_t s = 0; s < drawOrder.size(); ++s)
-        drawOrder[s] = &slots[order.empty() ? s : std::size_t(order[s])];
+    for (std::size_t s = 0; s < drawOrder.size(); ++s) drawOrder[s] = &slots[order.empty() ? s : std::size_t(order[s])];
 }
 
 void Animation::apply(Skeleton& skeleton, float lastTime, float time, bool loop, std::vector<Event>* events,

@@ -49,8 +49,7 @@ public:
     };
 
     KeyTimeline(Target target, int index) : target(target), index(index) {}
-    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events,
-               float alpha) const override;
+    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha) const override;
     float getDuration() const override { return keys.empty() ? 0 : keys.back().time; }
 
     Target target;
@@ -65,8 +64,7 @@ private:
 class AttachmentTimeline : public Timeline {
 public:
     explicit AttachmentTimeline(int slot) : slot(slot) {}
-    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events,
-               float alpha) const override;
+    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha) const override;
     float getDuration() const override { return times.empty() ? 0 : times.back(); }
 
     int slot;
@@ -76,8 +74,7 @@ public:
 
 class EventTimeline : public Timeline {
 public:
-    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events,
-               float alpha) const override;
+    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha) const override;
     float getDuration() const override { return keys.empty() ? 0 : keys.back().time; }
 
     std::vector<Event> keys;
@@ -85,8 +82,7 @@ public:
 
 class DrawOrderTimeline : public Timeline {
 public:
-    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events,
-               float alpha) const override;
+    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha) const override;
     float getDuration() const override { return times.empty() ? 0 : times.back(); }
 
     std::vector<float> times;

@@ -29,8 +29,8 @@ TrackEntry* AnimationState::setAnimation(int track, const Animation* animation, 
         entry->mixDuration = m_data.getMix(replaced->animation, animation);
         if (entry->mixDuration > 0) {
             // Fading from a fade that is not yet half done keeps its older pose.
-            const bool keepOlder = replaced->previous && replaced->mixDuration > 0 &&
-                                   replaced->mixTime / replaced->mixDuration < 0.5f;
+            const bool keepOlder =
+                replaced->previous && replaced->mixDuration > 0 && replaced->mixTime / replaced->mixDuration < 0.5f;
             entry->previous = keepOlder ? replaced->previous : replaced;
             replaced->previous.reset();
         }
@@ -83,12 +83,10 @@ void AnimationState::apply(Skeleton& skeleton) {
         if (m_tracks[i] != current) continue;
         const float end = current->endTime;
         bool complete;
-        if (end <= 0)
-            complete = current->lastTime < 0;
+        if (end <= 0) complete = current->lastTime < 0;
         else if (current->loop)
             complete = std::floor(current->time / end) > std::floor(std::max(current->lastTime, 0.0f) / end);
-        else
-            complete = current->lastTime < end && current->time >= end;
+        else complete = current->lastTime < end && current->time >= end;
         current->lastTime = current->time;
         if (complete) notify(int(i), EventType::Complete, nullptr, end > 0 ? int(current->time / end) : 1);
     }

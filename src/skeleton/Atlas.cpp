@@ -198,10 +198,8 @@ std::unique_ptr<Atlas> Atlas::parse(std::string_view text, const std::string& fi
                 region->page = page;
                 continue;
             }
-            if (region)
-                readRegionKey(*region, key, value);
-            else
-                readPageKey(*page, key, value);
+            if (region) readRegionKey(*region, key, value);
+            else readPageKey(*page, key, value);
         }
         // A page without regions still gets its texture.
         if (loader)

@@ -16,7 +16,7 @@ struct AtlasPage {
     std::string minFilter = "Nearest", magFilter = "Nearest";
     std::string repeat = "none";
     int rendererObject = -1;  // what the texture loader made for the page
-    bool loaded = false;  // the loader was asked for its texture
+    bool loaded = false;      // the loader was asked for its texture
 };
 
 struct AtlasRegion {
@@ -49,9 +49,9 @@ public:
     // slash for an empty dir or one that ends in a slash), or pictureOverride for
     // every page when it is not empty. Null with error set (naming fileName and
     // the line) when the text is malformed; pages already loaded are released.
-    static std::unique_ptr<Atlas> parse(std::string_view text, const std::string& fileName,
-                                        const std::string& dir, const std::string& pictureOverride,
-                                        AtlasTextureLoader* loader, std::string& error);
+    static std::unique_ptr<Atlas> parse(std::string_view text, const std::string& fileName, const std::string& dir,
+                                        const std::string& pictureOverride, AtlasTextureLoader* loader,
+                                        std::string& error);
 
     const AtlasRegion* findRegion(const std::string& name) const;
     const std::vector<std::unique_ptr<AtlasPage>>& getPages() const { return m_pages; }

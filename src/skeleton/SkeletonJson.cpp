@@ -25,7 +25,8 @@ float number(const Json& object, const char* key, float defaultValue, const std:
     if (it == object.end()) return defaultValue;
     if (!it->is_number()) throw ReadError(where + ": " + inQuotes(key) + " is not a number");
     const double value = it->get<double>();
-    if (!std::isfinite(value) || std::fabs(value) > 1e9) throw ReadError(where + ": " + inQuotes(key) + " is out of range");
+    if (!std::isfinite(value) || std::fabs(value) > 1e9)
+        throw ReadError(where + ": " + inQuotes(key) + " is out of range");
     return float(value);
 }
 
@@ -54,7 +55,8 @@ const Json& member(const Json& object, const char* key, Json::value_t type, cons
     const auto it = object.find(key);
     if (it == object.end()) return none;
     if (it->type() != type)
-        throw ReadError(where + ": " + inQuotes(key) + (type == Json::value_t::array ? " is not a list" : " is not an object"));
+        throw ReadError(where + ": " + inQuotes(key) +
+                        (type == Json::value_t::array ? " is not a list" : " is not an object"));
     return *it;
 }
 
@@ -109,7 +111,8 @@ private:
             const std::string parent = text(b, "parent", "", where);
             if (!parent.empty()) {
                 bone.parent = m_data.findBone(parent);
-                if (bone.parent < 0) throw ReadError(where + ": parent " + inQuotes(parent) + " is not an earlier bone");
+                if (bone.parent < 0)
+                    throw ReadError(where + ": parent " + inQuotes(parent) + " is not an earlier bone");
             } else if (!m_data.bones.empty()) {
                 throw ReadError(where + " has no parent; only the first bone may be the root");
             }
@@ -172,7 +175,8 @@ private:
             if (slot < 0) throw ReadError(where + ": slot " + inQuotes(s.key()) + " does not exist");
             requireObject(s.value(), where + " slot " + inQuotes(s.key()));
             for (auto a = s.value().begin(); a != s.value().end(); ++a)
-                skin->add(slot, a.key(), readAttachment(a.key(), a.value(), where + " attachment " + inQuotes(a.key())));
+                skin->add(slot, a.key(),
+                          readAttachment(a.key(), a.value(), where + " attachment " + inQuotes(a.key())));
         }
         m_data.skins.push_back(std::move(skin));
     }
@@ -223,7 +227,8 @@ private:
         if (it == key.end()) return;
         if (it->is_string()) {
             if (*it == "stepped") curve.kind = Curve::Kind::Stepped;
-            else if (*it != "linear") throw ReadError(where + ": curve " + inQuotes(it->get<std::string>()) + " is unknown");
+            else if (*it != "linear")
+                throw ReadError(where + ": curve " + inQuotes(it->get<std::string>()) + " is unknown");
             return;
         }
         curve.kind = Curve::Kind::Bezier;
@@ -260,21 +265,21 @@ private:
             KeyTimeline::Key key;
             key.time = keyTime(k, timeline.keys.empty() ? 0 : timeline.keys.back().time, where);
             switch (timeline.target) {
-            case KeyTimeline::Target::Rotate:
-                key.values[0] = k.contains("angle") ? number(k, "angle", 0, where) : number(k, "value", 0, where);
-                break;
-            case KeyTimeline::Target::Translate:
-                key.values[0] = number(k, "x", 0, where) * m_scale;
-                key.values[1] = number(k, "y", 0, where) * m_scale;
-                break;
-            case KeyTimeline::Target::Scale:
-                key.values[0] = number(k, "x", 1, where);
-                key.values[1] = number(k, "y", 1, where);
-                break;
-            case KeyTimeline::Target::Color:
-                std::fill(key.values, key.values + 4, 1.0f);
-                colour(k, "color", key.values, where);
-                break;
+                case KeyTimeline::Target::Rotate:
+                    key.values[0] = k.contains("angle") ? number(k, "angle", 0, where) : number(k, "value", 0, where);
+                    break;
+                case KeyTimeline::Target::Translate:
+                    key.values[0] = number(k, "x", 0, where) * m_scale;
+                    key.values[1] = number(k, "y", 0, where) * m_scale;
+                    break;
+                case KeyTimeline::Target::Scale:
+                    key.values[0] = number(k, "x", 1, where);
+                    key.values[1] = number(k, "y", 1, where);
+                    break;
+                case KeyTimeline::Target::Color:
+                    std::fill(key.values, key.values + 4, 1.0f);
+                    colour(k, "color", key.values, where);
+                    break;
             }
             readCurve(k, key.curve, where);
             timeline.keys.push_back(key);

@@ -16,10 +16,11 @@ std::vector<std::string> row(std::initializer_list<std::pair<std::size_t, std::s
 
 TEST(ActionTable, ReadsEveryColumn) {
     ActionList list;
-    Action::addRows(list, {row({{2, "slash"}, {3, "attack1"}, {4, "1"}, {5, "f10,x,b5"}, {6, "u2"}, {7, "2"},
-                                {8, "2"}, {9, "5"}, {10, "3"}, {11, "4"}, {12, "b8,j4"}, {13, "1"}, {14, "6"},
-                                {15, "7"}, {16, "2"}, {17, "9"}, {18, "ignored"}, {19, "swing"}, {20, "hit"},
-                                {21, "12#A#30#-40"}, {22, "7#10"}, {23, "3#F"}, {24, "1.5"}, {25, "yah"}})});
+    Action::addRows(list, {row({{2, "slash"},  {3, "attack1"},  {4, "1"},      {5, "f10,x,b5"}, {6, "u2"},
+                                {7, "2"},      {8, "2"},        {9, "5"},      {10, "3"},       {11, "4"},
+                                {12, "b8,j4"}, {13, "1"},       {14, "6"},     {15, "7"},       {16, "2"},
+                                {17, "9"},     {18, "ignored"}, {19, "swing"}, {20, "hit"},     {21, "12#A#30#-40"},
+                                {22, "7#10"},  {23, "3#F"},     {24, "1.5"},   {25, "yah"}})});
     const Action* a = Action::find(list, "hero", 1);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->text, "slash");
@@ -61,8 +62,12 @@ TEST(ActionTable, TriggerAndHitEffectCells) {
         const char* cell;
         int number, x, y;
         char timing;
-    } triggers[] = {{"", 0, 0, 0, 'S'}, {"12", 12, 0, 0, 'S'}, {"12#E", 12, 0, 0, 'E'}, {"12#R#5", 12, 0, 0, 'R'},
-                    {"12#A#30#-40", 12, 30, -40, 'A'}, {"x#A", 0, 0, 0, 'A'}};
+    } triggers[] = {{"", 0, 0, 0, 'S'},
+                    {"12", 12, 0, 0, 'S'},
+                    {"12#E", 12, 0, 0, 'E'},
+                    {"12#R#5", 12, 0, 0, 'R'},
+                    {"12#A#30#-40", 12, 30, -40, 'A'},
+                    {"x#A", 0, 0, 0, 'A'}};
     for (const auto& t : triggers) {
         ActionList list;
         Action::addRows(list, {row({{21, t.cell}})});

@@ -169,8 +169,7 @@ TEST_F(SkeletonWrapper, PageTexturesAreReleasedWithTheSkeleton) {
 
 class Events : public spine::SEL_AnimationStateEventListener {
 public:
-    void onAnimationStateEvent(spine::SkeletonAnimation*, int track, int type, const skel::Event* event,
-                               int) override {
+    void onAnimationStateEvent(spine::SkeletonAnimation*, int track, int type, const skel::Event* event, int) override {
         log.push_back(std::to_string(track) + ":" + std::to_string(type) + (event ? event->data->name : ""));
     }
     std::vector<std::string> log;

@@ -17,9 +17,9 @@ using gfxtest::GraphicsEnv;
 // Every animation turns the arm; durations in seconds (60 updates a second at speed 1).
 std::string heroJson() {
     const std::pair<const char*, float> animations[] = {
-        {"wait", 1.0f}, {"walk", 0.5f},  {"run", 0.5f},     {"jump", 0.5f},   {"land", 0.3f},
-        {"backstep", 0.5f}, {"damage", 0.4f}, {"guard", 0.3f}, {"kizetsu", 0.5f}, {"attack1", 0.5f},
-        {"attack2", 0.5f}, {"attack3", 0.5f}, {"cast", 1.0f},  {"jumpattack", 0.5f}};
+        {"wait", 1.0f},     {"walk", 0.5f},    {"run", 0.5f},   {"jump", 0.5f},      {"land", 0.3f},
+        {"backstep", 0.5f}, {"damage", 0.4f},  {"guard", 0.3f}, {"kizetsu", 0.5f},   {"attack1", 0.5f},
+        {"attack2", 0.5f},  {"attack3", 0.5f}, {"cast", 1.0f},  {"jumpattack", 0.5f}};
     std::string anims;
     for (const auto& [name, seconds] : animations) {
         if (!anims.empty()) anims += ",";
@@ -90,16 +90,16 @@ public:
 // re-hit, after-images, chain, follow-up, -, sound, hit sound, effect, hit
 // effect, shot, speed, voice.
 const std::vector<std::vector<std::string>> kActions = {
-    {"hero", "1", "slash", "attack1", "0", "f4", "f1", "0", "1", "5", "3", "4", "b6", "1", "0", "0", "0", "0", "",
-     "swing", "hit", "12#S#30#-40", "", "5#A#10#-20", "2", "ha"},
-    {"hero", "2", "slash2", "attack2", "0", "", "", "1", "1", "2", "2", "0", "", "0", "0", "3", "3", "0", "", "", "",
-     "", "", "", "", ""},
-    {"hero", "3", "slash3", "attack3", "0", "j20,p50", "", "3", "0", "2", "2", "0", "", "0", "0", "0", "0", "0", "",
-     "", "", "7#E", "", "", "", ""},
-    {"hero", "10", "cast", "cast", "0", "", "", "0", "2", "999", "0", "0", "", "0", "0", "0", "0", "0", "", "", "",
-     "", "", "9#R", "", ""},
-    {"hero", "15", "air", "jumpattack", "0", "", "", "0", "1", "1", "1", "0", "", "0", "0", "0", "0", "0", "", "",
-     "", "", "", "", "", ""},
+    {"hero", "1", "slash", "attack1", "0", "f4", "f1",    "0",   "1",           "5", "3",          "4", "b6",
+     "1",    "0", "0",     "0",       "0", "",   "swing", "hit", "12#S#30#-40", "",  "5#A#10#-20", "2", "ha"},
+    {"hero", "2", "slash2", "attack2", "0", "", "", "1", "1", "2", "2", "0", "",
+     "0",    "0", "3",      "3",       "0", "", "", "",  "",  "",  "",  "",  ""},
+    {"hero", "3", "slash3", "attack3", "0", "j20,p50", "", "3", "0",   "2", "2", "0", "",
+     "0",    "0", "0",      "0",       "0", "",        "", "",  "7#E", "",  "",  "",  ""},
+    {"hero", "10", "cast", "cast", "0", "", "", "0", "2", "999", "0",   "0", "",
+     "0",    "0",  "0",    "0",    "0", "", "", "",  "",  "",    "9#R", "",  ""},
+    {"hero", "15", "air", "jumpattack", "0", "", "", "0", "1", "1", "1", "0", "",
+     "0",    "0",  "0",   "0",          "0", "", "", "",  "",  "",  "",  "",  ""},
 };
 
 class Chara : public ::testing::Test {
@@ -246,7 +246,7 @@ TEST_F(Chara, AFaintPlaysOnceAndHoldsItsLastPose) {
 TEST_F(Chara, AMixFadesFromWaitToWalk) {
     auto hero = make();
     for (int i = 0; i < 30; ++i) hero->update(0, 0);  // wait at 31/60 s
-    hero->playWalk();  // 0.1 s mix; the first 1/60 s passes at once
+    hero->playWalk();                                 // 0.1 s mix; the first 1/60 s passes at once
     // Wait at 32/60 s is at 32 degrees, walk at 1/60 s at 2; the mix weight is 1/6.
     EXPECT_NEAR(armRotation(*hero), 32 + (2 - 32) / 6.0f, 0.05f);
 }
@@ -387,7 +387,8 @@ TEST_F(Chara, JumpArcsRiseToTheirPeakAndFallBack) {
     auto hero = make();
     const struct {
         int timer, arc;
-    } high[] = {{50, 0}, {49, 12}, {48, 24}, {47, 35}, {27, 155}, {26, 156}, {25, 156}, {24, 156}, {3, 35}, {1, 12}, {0, 0}};
+    } high[] = {{50, 0},   {49, 12},  {48, 24}, {47, 35}, {27, 155}, {26, 156},
+                {25, 156}, {24, 156}, {3, 35},  {1, 12},  {0, 0}};
     for (const auto& c : high) {
         hero->jumpTimer = c.timer;
         int out = 0;
@@ -611,7 +612,7 @@ TEST_F(Chara, ComboChainsAndTheChainedNumberIsReturned) {
     hero->nextCombo();
     EXPECT_EQ(hero->combo, 3);
     EXPECT_EQ(hero->height, 0);  // j20 then p50: never below the ground
-    hero->nextCombo();  // the last of the combo
+    hero->nextCombo();           // the last of the combo
     EXPECT_EQ(hero->combo, 3);
 }
 

@@ -31,7 +31,8 @@ std::string armJson(const std::string& curve) {
       "slots": [{"name": "hand", "bone": "lower"}],
       "animations": {
         "swing": {"bones": {"upper": {"rotate": [
-          {"time": 0, "angle": 0)" + curve + R"(}, {"time": 1, "angle": 90}]}}},
+          {"time": 0, "angle": 0)" +
+           curve + R"(}, {"time": 1, "angle": 90}]}}},
         "hold30": {"bones": {"upper": {"rotate": [{"time": 0, "angle": 30}, {"time": 0.5, "angle": 30}]}}},
         "hold90": {"bones": {"upper": {"rotate": [{"time": 0, "angle": 90}, {"time": 0.5, "angle": 90}]}}}
       }
@@ -78,9 +79,8 @@ TEST_P(ArmPose, ForearmFollowsTheUpperArm) {
 
 // The bezier (1/3, 0) (2/3, 0) has x(t) = t and y(t) = t^3.
 INSTANTIATE_TEST_SUITE_P(Curves, ArmPose,
-                         ::testing::Values(ArmCase{"", 0.0f, 0.0f}, ArmCase{"", 0.25f, 22.5f},
-                                           ArmCase{"", 0.5f, 45.0f}, ArmCase{"", 2.0f, 90.0f},
-                                           ArmCase{R"(, "curve": "stepped")", 0.5f, 0.0f},
+                         ::testing::Values(ArmCase{"", 0.0f, 0.0f}, ArmCase{"", 0.25f, 22.5f}, ArmCase{"", 0.5f, 45.0f},
+                                           ArmCase{"", 2.0f, 90.0f}, ArmCase{R"(, "curve": "stepped")", 0.5f, 0.0f},
                                            ArmCase{R"(, "curve": "stepped")", 0.999f, 0.0f},
                                            ArmCase{R"(, "curve": "stepped")", 1.0f, 90.0f},
                                            ArmCase{R"(, "curve": [0.333333, 0, 0.666667, 0])", 0.5f, 11.25f},
@@ -209,7 +209,8 @@ TEST(RegionAttachment, RotatedRegionWorldVertices) {
       "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 100, "y": 50}],
       "slots": [{"name": "arm", "bone": "arm", "attachment": "arm"}],
       "skins": {"default": {"arm": {"arm": {"x": 10, "y": 5, "rotation": 90, "width": 40, "height": 20}}}}
-    })", "arm.json");
+    })",
+                          "arm.json");
     ASSERT_TRUE(data) << json.getError();
     Skeleton skeleton(*data);
     skeleton.x = 1000;
@@ -388,18 +389,22 @@ TEST(SkeletonJson, MalformedSkeletonsAreRefusedWithTheFileAndTheFault) {
         {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "z"}]})", "bone \"z\" does not exist"},
         {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a", "color": "red"}]})", "not a colour"},
         {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
-             "skins": {"default": {"s": {"r": {"width": -1}}}}})", "\"width\" is negative"},
+             "skins": {"default": {"s": {"r": {"width": -1}}}}})",
+         "\"width\" is negative"},
         {R"({"bones": [{"name": "a"}], "skins": {"default": {"q": {}}}})", "slot \"q\" does not exist"},
         {R"({"bones": [{"name": "a"}], "animations": {"m": {"bones": {"a": {"rotate":
-             [{"time": 1}, {"time": 0.5}]}}}}})", "key times go backwards"},
+             [{"time": 1}, {"time": 0.5}]}}}}})",
+         "key times go backwards"},
         {R"({"bones": [{"name": "a"}], "animations": {"m": {"bones": {"a": {"rotate": [{"time": -1}]}}}}})",
          "\"time\" is negative"},
         {R"({"bones": [{"name": "a"}], "animations": {"m": {"events": [{"name": "boom"}]}}})",
          "event \"boom\" is not declared"},
         {R"({"bones": [{"name": "a"}], "animations": {"m": {"bones": {"a": {"rotate":
-             [{"curve": [1, 2]}]}}}}})", "needs four numbers"},
+             [{"curve": [1, 2]}]}}}}})",
+         "needs four numbers"},
         {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}], "animations": {"m":
-             {"drawOrder": [{"offsets": [{"slot": "s", "offset": 5}]}]}}})", "leaves the draw order"},
+             {"drawOrder": [{"offsets": [{"slot": "s", "offset": 5}]}]}}})",
+         "leaves the draw order"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -415,7 +420,8 @@ TEST(SkeletonJson, ARegionMissingFromTheAtlasIsNamed) {
     auto atlas = Atlas::parse(kAtlas, "chara.atlas", "", "", &loader, error);
     SkeletonJson json(atlas.get());
     EXPECT_FALSE(json.read(R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
-                              "skins": {"default": {"s": {"tail": {}}}}})", "c.json"));
+                              "skins": {"default": {"s": {"tail": {}}}}})",
+                           "c.json"));
     EXPECT_NE(json.getError().find("region \"tail\" is not in the atlas"), std::string::npos) << json.getError();
 }
 
