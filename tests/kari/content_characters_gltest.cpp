@@ -1,0 +1,88 @@
+// The demo's characters from content/: every skeleton loads, plays every
+// animation its settings and actions name, and draws a figure of its own.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/FileManager.h"
+#include "core/TextProperty.h"
+#include "kari/OuterSpineChara.h"
+#include "kari/SpineChara.h"
+#include "platform/gfx/Image.h"
+#include "support/media/graphics_env.h"
+
+namespace {
+
+using gfxtest::GraphicsEnv;
+
+class ContentKari : public OuterSpineChara {
+public:
+    ContentKari() { Action::createActionList(actions); }
+    const Action* getAction(const std::string& section, int number) override {
+        return Action::find(actions, section, number);
+    }
+    void startEffect(int, int, int) override {}
+    void playVoice(const std::string&, const std::string&) override {}
+    void playSound(const std::string&) override {}
+    ActionList actions;
+};
+
+TEST(ContentCharacters, EveryCharacterPlaysItsAnimationsAndActions) {
+    GraphicsEnv env("", GraphicsEnv::Kind::OpenGL);
+    std::string error;
+    ASSERT_TRUE(env.start(&error)) << error;
+    const std::string content = std::string(MIREVA_SOURCE_DIR) + "/content/";
+    g_fileManager.addCategory("sprite", content + "sprite", false, true, false);
+    SpineChara::forgetSettings();
+    ContentKari kari;
+    const char* names[] = {"rinsya", "kaede", "sora", "slime"};
+    std::vector<std::unique_ptr<SpineChara>> cast;
+    for (const char* name : names) {
+        cast.push_back(std::make_unique<SpineChara>(env.graphics(), env.layer(), &kari, name, 0));
+        cast.back()->resetAction();
+    }
+    // Every action of the table plays on its character.
+    std::set<std::string> acting;
+    for (const auto& [key, action] : kari.actions) {
+        acting.insert(key.second);
+        for (auto& c : cast)
+            if (c->sectionName == key.second) {
+                c->resetAction();
+                c->setAction(action.get(), 0);
+                EXPECT_EQ(c->state, SpineChara::Acting) << key.second << " " << key.first;
+                for (int f = 0; f < 90 && c->action; ++f) c->update(0, 0);
+                EXPECT_EQ(c->action, nullptr) << key.second << " " << key.first << " does not end";
+            }
+    }
+    EXPECT_EQ(acting, (std::set<std::string>{"kaede", "rinsya", "slime", "sora"}));
+    // A line-up in a few poses, kept as a picture beside the test for a look.
+    const char* poses[][4] = {{"wait", "walk", "run", "wait"},
+                              {"attack1", "cast", "guard", "attack1"},
+                              {"damage", "jump", "backstep", "damage"}};
+    env.graphics().startDrawTexture();
+    env.graphics().drawGradientRect(0, 0, 1280, 720, 0xFF9CC8E8, 0xFF9CC8E8, 0xFF6E8F6A, 0xFF6E8F6A);
+    for (int row = 0; row < 3; ++row)
+        for (std::size_t i = 0; i < cast.size(); ++i) {
+            SpineChara& c = *cast[i];
+            c.resetAction();
+            c.setAnimation(poses[row][i], true, false);
+            for (int f = 0; f < 6; ++f) {
+                c.idle = false;
+                c.update(0, 0);
+            }
+            c.place(160 + int(i) * 300, 220 + row * 230, 0, 0);
+            c.draw(0, 0);
+            EXPECT_GT(c.bodyBox.w, 20) << c.charaName << " " << poses[row][i];
+            EXPECT_GT(c.bodyBox.h, 20) << c.charaName << " " << poses[row][i];
+        }
+    const auto frame = env.readFrame();
+    env.graphics().endDrawTexture();
+    std::vector<uint8_t> png;
+    gfx::encodePng(frame.data(), 1280, 720, 1280, false, png);
+    env.writeFile("capture", "characters.png", png);
+    std::filesystem::copy_file(env.folder("capture") / "characters.png", "characters.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    SpineChara::forgetSettings();
+}
+
+}  // namespace
