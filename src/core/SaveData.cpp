@@ -67,6 +67,7 @@ struct ParsedSave {
     std::string comment;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     std::string description;
+    int blockCountAt = 0;  // where the block count is
     int blockCount = 0;
     std::vector<ParsedBlock> blocks;
 };
@@ -109,6 +110,7 @@ int parseSave(const std::vector<char>& bytes, const std::string& magic, bool wit
     const char* description = reader.readString();
     if (reader.failed() || description == nullptr) return SaveData::kReadError;
     out.description = description;
+    out.blockCountAt = reader.cursor;
     if (!withBlocks) return SaveData::kLoaded;
 
     out.blockCount = reader.readInt();
@@ -389,18 +391,28 @@ SaveInfo SaveData::readSaveInfo(const char* fileName) {
     return info;
 }
 
+// Walks the blocks by their sizes only: a block that lost its end marker
+// still leads to the next one, and only a block running past the end stops it.
 char* SaveData::readListenerBlock(const char* fileName, int* size) {
     if (size) *size = 0;
     std::vector<char> bytes;
     if (!readSaveBytes(fileName, bytes)) return nullptr;
     ParsedSave save;
-    if (parseSave(bytes, m_magic, true, false, save) != kLoaded) return nullptr;
-    for (const ParsedBlock& block : save.blocks) {
-        if (block.name != "save") continue;
-        char* copy = new char[block.size];
-        std::memcpy(copy, bytes.data() + block.bodyStart, block.size);
-        if (size) *size = block.size;
-        return copy;
+    if (parseSave(bytes, m_magic, false, false, save) != kLoaded) return nullptr;
+    BinaryReader reader(bytes.data(), static_cast<int>(bytes.size()));
+    reader.cursor = save.blockCountAt;
+    const int count = reader.readInt();
+    for (int i = 0; i < count && !reader.failed(); ++i) {
+        const char* name = reader.readString();
+        const int blockSize = reader.readInt();
+        if (reader.failed() || name == nullptr || blockSize < 0 || blockSize > reader.remaining()) return nullptr;
+        if (std::strcmp(name, "save") == 0) {
+            char* copy = new char[blockSize > 0 ? blockSize : 1];
+            std::memcpy(copy, bytes.data() + reader.cursor, blockSize);
+            if (size) *size = blockSize;
+            return copy;
+        }
+        reader.cursor += blockSize;
     }
     return nullptr;
 }
