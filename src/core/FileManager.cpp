@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "core/FatalError.h"
+#include "core/FileWriter.h"
 #include "core/Logger.h"
 #include "core/Message.h"
 #include "core/PackFile.h"
@@ -478,33 +479,18 @@ bool FileManager::writeFile(const std::string& category, const std::string& file
     const std::string path = file.empty() ? std::string() : resolvePath(category, file);
     bool written = false;
     if (!path.empty()) {
-        const std::string disk = platform::toNativePath(path);
-        const std::string temp = disk + ".tmp";
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            const char* data = static_cast<const char*>(buffer);
-            if (mode == FileMode::Text) {
-                std::string text;
-                text.reserve(length + length / 16);
-                for (std::size_t i = 0; i < length; ++i) {
-                    if (data[i] == '\n') text += '\r';
-                    text += data[i];
-                }
-                out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            } else if (length != 0) {
-                out.write(data, static_cast<std::streamsize>(length));
+        const char* data = static_cast<const char*>(buffer);
+        std::string text;
+        if (mode == FileMode::Text) {
+            text.reserve(length + length / 16);
+            for (std::size_t i = 0; i < length; ++i) {
+                if (data[i] == '\n') text += '\r';
+                text += data[i];
             }
-            out.close();
-            written = static_cast<bool>(out);
+            data = text.data();
+            length = text.size();
         }
-        std::error_code ec;
-        if (written) {
-            std::filesystem::rename(temp, disk, ec);
-            written = !ec;
-        }
-        if (!written) {
-            std::filesystem::remove(temp, ec);
-        }
+        written = FileWriter::current().replaceFile(platform::toNativePath(path), data, length);
     }
     if (!written) {
         fatalErrorMessage("File", 1038, "category:%s filename:%s path:%s", category.c_str(),

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 
 #include "core/BinaryReader.h"
@@ -44,6 +45,26 @@ bool readSaveBytes(const char* fileName, std::vector<char>& out) {
     if (size > 0x7FFFFFFF) return false;
     out.assign(buffer.get(), buffer.get() + size);
     return true;
+}
+
+// Puts the file at from also at to, replacing what was there in one step: a
+// hard link (or a copy where the system has none) under a temporary name is
+// renamed over to, so to holds a whole file at every moment.
+bool copyOver(const std::string& from, const std::string& to) {
+    namespace fs = std::filesystem;
+    const fs::path source(toDiskPath(from)), target(toDiskPath(to));
+    fs::path temp = target;
+    temp += ".tmp";
+    std::error_code ec;
+    fs::remove(temp, ec);
+    fs::create_hard_link(source, temp, ec);
+    if (ec) {
+        ec.clear();
+        fs::copy_file(source, temp, fs::copy_options::overwrite_existing, ec);
+    }
+    if (!ec) fs::rename(temp, target, ec);
+    if (ec) fs::remove(temp, ec);
+    return !ec;
 }
 
 bool ensureSaveFolder(const std::string& path) {
@@ -272,12 +293,14 @@ bool SaveData::writeJob(SaveJob& job, std::string* failedPath) {
     if (!job.rotatePrefix.empty()) {
         const char* prefix = job.rotatePrefix.c_str();
         const std::string first = g_fileManager.resolvePath(kCategory, rotationName(prefix, 0).c_str());
+        // Each number is copied over the next, the oldest first, so that a
+        // crash at any moment leaves every number holding a whole save (at
+        // worst two numbers holding the same one).
         if (fileExists(first)) {
-            deleteFile(g_fileManager.resolvePath(kCategory, rotationName(prefix, kRotationSize - 1).c_str()));
             for (unsigned i = kRotationSize - 1; i >= 1; --i) {
                 const std::string from = g_fileManager.resolvePath(kCategory, rotationName(prefix, i - 1).c_str());
                 const std::string to = g_fileManager.resolvePath(kCategory, rotationName(prefix, i).c_str());
-                if (fileExists(from)) moveFile(from, to);
+                if (fileExists(from)) copyOver(from, to);
             }
         }
     }
