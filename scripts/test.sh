@@ -39,6 +39,9 @@ configure_and_build build -DCMAKE_BUILD_TYPE=Release
 run_tests build
 run_e2e build
 
+echo "== crash test of saving (50 kills)"
+MIREVA_BUILD=build scripts/crashtest.sh 50
+
 echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0}
