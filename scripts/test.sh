@@ -53,4 +53,18 @@ ctest --test-dir build-asan --output-on-failure -j "$JOBS" -L unit
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$JOBS" -L gl --no-tests=ignore
 
+echo "== fuzz targets over their corpora (clang, libFuzzer, sanitizers)"
+JOBS=$JOBS fuzz/build.sh "$ROOT/build-fuzz"
+python3 fuzz/check_literals.py "$ROOT" build "$ROOT/build-fuzz/source" build-fuzz/build
+for corpus in fuzz/corpus/*/; do
+  name=$(basename "$corpus")
+  if ! build-fuzz/build/fuzz/fuzz_"$name" -timeout=2 -rss_limit_mb=2048 -malloc_limit_mb=2048 "$corpus"* \
+      >"build-fuzz/corpus-$name.log" 2>&1; then
+    cat "build-fuzz/corpus-$name.log"
+    echo "fuzz target $name failed on its corpus" >&2
+    exit 1
+  fi
+  echo "fuzz_$name: $(find "$corpus" -type f | wc -l) inputs passed"
+done
+
 echo "== all tests passed"

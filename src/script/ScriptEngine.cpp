@@ -101,7 +101,7 @@ int ScriptEngine::run() {
     for (int executed = 0;; ++executed) {
         // A loop without a wait would otherwise keep the whole game inside one
         // frame; it goes on in the next frame, so the window stays responsive.
-        if (executed >= kMaxLinesPerRun) {
+        if (executed >= maxLinesPerRun_) {
             reportBusyLoop(lineNo);
             result = RunWaiting;
             break;
@@ -142,7 +142,7 @@ int ScriptEngine::run() {
 void ScriptEngine::reportBusyLoop(int lineNo) {
     if (!busyLoopsReported_.insert(reader_->fileName()).second) return;
     Logger::print(&g_mainLog, "script %s: %d lines ran without a wait (last at line %d); going on in the next frame",
-                  reader_->fileName().c_str(), kMaxLinesPerRun, lineNo + 1);
+                  reader_->fileName().c_str(), maxLinesPerRun_, lineNo + 1);
 }
 
 int ScriptEngine::runInline(const char* text) {
