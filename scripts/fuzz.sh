@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 MINUTES=${1:-10}
+SECONDS_EACH=$(awk -v m="$MINUTES" 'BEGIN { printf "%d", m * 60 }')
 OUT=$ROOT/build-fuzz
 JOBS=$(nproc)
 fuzz/build.sh "$OUT" >/dev/null
@@ -26,7 +27,7 @@ for corpus in fuzz/corpus/*/; do
   seeds=$(find "$work" -type f | wc -l)
   log=$OUT/fuzz-$name.log
   (cd "$OUT" && "$target" -fork="$JOBS" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-    -max_total_time=$((MINUTES * 60)) -timeout=2 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
+    -max_total_time="$SECONDS_EACH" -timeout=2 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
     -artifact_prefix="$artifacts/" "$work" >"$log" 2>&1) || true
   stats=$(grep -E '^#[0-9]+: cov:' "$log" | tail -1 || true)
   execs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$stats")

@@ -13,68 +13,20 @@
 #include "core/Logger.h"
 #include "core/PackFile.h"
 #include "core/SaveData.h"
-#include "script/OuterFile.h"
-#include "script/ScriptReader.h"
 #include "support/core_a_support.h"
-#include "support/engine_support.h"
+#include "support/core/engine_support.h"
 #include "support/files_support.h"
+#include "support/hostile_names.h"
 
 namespace {
 
 const std::string kSecret = "SECRET";
-
-struct HostileName {
-    const char* what;
-    std::string name;
-    bool inside;  // names a file planted inside the folder
-};
-
-std::vector<HostileName> hostileNames(const std::string& secretAbsolute) {
-    return {
-        {"parent", "..", false},
-        {"parent, then a file", "../secret.txt", false},
-        {"down, then up twice", "x/../../secret.txt", false},
-        {"backslash parent", "..\\secret.txt", false},
-        {"absolute", secretAbsolute, false},
-        {"absolute backslash", "\\secret.txt", false},
-        {"drive letter", "C:\\secret.txt", false},
-        {"trail byte 0x5C", "表.txt", true},  // 95 5C: one character, no separator
-        {"trail byte before dots", "表..", false},
-        {"empty", "", false},
-        {"10,000 bytes", std::string(10000, 'a'), false},
-        {"embedded NUL, then up", std::string("inside.txt\0/../../secret.txt", 28), false},
-        {"dots, then NUL", std::string("..\0", 3), false},
-        {"dots, NUL, then a file", std::string("..\0/secret.txt", 14), false},
-    };
-}
 
 std::size_t countOf(const std::string& text, const std::string& part) {
     std::size_t count = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
     return count;
 }
-
-// The script adapter of the game reads scripts from the category "script".
-class ScriptFolder : public OuterFile {
-public:
-    explicit ScriptFolder(FileManager& files) : m_files(files) {}
-    bool readScriptFile(const char* file, std::string& out) override {
-        std::unique_ptr<char[]> buffer;
-        std::size_t size = 0;
-        if (!m_files.getText("script", file, buffer, size)) return false;
-        out.assign(buffer.get(), size);
-        return true;
-    }
-    bool readDataFile(const char*, std::string&) override { return false; }
-    std::string getFileName(const char* path) override { return path; }
-    bool readDataCsv(const char*, std::vector<std::vector<std::string>>&) override { return false; }
-    bool writeScriptFile(const char*, const char*, unsigned) override { return false; }
-    std::vector<std::string> listScriptFiles() override { return {}; }
-    bool writeDataFile(const char*, const char*, unsigned) override { return false; }
-
-private:
-    FileManager& m_files;
-};
 
 class HostileNames : public ::testing::Test {
 protected:
@@ -152,18 +104,6 @@ TEST_F(HostileNames, CategoryNamesAreRefusedOrStayBelowTheProgram) {
         const std::size_t before = countOf(log(), "FileManager refused path");
         EXPECT_EQ(readAll(h.name, "secret.txt").find(kSecret), std::string::npos) << h.what;
         if (!h.inside && h.name != "表..") EXPECT_GT(countOf(log(), "FileManager refused path"), before) << h.what;
-    }
-}
-
-TEST_F(HostileNames, ScriptNamesAreRefusedOrReadInsideTheScriptFolder) {
-    ScriptFolder folder(files);
-    const std::string secret = (dir.path() / "secret.txt").string();
-    for (const HostileName& h : hostileNames(secret)) {
-        ScriptReader reader(&folder);
-        EXPECT_EQ(reader.loadFile(h.name.c_str()), h.inside) << h.what;
-        std::string line;
-        reader.next(line);
-        EXPECT_EQ(line, h.inside ? "inside<e>" : "") << h.what;
     }
 }
 

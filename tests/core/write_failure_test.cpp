@@ -16,7 +16,7 @@
 #include "core/TextProperty.h"
 #include "platform/FileReplace.h"
 #include "support/core_a_support.h"
-#include "support/engine_support.h"
+#include "support/core/engine_support.h"
 
 namespace {
 
