@@ -29,7 +29,8 @@ void atEnd() {
 void fuzzSetUp() {
     static const bool done = [] {
         Message::setFatalHook(throwFatal);
-        platform::setMessageBoxHook([](std::string_view, std::string_view) { return platform::MessageBoxButton::Close; });
+        platform::setMessageBoxHook(
+            [](std::string_view, std::string_view) { return platform::MessageBoxButton::Close; });
         std::atexit(atEnd);
         return true;
     }();
@@ -47,8 +48,8 @@ const std::string& scratchFolder() {
 }
 
 void writeWholeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                  static_cast<std::streamsize>(size));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 void countFatal() { ++g_fatalCount; }

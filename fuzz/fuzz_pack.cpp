@@ -34,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t length = 0;
         if (auto handle = files.openHandle("data", name, length)) {
             std::vector<char> chunk(4096);
-            while (handle->read(chunk.data(), chunk.size()) > 0) {
-            }
+            while (handle->read(chunk.data(), chunk.size()) > 0) {}
         }
     }
     return 0;

@@ -4,16 +4,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/WindowManager.h"
 #include "core/BinaryReader.h"
 #include "core/BinaryWriter.h"
 #include "core/Globals.h"
 #include "core/Logger.h"
 #include "core/ScenePart.h"
-#include "app/WindowManager.h"
 
 namespace {
 // The order in which the state bytes are written to the "scene" block.
-constexpr int kStateOrder[Scene::kStateBytes] = {0, 1, 2, 3, 4, 7, 5, 6};
+constexpr SceneState kStateOrder[Scene::kStateBytes] = {
+    SceneState::SaveScreenCopy, SceneState::SaveEnabled, SceneState::Flag2,         SceneState::Flag3,
+    SceneState::NewGame,        SceneState::Flag7,       SceneState::TitleShortCut, SceneState::MenuEnabled};
 }  // namespace
 
 void Scene::addScenePart(const std::string& name, ScenePart* part) {
@@ -80,16 +82,16 @@ ScenePart* Scene::changeSubPart(const std::string& name) {
 
 void Scene::pushFlags() {
     std::memcpy(m_pushedState, m_state, sizeof m_state);
-    m_state[2] = 0;
-    m_state[3] = 0;
-    m_state[4] = 0;
+    state(SceneState::Flag2) = 0;
+    state(SceneState::Flag3) = 0;
+    state(SceneState::NewGame) = 0;
 }
 
 void Scene::popFlags() { std::memcpy(m_state, m_pushedState, sizeof m_state); }
 
 void Scene::setSaveEnabled(std::uint8_t flag) {
-    // Byte 1 and the save screen's copy of it; the save screen is made by a
-    // later part of the scene's set-up, and until it exists the byte stays.
+    // LATER: byte 1 and the save screen's copy of it; until the save screen
+    // exists the byte stays.
     (void)flag;
 }
 
@@ -98,42 +100,43 @@ void Scene::quit() {
 }
 
 bool Scene::isNovelRunning() {
-    // The novel scene's loader answers whether a script runs; no script runs
-    // while the scene has no novel scene.
+    // LATER: the novel scene's loader answers whether a script runs; no script
+    // runs while the scene has no novel scene.
     return false;
 }
 
 bool Scene::isDungeonScript() { return m_nowPartName == "dungeon" && isNovelRunning(); }
 
 void Scene::startScript(const char* fileName, int flag) {
-    // Forwarded to the novel scene's loader.
-    (void)fileName;
+    // LATER: forwarded to the novel scene's loader.
     (void)flag;
+    Logger::print(&g_mainLog, "startScript:%s: no novel scene yet, the script does not run", fileName ? fileName : "");
 }
 
 void Scene::runCommand(const char* scriptText) {
-    // Forwarded to the novel scene's loader.
+    // LATER: forwarded to the novel scene's loader.
     (void)scriptText;
+    Logger::print(&g_mainLog, "runCommand: no novel scene yet, the command does not run");
 }
 
 void Scene::setSaveComment(int comment) {
-    // Passed to the save screen.
+    // LATER: passed to the save screen.
     (void)comment;
 }
 
 void Scene::setScriptChangeEnabled(std::uint8_t flag) {
-    // The script engine's permission to load another script or return to the title.
+    // LATER: the script engine's permission to load another script or return to the title.
     (void)flag;
 }
 
 int Scene::saveData(std::vector<char>& out, Logger* log) {
-    for (int index : kStateOrder) out.push_back(static_cast<char>(m_state[index]));
+    for (SceneState byte : kStateOrder) out.push_back(static_cast<char>(state(byte)));
     writeInt32(static_cast<int>(m_stack.size()), out);
     for (const PartStackEntry& entry : m_stack) {
         out.insert(out.end(), entry.name.begin(), entry.name.end());
         out.push_back('\0');
     }
-    // The novel scene's own block follows here, without a length.
+    // LATER: the novel scene's own block follows here, without a length.
     out.insert(out.end(), m_nowPartName.begin(), m_nowPartName.end());
     out.push_back('\0');
     return 0;
@@ -142,10 +145,10 @@ int Scene::saveData(std::vector<char>& out, Logger* log) {
 int Scene::loadData(BinaryReader& reader, int version, Logger* log) {
     Logger::print(&g_mainLog, "Scene::loadData start");
     m_changeFlag = 0;
-    for (int index : kStateOrder) m_state[index] = reader.readByte();
-    m_state[1] = m_state[1] ? 1 : 0;
-    m_state[6] = m_state[6] ? 1 : 0;
-    // Bytes 0 and 1 are copied into the save screen here.
+    for (SceneState byte : kStateOrder) state(byte) = reader.readByte();
+    state(SceneState::SaveEnabled) = state(SceneState::SaveEnabled) ? 1 : 0;
+    state(SceneState::MenuEnabled) = state(SceneState::MenuEnabled) ? 1 : 0;
+    // LATER: bytes 0 and 1 are copied into the save screen here.
 
     // The parts that the loaded state replaces: disposed below, once it is
     // known which part becomes current.
@@ -169,7 +172,7 @@ int Scene::loadData(BinaryReader& reader, int version, Logger* log) {
     ScenePart* title = getScenePart("title");
     if (title) title->dispose();
 
-    // The novel scene reads its own block here (with the version and the log).
+    // LATER: the novel scene reads its own block here (with the version and the log).
 
     const char* saved = reader.readString();
     std::string name = saved ? saved : "";

@@ -12,6 +12,7 @@
 
 #include "app/Scene.h"
 
+#include "app/WindowManager.h"
 #include "core/Application.h"
 #include "core/DebugPrint.h"
 #include "core/FileManager.h"
@@ -23,7 +24,6 @@
 #include "core/SaveData.h"
 #include "core/ScenePart.h"
 #include "core/TextProperty.h"
-#include "app/WindowManager.h"
 #include "graphics/ChangePart.h"
 #include "graphics/D3DFont.h"
 #include "graphics/DirectGraphic.h"
@@ -46,14 +46,13 @@ Scene::Scene() {
     Logger::print(&g_mainLog, "*** scene start ***");
     m_saveData = std::make_unique<SaveData>();
     if (g_directGraphic) {
-        m_textTexture = g_directGraphic->createTexture(nullptr, 1280, 720, 1, gfx::FMT_A8R8G8B8,
-                                                       gfx::POOL_MANAGED, 0);
+        m_textTexture = g_directGraphic->createTexture(nullptr, 1280, 720, 1, gfx::FMT_A8R8G8B8, gfx::POOL_MANAGED, 0);
         D3DFont::setTextTexture(m_textTexture);
     }
     m_fpsImage = -1;
     m_savingImage = -1;
     for (std::uint8_t& byte : m_state) byte = 0;
-    m_state[2] = 1;
+    state(SceneState::Flag2) = 1;
     m_debug = g_config->getInt(cfg::debugBase) != 0;
     const bool windowed = g_config->getInt(cfg::windowMode) == 1;
     if (g_windowManager && windowed != g_windowManager->isWindowed()) g_windowManager->setWindowMode(windowed);
@@ -110,7 +109,7 @@ void Scene::init(InputDevice* input) {
     m_input = input;
     m_drawBeneath = 1;
     for (int i = 0; i < kStateBytes; ++i) {
-        if (i != 2) m_state[i] = 0;
+        if (i != static_cast<int>(SceneState::Flag2)) m_state[i] = 0;
     }
 
     m_imageLayer = new ImageLayer();
@@ -120,26 +119,26 @@ void Scene::init(InputDevice* input) {
 
     if (m_input) m_input->autoMove = g_config->getInt(cfg::mouseAutoMove) == 1;
 
-    // The manual viewer is made here and reads its table.
-    // The option screen is made here, becomes the window manager's
+    // LATER: the manual viewer is made here and reads its table.
+    // LATER: the option screen is made here, becomes the window manager's
     // window-mode listener and is registered as "optionpart".
-    // The save screen is made here over the save container, its value set to
-    // 0 and state bytes 1 and 0 copied into it; it is registered as "savepart".
+    // LATER: the save screen is made here over the save container, its value set
+    // to 0 and state bytes 1 and 0 copied into it; it is registered as "savepart".
 
     m_changePart = new ChangePart(m_input);
-    // The novel scene is made here.
+    // LATER: the novel scene is made here.
     m_musicLib = new MusicLib();
     g_musicLib = m_musicLib;
 
-    // The game object is made here; it registers the game's parts and changes
+    // LATER: the game object is made here; it registers the game's parts and changes
     // to "title".
 
     m_saveData->clearListeners();
-    // The game object becomes the provider of the save description, and the
-    // block "save" (the save screen) is registered here, before "music".
+    // LATER: the game object becomes the provider of the save description, and
+    // the block "save" (the save screen) is registered here, before "music".
     m_saveData->addListener("music", m_musicLib);
     m_saveData->addListener("image", m_imageLayer);
-    // The block "game" (the game object) is registered here.
+    // LATER: the block "game" (the game object) is registered here.
     m_saveData->addListener("scene", this);
 
     m_debugPrint->addListener(m_imageLayer);
@@ -155,14 +154,14 @@ void Scene::dispose() {
     delete m_changePart;
     m_changePart = nullptr;
     m_optionOverlay = nullptr;
-    // The manual viewer is deleted here.
+    // LATER: the manual viewer is deleted here.
     if (m_imageLayer) {
         if (m_fpsImage != -1) m_imageLayer->removeImage(m_fpsImage, true);
         if (m_savingImage != -1) m_imageLayer->removeImage(m_savingImage, true);
     }
     m_fpsImage = -1;
     m_savingImage = -1;
-    // The yes/no and information dialogs and the novel scene are deleted here.
+    // LATER: the yes/no and information dialogs and the novel scene are deleted here.
 
     // Every registered part is deleted; the overlays, the sub-part and the
     // stack only pointed into the registry.
@@ -174,7 +173,7 @@ void Scene::dispose() {
     m_parts.clear();
     FreeTypeTexture::disposePool();
     g_config->removeAllListeners();
-    // The game object is deleted here.
+    // LATER: the game object is deleted here.
     if (m_musicLib) {
         if (m_saveData) m_saveData->removeListener("music");
         if (g_musicLib == m_musicLib) g_musicLib = nullptr;
@@ -216,7 +215,7 @@ void Scene::reset() {
     Logger::print(&g_mainLog, "Scene::reset start");
     if (m_imageLayer) m_imageLayer->reset();
     Logger::print(&g_mainLog, "imageLayer reset end");
-    // The novel scene is reset here.
+    // LATER: the novel scene is reset here.
     if (m_nowPart) {
         Logger::print(&g_mainLog, "reset name:%s start", m_nowPartName.c_str());
         m_nowPart->reset();
@@ -227,7 +226,7 @@ void Scene::reset() {
         entry.second->reset();
         Logger::print(&g_mainLog, "reset name:%s end", entry.first.c_str());
     }
-    // The game's battle scene is reset here.
+    // LATER: the game's battle scene is reset here.
     FreeTypeTexture::resetInstance();
     Logger::print(&g_mainLog, "Scene::reset end");
 }

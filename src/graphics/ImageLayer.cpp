@@ -13,6 +13,8 @@
 #include "core/TextProperty.h"
 #include "graphics/DirectGraphic.h"
 
+ImageLayer* g_imageLayer = nullptr;
+
 namespace {
 
 gfx::Format formatOf(int flags) {
@@ -22,7 +24,9 @@ gfx::Format formatOf(int flags) {
     return gfx::FMT_A8R8G8B8;
 }
 
-void writeString(const std::string& s, std::vector<char>& out) { out.insert(out.end(), s.c_str(), s.c_str() + s.size() + 1); }
+void writeString(const std::string& s, std::vector<char>& out) {
+    out.insert(out.end(), s.c_str(), s.c_str() + s.size() + 1);
+}
 
 }  // namespace
 

@@ -3,31 +3,32 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
+#include "app/Scene.h"
 #include "core/FileManager.h"
 #include "core/Globals.h"
 #include "core/SaveData.h"
-#include "app/Scene.h"
-#include "core/SaveData.h"
 #include "graphics/ChangePart.h"
 #include "graphics/D3DFont.h"
-#include "sound/MusicLib.h"
 #include "graphics/ImageLayer.h"
 #include "graphics/TextureEntry.h"
-#include "support/core/engine_support.h"
+#include "sound/MusicLib.h"
+#include "support/core/scene_parts.h"
 #include "support/media/graphics_env.h"
 #include "support/media/input_frames.h"
 #include "support/platform/input_support.h"
+
+using namespace testsupport;
 
 namespace {
 
@@ -94,7 +95,7 @@ protected:
     }
 
     Journal journal;
-    gfxtest::GraphicsEnv env;
+    testsupport::GraphicsEnv env;
     std::unique_ptr<Scene> scene;
     gfx::RecordingDevice* device = nullptr;
 };
@@ -179,8 +180,7 @@ TEST_F(SceneFrameTest, SavingIconShowsTheWriterThenCountsDown) {
     std::thread reader([&] {
         const int fd = open(pipe.c_str(), O_RDONLY);
         char buffer[4096];
-        while (read(fd, buffer, sizeof buffer) > 0) {
-        }
+        while (read(fd, buffer, sizeof buffer) > 0) {}
         close(fd);
     });
     scene->getSaveData()->waitForWrites();
@@ -240,8 +240,8 @@ TEST_F(SceneFrameTest, TransitionTakesTheWholeUpdate) {
     add("current");
     scene->changeScenePart("current");
     take();
-    input_support::TestClock clock;
-    env.writePng("image", "next.png", gfxtest::solid(64, 32, 0xFF204080), 64, 32);
+    testsupport::TestClock clock;
+    env.writePng("image", "next.png", testsupport::solid(64, 32, 0xFF204080), 64, 32);
     scene->getChangePart()->init("next.png", "next.png", "fade", 10, false);
     frame();
     EXPECT_EQ(take(), Journal{"current.draw"});  // frozen, but still drawn below
@@ -259,7 +259,7 @@ TEST_F(SceneFrameTest, DelayedSaveScreenOpensAtTheNextDraw) {
     add("current");
     RecordingPart* saveScreen = add("savepart");
     scene->changeScenePart("current");
-    scene->systemCommand(2);  // the load screen
+    scene->systemCommand(SystemCommand::OpenLoad);  // the load screen
     EXPECT_EQ(scene->getDelayAction(), 4);
     take();
     frame();
@@ -277,7 +277,7 @@ TEST_F(SceneFrameTest, DelayedSaveScreenOpensAtTheNextDraw) {
 
 TEST_F(SceneFrameTest, UnknownDelayActionEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");  // the save writer runs beside the test
-    scene->setDelayAction(2);
+    scene->setDelayAction(static_cast<DelayAction>(2));
     scene->update();
     EXPECT_DEATH(scene->draw(), "delayAction error");
 }

@@ -6,11 +6,15 @@
 
 #include "core/BinaryReader.h"
 #include "core/BinaryWriter.h"
-#include "support/core_b_support.h"
+#include "support/file_bytes.h"
+#include "support/scoped_env.h"
+#include "support/scratch_dir.h"
 
-using coreb::ScratchFolder;
-using coreb::readFileBytes;
-using coreb::writeFileBytes;
+using namespace testsupport;
+
+using testsupport::readFileBytes;
+using testsupport::ScratchDir;
+using testsupport::writeFileBytes;
 
 namespace {
 
@@ -24,8 +28,7 @@ std::vector<char> bytes(std::initializer_list<int> values) {
 
 TEST(BinaryReader, ReadsLittleEndianValuesAtTheCursorOrAnOffset) {
     const std::vector<char> data =
-        bytes({0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xC0, 0x3F, 0xAB,
-               'h', 'i', 0, 'x'});
+        bytes({0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xC0, 0x3F, 0xAB, 'h', 'i', 0, 'x'});
     BinaryReader r(data.data(), static_cast<int>(data.size()));
 
     EXPECT_EQ(r.readInt(8 - 4), -2);  // absolute offset: the cursor stays
@@ -83,7 +86,7 @@ TEST(BinaryReader, FailureStaysUntilCleared) {
 }
 
 TEST(BinaryReader, ReadsAWholeFileAndAMissingOneAsEmpty) {
-    ScratchFolder dir;
+    ScratchDir dir;
     writeFileBytes(dir / "data.bin", std::string("\x05\x00\x00\x00ok\x00", 7));
     BinaryReader file(dir / "data.bin");
     EXPECT_EQ(file.getSize(), 7);
@@ -139,7 +142,7 @@ TEST(BinaryWriter, CopiesFromItsOwnStorage) {
 }
 
 TEST(BinaryWriter, WriteFileReplacesTheFileOrKeepsTheOldOne) {
-    ScratchFolder dir;
+    ScratchDir dir;
     writeFileBytes(dir / "sys.dat", "old");
     BinaryWriter w;
     w.writeBytes("new\0data", 8);

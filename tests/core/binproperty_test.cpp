@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/files_support.h"
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
 
-using files_test::Bytes;
-using files_test::TempDir;
+using namespace testsupport;
+
+using testsupport::Bytes;
+using testsupport::ScratchDir;
 
 namespace {
 
@@ -18,10 +21,10 @@ void text(Bytes& out, const std::string& s, bool nul = true) {
     if (nul) out.push_back(0);
 }
 
-Bytes magic() { return files_test::toBytes("KORVENBIN00"); }
+Bytes magic() { return testsupport::toBytes("KORVENBIN00"); }
 
 TEST(BinPropertyTest, SavesTheExactLayoutInKeyAndNameOrder) {
-    TempDir dir;
+    ScratchDir dir;
     const std::string path = dir.file("sys.dat");
     {
         BinProperty store(path);
@@ -47,7 +50,7 @@ TEST(BinPropertyTest, SavesTheExactLayoutInKeyAndNameOrder) {
     text(expected, "2");
     text(expected, "\x88\x9F");
     text(expected, "high");
-    EXPECT_EQ(files_test::readBytes(path), expected);
+    EXPECT_EQ(testsupport::readBytes(path), expected);
 
     BinProperty again(path);
     EXPECT_EQ(again.getInt(5, 0), -12);
@@ -59,7 +62,7 @@ TEST(BinPropertyTest, SavesTheExactLayoutInKeyAndNameOrder) {
 }
 
 TEST(BinPropertyTest, GettersAndDefaults) {
-    TempDir dir;
+    ScratchDir dir;
     BinProperty store(dir.file("none.dat"));
     EXPECT_EQ(store.getInt(2, -1), -1);
     EXPECT_STREQ(store.getString("missing"), "");
@@ -76,7 +79,7 @@ TEST(BinPropertyTest, GettersAndDefaults) {
 }
 
 TEST(BinPropertyTest, AutosaveWritesNumberedChangesAndCarriesNamedOnes) {
-    TempDir dir;
+    ScratchDir dir;
     const std::string path = dir.file("sys.dat");
     BinProperty store(path);
     store.setAutoSave(true);
@@ -93,20 +96,34 @@ TEST(BinPropertyTest, AutosaveWritesNumberedChangesAndCarriesNamedOnes) {
 }
 
 TEST(BinPropertyTest, ForeignOrEmptyFilesGiveAnEmptyStore) {
-    TempDir dir;
+    ScratchDir dir;
     const struct {
         const char* what;
         Bytes bytes;
         int result;
     } cases[] = {
         {"empty file", {}, -1},
-        {"foreign magic", files_test::toBytes("KORVENBIN01\0\0\0\0\0\0\0\0"), -1},
-        {"short magic", files_test::toBytes("KORVEN"), -1},
-        {"magic and two zero counts", [] { Bytes b = magic(); le(b, 0); le(b, 0); return b; }(), 0},
-        {"magic and negative counts", [] { Bytes b = magic(); le(b, -3); le(b, -1); return b; }(), 0},
+        {"foreign magic", testsupport::toBytes("KORVENBIN01\0\0\0\0\0\0\0\0"), -1},
+        {"short magic", testsupport::toBytes("KORVEN"), -1},
+        {"magic and two zero counts",
+         [] {
+             Bytes b = magic();
+             le(b, 0);
+             le(b, 0);
+             return b;
+         }(),
+         0},
+        {"magic and negative counts",
+         [] {
+             Bytes b = magic();
+             le(b, -3);
+             le(b, -1);
+             return b;
+         }(),
+         0},
     };
     for (const auto& c : cases) {
-        files_test::writeBytes(dir.path() / "s.dat", c.bytes);
+        testsupport::writeBytes(dir.path() / "s.dat", c.bytes);
         BinProperty store(dir.file("s.dat"));
         EXPECT_EQ(store.getBlobCount() + store.getStringCount(), 0u) << c.what;
         EXPECT_EQ(store.load(dir.file("s.dat")), c.result) << c.what;
@@ -116,15 +133,21 @@ TEST(BinPropertyTest, ForeignOrEmptyFilesGiveAnEmptyStore) {
 }
 
 TEST(BinPropertyTest, DuplicatesKeepTheirFirstRecord) {
-    TempDir dir;
+    ScratchDir dir;
     Bytes b = magic();
     le(b, 2);
-    le(b, 3); le(b, 2); text(b, "1");
-    le(b, 3); le(b, 2); text(b, "2");
+    le(b, 3);
     le(b, 2);
-    text(b, "n"); text(b, "first");
-    text(b, "n"); text(b, "second");
-    files_test::writeBytes(dir.path() / "s.dat", b);
+    text(b, "1");
+    le(b, 3);
+    le(b, 2);
+    text(b, "2");
+    le(b, 2);
+    text(b, "n");
+    text(b, "first");
+    text(b, "n");
+    text(b, "second");
+    testsupport::writeBytes(dir.path() / "s.dat", b);
     BinProperty store(dir.file("s.dat"));
     EXPECT_EQ(store.getInt(3, 0), 1);
     EXPECT_STREQ(store.getString("n"), "first");
@@ -132,20 +155,25 @@ TEST(BinPropertyTest, DuplicatesKeepTheirFirstRecord) {
 }
 
 TEST(BinPropertyTest, DamagedFilesKeepWhatCameBeforeTheDamage) {
-    TempDir dir;
+    ScratchDir dir;
     auto good = [] {
         Bytes b = magic();
         le(b, 2);
-        le(b, 1); le(b, 2); text(b, "7");
-        le(b, 2); le(b, 3); text(b, "42");
         le(b, 1);
-        text(b, "name"); text(b, "value");
+        le(b, 2);
+        text(b, "7");
+        le(b, 2);
+        le(b, 3);
+        text(b, "42");
+        le(b, 1);
+        text(b, "name");
+        text(b, "value");
         return b;
     }();
 
     // Every prefix loads without reading outside the file.
     for (std::size_t cut = 0; cut <= good.size(); ++cut) {
-        files_test::writeBytes(dir.path() / "s.dat", Bytes(good.begin(), good.begin() + static_cast<long>(cut)));
+        testsupport::writeBytes(dir.path() / "s.dat", Bytes(good.begin(), good.begin() + static_cast<long>(cut)));
         BinProperty store(dir.file("s.dat"));
         if (cut >= 11 + 4 + 10) {
             EXPECT_EQ(store.getInt(1, 0), 7) << cut;
@@ -160,14 +188,60 @@ TEST(BinPropertyTest, DamagedFilesKeepWhatCameBeforeTheDamage) {
         Bytes bytes;
         std::size_t blobs;
     } cases[] = {
-        {"a huge count", [] { Bytes b = magic(); le(b, 0x7FFFFFFF); le(b, 1); le(b, 2); text(b, "5"); return b; }(), 1},
-        {"a negative length", [] { Bytes b = magic(); le(b, 2); le(b, 1); le(b, 2); text(b, "5"); le(b, 2); le(b, -4); return b; }(), 1},
-        {"a length past the end", [] { Bytes b = magic(); le(b, 1); le(b, 1); le(b, 0x7FFFFFF0); text(b, "5"); return b; }(), 0},
-        {"a name without NUL", [] { Bytes b = magic(); le(b, 0); le(b, 1); text(b, "name", false); return b; }(), 0},
-        {"a huge named count", [] { Bytes b = magic(); le(b, 0); le(b, 0x7FFFFFFF); text(b, "a"); text(b, "b"); return b; }(), 0},
+        {"a huge count",
+         [] {
+             Bytes b = magic();
+             le(b, 0x7FFFFFFF);
+             le(b, 1);
+             le(b, 2);
+             text(b, "5");
+             return b;
+         }(),
+         1},
+        {"a negative length",
+         [] {
+             Bytes b = magic();
+             le(b, 2);
+             le(b, 1);
+             le(b, 2);
+             text(b, "5");
+             le(b, 2);
+             le(b, -4);
+             return b;
+         }(),
+         1},
+        {"a length past the end",
+         [] {
+             Bytes b = magic();
+             le(b, 1);
+             le(b, 1);
+             le(b, 0x7FFFFFF0);
+             text(b, "5");
+             return b;
+         }(),
+         0},
+        {"a name without NUL",
+         [] {
+             Bytes b = magic();
+             le(b, 0);
+             le(b, 1);
+             text(b, "name", false);
+             return b;
+         }(),
+         0},
+        {"a huge named count",
+         [] {
+             Bytes b = magic();
+             le(b, 0);
+             le(b, 0x7FFFFFFF);
+             text(b, "a");
+             text(b, "b");
+             return b;
+         }(),
+         0},
     };
     for (const auto& c : cases) {
-        files_test::writeBytes(dir.path() / "s.dat", c.bytes);
+        testsupport::writeBytes(dir.path() / "s.dat", c.bytes);
         BinProperty store(dir.file("s.dat"));
         EXPECT_EQ(store.getBlobCount(), c.blobs) << c.what;
     }

@@ -12,7 +12,11 @@
 #include "platform/Encoding.h"
 #include "platform/MessageBox.h"
 #include "platform/Resource.h"
-#include "support/core_a_support.h"
+#include "support/file_bytes.h"
+#include "support/scoped_global.h"
+#include "support/scratch_dir.h"
+
+using namespace testsupport;
 
 namespace {
 
@@ -27,18 +31,14 @@ std::unique_ptr<TextProperty> loadResourceTable(const char* name) {
 class ErrorTableTest : public testing::Test {
 protected:
     void SetUp() override {
-        m_saved = g_errorTable;
         m_table = loadResourceTable("ERRORFILE");
-        g_errorTable = m_table.get();
+        m_errorTable.set(m_table.get());
     }
-    void TearDown() override {
-        g_errorTable = m_saved;
-        platform::setMessageBoxHook(nullptr);
-    }
+    void TearDown() override { platform::setMessageBoxHook(nullptr); }
 
 private:
-    TextProperty* m_saved = nullptr;
     std::unique_ptr<TextProperty> m_table;
+    ScopedGlobal<TextProperty> m_errorTable{g_errorTable};
 };
 
 // A box hook for death tests: what the box would show goes to stderr as
@@ -59,7 +59,10 @@ TEST_F(ErrorTableTest, CarriesEveryRowInItsSection) {
         std::size_t rows;
         int first, last;
     } sections[] = {
-        {"init", 12, 1, 169}, {"DirectX", 168, 7, 180}, {"File", 41, 1000, 1040}, {"General", 91, 3000, 3090},
+        {"init", 12, 1, 169},
+        {"DirectX", 168, 7, 180},
+        {"File", 41, 1000, 1040},
+        {"General", 91, 3000, 3090},
     };
     for (const Section& s : sections) {
         std::vector<std::string> keys = g_errorTable->getKeys(s.name);
@@ -122,7 +125,8 @@ TEST_F(FatalErrorDeathTest, TextsOfTheDetailedForms) {
             fatalErrorMessage("DirectX", 110, "width:%d height:%d", 1280, 720);
         },
         testing::ExitedWithCode(1),
-        testing::HasSubstr(utf8(u8"ERROR|異常終了：サーフェイス作成エラー(3)(DirectX, ERROR0110)　：　[width:1280 height:720]\n")));
+        testing::HasSubstr(
+            utf8(u8"ERROR|異常終了：サーフェイス作成エラー(3)(DirectX, ERROR0110)　：　[width:1280 height:720]\n")));
     EXPECT_EXIT(
         {
             echoBoxesToStderr();

@@ -13,8 +13,8 @@
 #include "core/Logger.h"
 #include "core/PackFile.h"
 #include "core/SaveData.h"
-#include "support/core_a_support.h"
 #include "support/core/engine_support.h"
+#include "support/core_a_support.h"
 #include "support/files_support.h"
 #include "support/hostile_names.h"
 
@@ -92,7 +92,8 @@ TEST_F(HostileNames, FileNamesAreRefusedOrReadInsideTheirFolder) {
             if (!resolved.empty() && std::string(category) == "data") {
                 EXPECT_EQ(resolved.rfind(files.getBaseDir() + "data/", 0), 0u) << h.what << ": " << resolved;
             }
-            if (h.name != "表..") EXPECT_GT(countOf(log(), "FileManager refused path"), before) << category << ": " << h.what;
+            if (h.name != "表..")
+                EXPECT_GT(countOf(log(), "FileManager refused path"), before) << category << ": " << h.what;
         }
     }
 }

@@ -14,8 +14,11 @@
 #include "core/SaveListener.h"
 #include "core/ScenePart.h"
 #include "platform/MessageBox.h"
-#include "support/core_a_support.h"
-#include "support/core/engine_support.h"
+#include "support/core/scene_parts.h"
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
+
+using namespace testsupport;
 
 namespace {
 
@@ -281,7 +284,8 @@ TEST_F(SaveDataTest, TheSaveBlockIsFoundByBlockSizesAlone) {
         int size = -1;
         std::unique_ptr<char[]> block(musicFirst.readListenerBlock("case.dat", &size));
         EXPECT_EQ(block != nullptr, c.found) << c.what;
-        if (block) EXPECT_EQ(std::string(block.get(), size), std::string("SAVE") + good.substr(good.size() - 4)) << c.what;
+        if (block)
+            EXPECT_EQ(std::string(block.get(), size), std::string("SAVE") + good.substr(good.size() - 4)) << c.what;
         if (!block) EXPECT_EQ(size, 0) << c.what;
     }
 }
@@ -335,7 +339,8 @@ TEST_F(SaveDataTest, QueuedSavesAreWrittenInOrderAndBeforeExit) {
         queued.saveFile("save_6.dat", nullptr, 0, "", true);
         block.bytes = "second";
         queued.saveFile("save_6.dat", nullptr, 0, "", true);
-        for (int i = 0; i < 5; ++i) queued.saveFile(("save_1" + std::to_string(i) + ".dat").c_str(), nullptr, 0, "", true);
+        for (int i = 0; i < 5; ++i)
+            queued.saveFile(("save_1" + std::to_string(i) + ".dat").c_str(), nullptr, 0, "", true);
     }  // destroyed at once: every queued file is still written
     FakeBlock reader{"second"};
     SaveData check;

@@ -15,8 +15,8 @@
 #include "core/SaveData.h"
 #include "core/TextProperty.h"
 #include "platform/FileReplace.h"
-#include "support/core_a_support.h"
 #include "support/core/engine_support.h"
+#include "support/core_a_support.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST_F(WriteFailures, AFullDiskLeavesEverySavedFileAsItWas) {
         FullDisk disk;
         block.value = 2;
         EXPECT_EQ(save.saveFile("save_1.dat", nullptr, 0, "", false), -1);  // reported to the caller
-        sys.setInt(7, 2);                                                     // logged, the game goes on
+        sys.setInt(7, 2);                                                   // logged, the game goes on
         config.setInt("window", "fps", 2);
         EXPECT_EQ(config.save(inSaves("config.ini")), -1);
         EXPECT_EQ(disk.refused, 4);

@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(env.start());
         for (const char* name : {"a.png", "b.png", "c.png", "bg.png"}) {
-            env.writePng("image", name, gfxtest::solid(64, 32, 0xFF336699), 64, 32);
+            env.writePng("image", name, testsupport::solid(64, 32, 0xFF336699), 64, 32);
         }
     }
     int planes() const { return static_cast<int>(g_imageLayer->getImageTable().size()); }
@@ -31,8 +31,8 @@ protected:
         for (int i = 0; i < n; ++i) part.update();
     }
 
-    gfxtest::GraphicsEnv env;
-    input_support::TestClock clock;
+    testsupport::GraphicsEnv env;
+    testsupport::TestClock clock;
     ChangePart part{nullptr};
 };
 
@@ -63,8 +63,8 @@ TEST_F(TransitionTest, SlidesStartOffScreenAndEndInPlace) {
         const char* type;
         int x, y;
     };
-    const Case cases[] = {{"slide", -1280, -360}, {"rslide", -1280, 0}, {"lslide", 1280, 0},
-                          {"uslide", 0, 720},     {"dslide", 0, -720}};
+    const Case cases[] = {
+        {"slide", -1280, -360}, {"rslide", -1280, 0}, {"lslide", 1280, 0}, {"uslide", 0, 720}, {"dslide", 0, -720}};
     for (const Case& c : cases) {
         part.init("a.png", "b.png", c.type, 10, true);
         const int image = part.getDestination().image;
@@ -110,7 +110,7 @@ TEST_F(TransitionTest, ShakeFollowsTheProgressBitsAndSettles) {
     struct Step {
         int progress, x, y;
     };
-    const Step steps[] = {{1, -30, 0}, {2, 30, 0},  {3, -30, 0},  {4, 0, -30},
+    const Step steps[] = {{1, -30, 0},   {2, 30, 0}, {3, -30, 0},  {4, 0, -30},
                           {5, -30, -30}, {8, 0, 30}, {10, 30, 30}, {12, 0, -30}};
     int done = 0;
     for (const Step& s : steps) {
@@ -220,7 +220,8 @@ TEST_F(TransitionTest, SavedPictureServesEverySaveTransition) {
 
 TEST_F(TransitionTest, UnknownTypeEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(part.init("a.png", "b.png", "spin", 10, false), "ChangePart::init error src:a.png dst:b.png type:spin");
+    EXPECT_DEATH(part.init("a.png", "b.png", "spin", 10, false),
+                 "ChangePart::init error src:a.png dst:b.png type:spin");
 }
 
 }  // namespace

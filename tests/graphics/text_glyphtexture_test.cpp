@@ -9,7 +9,7 @@
 #include "support/media/graphics_env.h"
 #include "support/media/text_support.h"
 
-using gfxtest::GraphicsEnv;
+using testsupport::GraphicsEnv;
 
 namespace {
 
@@ -19,19 +19,19 @@ protected:
         env = std::make_unique<GraphicsEnv>();
         std::string error;
         ASSERT_TRUE(env->start(&error)) << error;
-        texttest::collectTextBoxes(&boxes);
+        testsupport::collectTextBoxes(&boxes);
     }
     void TearDown() override {
         for (FreeTypeTexture* t : taken) FreeTypeTexture::releaseInstance(t);
         FreeTypeTexture::disposePool();
-        texttest::restoreTextBoxes();
+        testsupport::restoreTextBoxes();
         EXPECT_EQ(FreeTypeTexture::handedOutCount(), 0u);
     }
 
     FreeTypeTexture* get(int fontSize, int textureSize = 512, int outline = 0, uint32_t outlineColor = 0xFF000000,
                          uint32_t defaultColor = 0xFFFFFFFF) {
-        FreeTypeTexture* t =
-            FreeTypeTexture::getInstance(fontSize, __FILE__, __LINE__, textureSize, outline, outlineColor, defaultColor);
+        FreeTypeTexture* t = FreeTypeTexture::getInstance(fontSize, __FILE__, __LINE__, textureSize, outline,
+                                                          outlineColor, defaultColor);
         taken.push_back(t);
         return t;
     }
@@ -48,7 +48,7 @@ protected:
         return out;
     }
 
-    texttest::FontconfigOnly fonts;
+    testsupport::FontconfigOnly fonts;
     std::unique_ptr<GraphicsEnv> env;
     std::vector<std::string> boxes;
     std::vector<FreeTypeTexture*> taken;
@@ -110,7 +110,7 @@ TEST_F(GlyphTextureTest, QuadsCarryTopColourTextColourSizeAndPlace) {
 
 TEST_F(GlyphTextureTest, HalfWidthKatakanaAdvanceHalfAndKanaWhole) {
     FreeTypeTexture* t = get(24);
-    t->addString(0, 0, "\xB1\xB1", 0, 0);          // "ｱｱ"
+    t->addString(0, 0, "\xB1\xB1", 0, 0);            // "ｱｱ"
     t->addString(0, 100, "\x82\xA0\x82\xA0", 0, 0);  // "ああ"
     t->addWString(0, 200, u"AA", 0, 0);
     const auto q = quads(*t);
@@ -207,7 +207,7 @@ TEST_F(GlyphTextureTest, ResetGivesEveryInstanceANewEmptyAtlas) {
 TEST(GlyphTextureDeath, FontSizeLargerThanTheTextureIsRefused) {
     EXPECT_DEATH(
         {
-            texttest::echoTextBoxesToStderr();
+            testsupport::echoTextBoxesToStderr();
             GraphicsEnv env;
             env.start();
             FreeTypeTexture::getInstance(300, __FILE__, __LINE__, 256, 0, 0, 0);

@@ -6,7 +6,7 @@
 #include "input/DirectJoypad.h"
 #include "support/platform/input_support.h"
 
-using namespace input_support;
+using namespace testsupport;
 
 namespace {
 
@@ -56,10 +56,9 @@ TEST(DirectJoypadHat, SectorsOfFortyFiveDegreesCentredOnTheDirections) {
         Hat hat;
     };
     const Case cases[] = {
-        {0, {1, 0, 0, 0}},          {2299, {1, 0, 0, 0}},      {2300, {1, 0, 0, 1}},
-        {9000, {0, 0, 0, 1}},       {13500, {0, 1, 0, 1}},     {18000, {0, 1, 0, 0}},
-        {22500, {0, 1, 1, 0}},      {27000, {0, 0, 1, 0}},     {33799, {1, 0, 1, 0}},
-        {33800, {1, 0, 0, 0}},      {0xFFFF, {0, 0, 0, 0}},    {0xFFFFFFFF, {0, 0, 0, 0}},
+        {0, {1, 0, 0, 0}},       {2299, {1, 0, 0, 0}},  {2300, {1, 0, 0, 1}},   {9000, {0, 0, 0, 1}},
+        {13500, {0, 1, 0, 1}},   {18000, {0, 1, 0, 0}}, {22500, {0, 1, 1, 0}},  {27000, {0, 0, 1, 0}},
+        {33799, {1, 0, 1, 0}},   {33800, {1, 0, 0, 0}}, {0xFFFF, {0, 0, 0, 0}}, {0xFFFFFFFF, {0, 0, 0, 0}},
         {0x1FFFF, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) EXPECT_EQ(hatOf(c.angle), c.hat) << c.angle;

@@ -4,10 +4,14 @@
 #include <unistd.h>
 
 #include "platform/InstanceLock.h"
-#include "support/core_b_support.h"
+#include "support/file_bytes.h"
+#include "support/scoped_env.h"
+#include "support/scratch_dir.h"
 
-using coreb::ScopedEnv;
-using coreb::ScratchFolder;
+using namespace testsupport;
+
+using testsupport::ScopedEnv;
+using testsupport::ScratchDir;
 
 namespace {
 
@@ -54,7 +58,7 @@ private:
 }  // namespace
 
 TEST(InstanceLock, ALockHeldByAnotherProcessExistsUntilItEnds) {
-    ScratchFolder runtime;
+    ScratchDir runtime;
     ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().string());
     EXPECT_FALSE(platform::InstanceLock::exists("mirevaConfig"));
 
@@ -76,13 +80,12 @@ TEST(InstanceLock, ALockHeldByAnotherProcessExistsUntilItEnds) {
 }
 
 TEST(InstanceLock, LockFilesStayInTheirFolder) {
-    ScratchFolder runtime;
+    ScratchDir runtime;
     {
         ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().string());
         EXPECT_EQ(platform::InstanceLock::pathFor("mireva"), runtime / "mireva.lock");
         EXPECT_EQ(platform::InstanceLock::pathFor("../x/y"), runtime / ".._x_y.lock");
     }
     ScopedEnv none("XDG_RUNTIME_DIR", std::nullopt);
-    EXPECT_EQ(platform::InstanceLock::pathFor("mireva"),
-              "/tmp/mireva-" + std::to_string(getuid()) + ".lock");
+    EXPECT_EQ(platform::InstanceLock::pathFor("mireva"), "/tmp/mireva-" + std::to_string(getuid()) + ".lock");
 }

@@ -6,19 +6,23 @@
 #include <filesystem>
 
 #include "platform/OpenUrl.h"
-#include "support/core_b_support.h"
+#include "support/file_bytes.h"
+#include "support/scoped_env.h"
+#include "support/scratch_dir.h"
 
-using coreb::ScratchFolder;
-using coreb::readFileBytes;
-using coreb::writeFileBytes;
+using namespace testsupport;
+
+using testsupport::readFileBytes;
+using testsupport::ScratchDir;
+using testsupport::writeFileBytes;
 
 TEST(SpawnDetached, PassesArgumentsWithoutAShell) {
-    ScratchFolder dir;
+    ScratchDir dir;
     const std::string script = dir / "record.sh";
     const std::string out = dir / "args.txt";
     // Writes its arguments one a line, then renames the file into place.
-    writeFileBytes(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + out + ".part\" && mv \"" + out +
-                               ".part\" \"" + out + "\"\n");
+    writeFileBytes(
+        script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + out + ".part\" && mv \"" + out + ".part\" \"" + out + "\"\n");
     chmod(script.c_str(), 0700);
 
     const std::string tricky = "http://x/?a=1;touch " + (dir / "pwned") + "&b=$(id)`id`";

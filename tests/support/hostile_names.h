@@ -30,4 +30,3 @@ inline std::vector<HostileName> hostileNames(const std::string& secretAbsolute) 
         {"dots, NUL, then a file", std::string("..\0/secret.txt", 14), false},
     };
 }
-

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace audio_support {
+namespace testsupport {
 
 // Reads a byte string; hands out at most `piece` bytes per read (0: no limit).
 class MemoryReader : public audio::FileReader {
@@ -73,12 +73,12 @@ private:
 int audibleMs(const std::vector<std::int16_t>& samples, int frequency, int channels, int threshold = 200);
 // The lengths in ms of the audible stretches of the output, split where it is
 // silent for at least gapMs.
-std::vector<int> audibleRuns(const std::vector<std::int16_t>& samples, int frequency, int channels,
-                             int gapMs = 40, int threshold = 200);
+std::vector<int> audibleRuns(const std::vector<std::int16_t>& samples, int frequency, int channels, int gapMs = 40,
+                             int threshold = 200);
 int peak(const std::vector<std::int16_t>& samples);
 
 // Polls the condition every few milliseconds; false when it stays unmet for the limit.
 bool waitUntil(const std::function<bool()>& condition, int limitMs = 5000);
 void sleepMs(int ms);
 
-}  // namespace audio_support
+}  // namespace testsupport

@@ -5,6 +5,8 @@
 
 #include "core/ScenePart.h"
 
+namespace testsupport {
+
 class ScratchDir;
 
 // A scene part that records every call as "name.operation" in its own text
@@ -12,8 +14,7 @@ class ScratchDir;
 // that a test can check the order of calls across parts.
 class RecordingPart : public ScenePart {
 public:
-    explicit RecordingPart(std::string name, std::vector<std::string>* journal = nullptr,
-                           bool* destroyed = nullptr)
+    explicit RecordingPart(std::string name, std::vector<std::string>* journal = nullptr, bool* destroyed = nullptr)
         : name(std::move(name)), journal(journal), destroyed(destroyed) {}
     ~RecordingPart() override {
         if (destroyed) *destroyed = true;
@@ -63,3 +64,5 @@ private:
     std::string m_folder;
     std::string m_oldBase;
 };
+
+}  // namespace testsupport
