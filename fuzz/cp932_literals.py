@@ -16,7 +16,7 @@ import shutil
 import subprocess
 import sys
 
-TREES = ["CMakeLists.txt", "cmake", "src", "resources", "fuzz", "tests/script/ScriptFakes.h"]
+TREES = ["CMakeLists.txt", "cmake", "src", "resources", "fuzz", "tests/script/script_fixture.h"]
 SOURCE_SUFFIXES = (".cpp", ".h", ".inc", ".c")
 
 

@@ -8,7 +8,7 @@
 #include "core/FileManager.h"
 #include "core/SaveData.h"
 #include "platform/audio/RecordingEngine.h"
-#include "script/ScriptFakes.h"
+#include "script/script_fixture.h"
 #include "sound/MusicLib.h"
 
 // LATER: register "image" (ImageLayer) and "scene" (Scene) once they can be
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         g_fileManager.addCategory("savedata", "savedata", false, false, false);
         return new SaveData();
     }();
-    scripttest::ScriptWorld world;
+    testsupport::ScriptWorld world;
     auto engine = world.makeEngine();
     engine->setMaxLinesPerRun(10000);  // a loop without a wait costs a whole step
     MusicLib music(std::make_unique<audio::RecordingEngine>());
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (save->loadFile("save_1.dat", nullptr, nullptr) == SaveData::kLoaded) {
             for (int step = 0; step < 2 && engine->isRunning(); ++step) engine->run();
         }
-    } catch (const scripttest::ScriptErrorReport&) {
+    } catch (const testsupport::ScriptErrorReport&) {
         countFatal();
     } catch (const FatalInput&) {
         countFatal();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "FuzzInput.h"
-#include "script/ScriptFakes.h"
+#include "script/script_fixture.h"
 #include "script/ScriptReader.h"
 
 namespace {
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzSetUp();
     const std::string text(reinterpret_cast<const char*>(data), size);
     ScriptReader::parse(text);
-    scripttest::ScriptWorld world;
+    testsupport::ScriptWorld world;
     world.file.data["serifconv.ini"] = "[chara]\nann=Ann\n";
     try {
         auto engine = world.start(text, "fuzz.scr");
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (engine->run() == ScriptEngine::RunEnded) break;
             world.calls.clear();
         }
-    } catch (const scripttest::ScriptErrorReport&) {
+    } catch (const testsupport::ScriptErrorReport&) {
         countFatal();  // the host's script error ends the program
     } catch (const FatalInput&) {
         countFatal();

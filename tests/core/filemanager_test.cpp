@@ -348,7 +348,7 @@ TEST_F(FileManagerDeathTest, AnEntryBeyondTheEntryLimitIsFatal) {
 }
 
 TEST(FileManagerStatsTest, TheStatisticsAreLoggedEvenWhenNothingWasAsked) {
-    TempDir dir;
+    ScratchDir dir;
     const std::string logPath = (dir.path() / "main.log").string();
     g_mainLog.open(logPath);
     { FileManager files(1, kDefaultArchiveKey, kArchiveKeyLength); }

@@ -13,10 +13,12 @@
 #include "core/Logger.h"
 #include "core/PackFile.h"
 #include "core/SaveData.h"
-#include "support/core/engine_support.h"
-#include "support/core_a_support.h"
-#include "support/files_support.h"
+#include "support/core/scene_parts.h"
+#include "support/file_bytes.h"
 #include "support/hostile_names.h"
+#include "support/scratch_dir.h"
+
+using namespace testsupport;
 
 namespace {
 
@@ -40,7 +42,7 @@ protected:
         plant(game / "data" / u8"表.txt", "inside");
         plant(game / "script" / u8"表.txt", "inside<e>\n");
         plant(game / u8"表.txt", "inside");  // the archive's loose fallback
-        files_test::writeBytes(game / "packed.pck", pack::PackWriter().build());
+        testsupport::writeBytes(game / "packed.pck", pack::PackWriter().build());
         files.setBaseDir(game.string());
         files.addCategory("data", "data", false, false, true);
         files.addCategory("script", "script", false, false, true);

@@ -200,13 +200,13 @@ TEST(PackFileTest, DamagedEntriesAreReportedNotServed) {
 }
 
 TEST(PackFileTest, AnEntryClaimingMoreThanTheLimitIsDamaged) {
-    TempDir dir;
+    ScratchDir dir;
     const Bytes zeros(1 << 20, 0);
     const Bytes bomb = pack::compress(zeros);  // a few hundred bytes for a mebibyte
     ASSERT_LT(bomb.size(), 1000u);
     PackWriter writer;
     writer.addRaw("bomb", static_cast<std::int32_t>(zeros.size()), 1, bomb);
-    writer.addRaw("claims-much", 0x7FFFFFFF, 1, pack::compress(files_test::toBytes("tiny")));
+    writer.addRaw("claims-much", 0x7FFFFFFF, 1, pack::compress(testsupport::toBytes("tiny")));
     auto pack = openArchive(dir, writer.build());
     ASSERT_TRUE(pack->isOpen()) << pack->getError();
     EXPECT_EQ(pack->getUnpackedLimit(), PackFile::kDefaultUnpackedLimit);

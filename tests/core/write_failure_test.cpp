@@ -15,8 +15,11 @@
 #include "core/SaveData.h"
 #include "core/TextProperty.h"
 #include "platform/FileReplace.h"
-#include "support/core/engine_support.h"
-#include "support/core_a_support.h"
+#include "support/core/scene_parts.h"
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
+
+using namespace testsupport;
 
 namespace {
 

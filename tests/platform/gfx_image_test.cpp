@@ -95,7 +95,7 @@ uint32_t crc32Of(const uint8_t* p, size_t n) {
 // A small PNG whose header claims width x height (its CRC mended), so only the
 // size check can tell.
 std::vector<uint8_t> pngClaiming(uint32_t width, uint32_t height) {
-    auto png = gfxtest::makePng({0xFF000000}, 1, 1);
+    auto png = testsupport::makePng({0xFF000000}, 1, 1);
     auto putBig = [&](size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i) png[at + i] = uint8_t(v >> (24 - 8 * i));
     };
@@ -131,8 +131,8 @@ TEST(GfxImage, ATextureBeyondTheDevicesLargestIsRefusedBeforeDecoding) {
     std::unique_ptr<RecordingDevice> device(static_cast<RecordingDevice*>(out));
     Caps caps;
     device->getDeviceCaps(caps);
-    const auto wide = gfxtest::makePng(std::vector<uint32_t>(size_t(caps.maxTextureWidth + 1) * 2, 0xFF000000),
-                                       caps.maxTextureWidth + 1, 2);
+    const auto wide = testsupport::makePng(std::vector<uint32_t>(size_t(caps.maxTextureWidth + 1) * 2, 0xFF000000),
+                                           caps.maxTextureWidth + 1, 2);
     Texture* tex = nullptr;
     std::string error;
     EXPECT_EQ(

@@ -12,8 +12,11 @@
 #include "core/PackFile.h"
 #include "script/OuterFile.h"
 #include "script/ScriptReader.h"
-#include "support/core_a_support.h"
+#include "support/file_bytes.h"
 #include "support/hostile_names.h"
+#include "support/scratch_dir.h"
+
+using namespace testsupport;
 
 namespace {
 

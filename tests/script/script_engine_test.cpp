@@ -4,7 +4,8 @@
 #include "core/Logger.h"
 #include "script/ScriptReader.h"
 #include "script_fixture.h"
-#include "support/core_a_support.h"
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
 
 using namespace testsupport;
 using Strings = std::vector<std::string>;
