@@ -43,6 +43,9 @@ configure_and_build build -DCMAKE_BUILD_TYPE=Release
 run_tests build
 run_e2e build
 
+echo "== crash test of saving (50 kills)"
+MIREVA_BUILD=build scripts/crashtest.sh 50
+
 echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0}
@@ -53,5 +56,19 @@ ctest --test-dir build-asan --output-on-failure -j "$JOBS" -L unit
 # cannot even be named; the OpenGL tests run without the leak check.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$JOBS" -L gl --no-tests=ignore
+
+echo "== fuzz targets over their corpora (clang, libFuzzer, sanitizers)"
+JOBS=$JOBS fuzz/build.sh "$ROOT/build-fuzz"
+python3 fuzz/check_literals.py "$ROOT" build "$ROOT/build-fuzz/source" build-fuzz/build
+for corpus in fuzz/corpus/*/; do
+  name=$(basename "$corpus")
+  if ! build-fuzz/build/fuzz/fuzz_"$name" -timeout=2 -rss_limit_mb=2048 -malloc_limit_mb=2048 "$corpus"* \
+      >"build-fuzz/corpus-$name.log" 2>&1; then
+    cat "build-fuzz/corpus-$name.log"
+    echo "fuzz target $name failed on its corpus" >&2
+    exit 1
+  fi
+  echo "fuzz_$name: $(find "$corpus" -type f | wc -l) inputs passed"
+done
 
 echo "== all tests passed"

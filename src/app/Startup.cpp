@@ -121,6 +121,8 @@ bool init(void* instance, int showCommand) {
         static_cast<std::uint64_t>(std::max(0, g_application->getMemoryInfo().availablePhysical)));
     const int cacheMB = g_config->getInt(cfg::systemCacheSize.section, cfg::systemCacheSize.key, cacheDefault);
     g_fileManager.setCacheLimit(static_cast<std::size_t>(std::max(0, cacheMB)) * 1048576u);
+    g_fileManager.setEntryLimit(static_cast<std::size_t>(std::max(1, g_config->getInt(cfg::systemArchiveEntryLimit)))
+                                << 20);
 
     // 19-20, taken before the logs are opened: a copy that must not run stops
     // here, before it truncates the logs of the copy that runs. Their lines

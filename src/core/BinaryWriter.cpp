@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/FileWriter.h"
 #include "core/PathUtil.h"
 
 BinaryWriter::BinaryWriter() : bytes_(&own_) {}
@@ -33,16 +34,8 @@ void BinaryWriter::writeBytes(const void* data, std::size_t n) {
 
 bool BinaryWriter::writeFile(const std::string& path) const {
     if (path.empty()) return false;
-    const std::string target = toDiskPath(path);
-    const std::string temp = target + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (f == nullptr) return false;
     const std::vector<char>& v = *bytes_;
-    bool ok = v.empty() || std::fwrite(v.data(), 1, v.size(), f) == v.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
+    return FileWriter::current().replaceFile(toDiskPath(path), v.data(), v.size());
 }
 
 void writeInt32(int value, std::vector<char>& out) {

@@ -93,6 +93,8 @@ inline constexpr int cacheSizeDefault(std::uint64_t availableMiB) {
     return static_cast<int>(std::clamp<std::uint64_t>(availableMiB, 10, 100));
 }
 inline constexpr IntKey systemProfiler{"system", "profiler", 0};
+// MiB an archive entry may unpack to; beyond it the entry counts as damaged.
+inline constexpr IntKey systemArchiveEntryLimit{"system", "archiveEntryLimit", 256};
 inline constexpr IntKey logMain{"log", "main", 0};
 inline constexpr IntKey logImage{"log", "image", 0};
 inline constexpr IntKey debugBase{"debug", "base", 0};

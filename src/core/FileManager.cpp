@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "core/FatalError.h"
+#include "core/FileWriter.h"
 #include "core/Logger.h"
 #include "core/Message.h"
 #include "core/PackFile.h"
@@ -45,9 +46,19 @@ std::string slashName(const std::string& name) {
     return out;
 }
 
+// Far beyond any name of the game; longer ones only come from damaged or
+// hostile input, and the system would refuse them anyway.
+constexpr std::size_t kMaxNameLength = 1024;
+
 bool isSafeName(const std::string& name) {
     if (name.empty()) {
         return true;
+    }
+    if (name.size() > kMaxNameLength) {
+        return false;
+    }
+    if (name.find('\0') != std::string::npos) {
+        return false;  // the system would cut the name there, after the ".." check
     }
     if (name[0] == '\\' || name[0] == '/') {
         return false;  // absolute
@@ -87,7 +98,8 @@ bool pathExists(const std::string& path) {
 }  // namespace
 
 FileManager::FileManager(int cacheMB, const unsigned char* key, int keyLength)
-    : cache_(std::make_unique<FileCache>(static_cast<std::size_t>(cacheMB > 0 ? cacheMB : 0) * 1048576)) {
+    : cache_(std::make_unique<FileCache>(static_cast<std::size_t>(cacheMB > 0 ? cacheMB : 0) * 1048576)),
+      entryLimit_(PackFile::kDefaultUnpackedLimit) {
     setArchiveKey(key, keyLength);
 }
 
@@ -110,12 +122,9 @@ FileManager::~FileManager() {
         std::unique_lock<std::shared_mutex> lock(categoryLock_);
         categories_.clear();
     }
-    if (requests_ != 0) {
-        // The figures of a manager that served nothing would only be noise.
-        Logger::print(&g_mainLog, "FileManager cacheHit %d/%d", hits_.load(), requests_.load());
-        Logger::print(&g_mainLog, "FileManager cache内ファイル数 %d", static_cast<int>(cache_->getCount()));
-        Logger::print(&g_mainLog, "FileManager cacheメモリ %zu/%zu", cache_->getUsed(), cache_->getLimit());
-    }
+    Logger::print(&g_mainLog, "FileManager cacheHit %d/%d", hits_.load(), requests_.load());
+    Logger::print(&g_mainLog, "FileManager cache内ファイル数 %d", static_cast<int>(cache_->getCount()));
+    Logger::print(&g_mainLog, "FileManager cacheメモリ %zu/%zu", cache_->getUsed(), cache_->getLimit());
     cache_.reset();
     debugOutput("FileManager::destructor end\n");
 }
@@ -165,15 +174,18 @@ bool FileManager::addCategory(const std::string& name, const std::string& dir, b
     CategoryEntry entry{dir, packed, absolute, cacheable, nullptr};
     std::string base;
     std::vector<unsigned char> key;
+    std::size_t entryLimit = 0;
     {
         std::unique_lock<std::shared_mutex> lock(categoryLock_);
         categories_.erase(name);
         base = baseDir_;
         key = key_;
+        entryLimit = entryLimit_;
     }
     if (packed) {
         const std::string path = joinPath(base, dir);
         auto pack = std::make_shared<PackFile>(platform::toNativePath(path), key.data(), static_cast<int>(key.size()));
+        pack->setUnpackedLimit(entryLimit);
         if (!pack->isOpen()) {
             Logger::print(&g_mainLog, "PackFile %s: %s", path.c_str(), pack->getError().c_str());
             if (std::filesystem::exists(platform::toNativePath(path))) {
@@ -212,7 +224,7 @@ bool FileManager::acceptName(const std::string& category, const std::string& fil
         registered = categories_.count(category) != 0;
     }
     // An unregistered category names a folder below the base folder itself.
-    if (isSafeName(file) && (registered || isSafeName(category))) {
+    if (!file.empty() && isSafeName(file) && (registered || isSafeName(category))) {
         return true;
     }
     Logger::print(&g_mainLog, "FileManager refused path cate:%s file:%s", category.c_str(), file.c_str());
@@ -279,63 +291,60 @@ bool FileManager::readLoose(const std::string& path, FileMode mode, std::unique_
 bool FileManager::getFile(const std::string& category, const std::string& file, std::unique_ptr<char[]>& buffer,
                           std::size_t& size, FileMode mode) {
     size = 0;
-    if (file.empty()) {
+    buffer.reset();
+    ++requests_;
+    if (!acceptName(category, file)) {
         return false;
     }
-    buffer.reset();
-    std::string failure;
+    CategoryEntry entry;
+    const bool registered = findCategory(category, entry);
+    const bool cacheable = !registered || entry.cacheable;
     {
         std::lock_guard<std::recursive_mutex> lock(cacheLock_);
-        ++requests_;
-        if (!acceptName(category, file)) {
-            return false;
-        }
-        CategoryEntry entry;
-        const bool registered = findCategory(category, entry);
-        const bool cacheable = !registered || entry.cacheable;
         if (cacheable && cache_->get(category, file, mode, buffer, size)) {
             Logger::print(&g_mainLog, "cacheHit cate:%s file:%s size:%zu", category.c_str(), file.c_str(), size);
             ++hits_;
             return true;
         }
-        if (entry.pack) {
-            std::string error;
-            switch (entry.pack->getFile(file, buffer, size, error)) {
-                case PackFile::Result::Ok:
-                    if (size == 0) {
-                        buffer.reset();
-                    }
-                    return size != 0;
-                case PackFile::Result::Missing:
-                    // Not in the archive: the loose file of that name below the program.
-                    if (readLoose(getBaseDir() + slashName(file), mode, buffer, size) && size != 0) {
-                        return true;
-                    }
-                    buffer.reset();
-                    size = 0;
-                    return false;
-                case PackFile::Result::Corrupt:
-                    failure = "PackFile::getFile " + entry.dir + " " + file + ": " + error;
-                    buffer.reset();
-                    size = 0;
-                    break;
-            }
-        } else {
-            if (!readLoose(resolveLocked(category, file), mode, buffer, size)) {
-                return false;
-            }
-            if (cacheable) {
-                cache_->add(category, file, mode, buffer.get(), size);
-            }
-            return true;
-        }
     }
-    // Outside the cache lock, so that the worker can finish while the process ends.
-    g_message.fatal("%s", failure.c_str());
+    // Read without the cache lock: deciphering and decompressing an entry must
+    // not hold up every other reader.
+    if (!entry.pack) {
+        if (!readLoose(resolveLocked(category, file), mode, buffer, size)) {
+            return false;
+        }
+        if (cacheable) {
+            std::lock_guard<std::recursive_mutex> lock(cacheLock_);
+            cache_->add(category, file, mode, buffer.get(), size);
+        }
+        return true;
+    }
+    std::string error;
+    switch (entry.pack->getFile(file, buffer, size, error)) {
+        case PackFile::Result::Ok:
+            if (size == 0) {
+                buffer.reset();
+            }
+            return size != 0;
+        case PackFile::Result::Missing:
+            // Not in the archive: the loose file of that name below the program,
+            // read as the archive would hand it out.
+            if (readLoose(getBaseDir() + slashName(file), FileMode::Binary, buffer, size) && size != 0) {
+                return true;
+            }
+            buffer.reset();
+            size = 0;
+            return false;
+        case PackFile::Result::Corrupt:
+            break;
+    }
+    buffer.reset();
+    size = 0;
+    g_message.fatal("%s", ("PackFile::getFile " + entry.dir + " " + file + ": " + error).c_str());
 }
 
 bool FileManager::exists(const std::string& category, const std::string& file) {
-    if (file.empty() || !acceptName(category, file)) {
+    if (!acceptName(category, file)) {
         return false;
     }
     CategoryEntry entry;
@@ -357,7 +366,7 @@ bool FileManager::exists(const std::string& category, const std::string& file) {
 std::unique_ptr<FileHandle> FileManager::openHandle(const std::string& category, const std::string& file,
                                                     std::size_t& size) {
     size = 0;
-    if (file.empty() || !acceptName(category, file)) {
+    if (!acceptName(category, file)) {
         return nullptr;
     }
     CategoryEntry entry;
@@ -467,33 +476,18 @@ bool FileManager::writeFile(const std::string& category, const std::string& file
     const std::string path = file.empty() ? std::string() : resolvePath(category, file);
     bool written = false;
     if (!path.empty()) {
-        const std::string disk = platform::toNativePath(path);
-        const std::string temp = disk + ".tmp";
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            const char* data = static_cast<const char*>(buffer);
-            if (mode == FileMode::Text) {
-                std::string text;
-                text.reserve(length + length / 16);
-                for (std::size_t i = 0; i < length; ++i) {
-                    if (data[i] == '\n') text += '\r';
-                    text += data[i];
-                }
-                out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            } else if (length != 0) {
-                out.write(data, static_cast<std::streamsize>(length));
+        const char* data = static_cast<const char*>(buffer);
+        std::string text;
+        if (mode == FileMode::Text) {
+            text.reserve(length + length / 16);
+            for (std::size_t i = 0; i < length; ++i) {
+                if (data[i] == '\n') text += '\r';
+                text += data[i];
             }
-            out.close();
-            written = static_cast<bool>(out);
+            data = text.data();
+            length = text.size();
         }
-        std::error_code ec;
-        if (written) {
-            std::filesystem::rename(temp, disk, ec);
-            written = !ec;
-        }
-        if (!written) {
-            std::filesystem::remove(temp, ec);
-        }
+        written = FileWriter::current().replaceFile(platform::toNativePath(path), data, length);
     }
     if (!written) {
         fatalErrorMessage("File", 1038, "category:%s filename:%s path:%s", category.c_str(), file.c_str(),
@@ -519,6 +513,16 @@ void FileManager::preload(const std::string& category, const std::string& file) 
         signalled_ = true;
     }
     queueEvent_.notify_all();
+}
+
+void FileManager::setEntryLimit(std::size_t bytes) {
+    std::unique_lock<std::shared_mutex> lock(categoryLock_);
+    entryLimit_ = bytes;
+    for (auto& [name, entry] : categories_) {
+        if (entry.pack) {
+            entry.pack->setUnpackedLimit(bytes);
+        }
+    }
 }
 
 void FileManager::setCacheLimit(std::size_t bytes) {
@@ -551,13 +555,12 @@ void FileManager::workerThread() {
             if (!running_) {
                 break;
             }
-            {
-                std::lock_guard<std::recursive_mutex> lock(cacheLock_);
-                if (!cache_->contains(request.category, request.file, FileMode::Binary)) {
-                    std::unique_ptr<char[]> buffer;
-                    std::size_t size = 0;
-                    if (getFile(request.category, request.file, buffer, size, FileMode::Binary) &&
-                        !cache_->contains(request.category, request.file, FileMode::Binary)) {
+            if (!isCached(request.category, request.file, FileMode::Binary)) {
+                std::unique_ptr<char[]> buffer;
+                std::size_t size = 0;
+                if (getFile(request.category, request.file, buffer, size, FileMode::Binary)) {
+                    std::lock_guard<std::recursive_mutex> lock(cacheLock_);
+                    if (!cache_->contains(request.category, request.file, FileMode::Binary)) {
                         cache_->add(request.category, request.file, FileMode::Binary, buffer.get(), size);
                     }
                 }

@@ -2,8 +2,9 @@
 // Every file the game reads or writes is named by a category and a file name
 // (Shift-JIS). A category is a folder or a pack archive; whole files read from
 // folders are kept in the memory cache. Names from content, scripts and saves
-// are outside input: names with a ".." part, absolute names and drive letters
-// are refused (treated as missing, and logged). '\' and '/' both separate.
+// are outside input: names with a ".." part, absolute names, drive letters,
+// empty file names, names holding a NUL and names over 1,024 bytes are refused
+// (treated as missing, and logged). '\' and '/' both separate.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -110,6 +111,10 @@ public:
     // worker thread starts with the first request and is joined on destruction).
     void preload(const std::string& category, const std::string& file);
 
+    // The largest unpacked size an archive entry may claim (see
+    // PackFile::setUnpackedLimit), for open archives and those opened later.
+    void setEntryLimit(std::size_t bytes);
+
     // The cache, under the cache lock.
     void setCacheLimit(std::size_t bytes);
     void clearCache();
@@ -146,6 +151,7 @@ private:
     std::vector<unsigned char> key_;
     std::string baseDir_;
     std::map<std::string, CategoryEntry> categories_;
+    std::size_t entryLimit_;
 };
 
 // Made before main runs (after the main log and the message box) with a

@@ -28,6 +28,7 @@ std::string_view formatInto(char* buffer, std::size_t size, const char* format, 
 
 std::atomic<bool> g_ending{false};
 thread_local bool t_ending = false;
+std::atomic<Message::FatalHook> g_fatalHook{nullptr};
 
 }  // namespace
 
@@ -39,7 +40,10 @@ void Message::showBox(std::string_view text, std::string_view caption) {
     platform::showMessageBox(text, caption, m_owner);
 }
 
+void Message::setFatalHook(FatalHook hook) { g_fatalHook = hook; }
+
 void Message::fatalText(std::string_view text) {
+    if (FatalHook hook = g_fatalHook.load()) hook(text);
     if (t_ending) {
         // A second fatal report while this thread is already ending the
         // process (from a destructor run by exit): end at once.

@@ -27,6 +27,12 @@ public:
     [[noreturn]] void fatalText(std::string_view text);
     // printf-style text (at most 8,191 bytes), then fatalText.
     [[noreturn]] void fatal(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Called with the text of every fatal report before anything else. The
+    // fuzzing harnesses throw from it: input the game refuses as fatal is an
+    // allowed outcome there, told apart from a crash. Null removes it.
+    using FatalHook = void (*)(std::string_view text);
+    static void setFatalHook(FatalHook hook);
+
     // printf-style text in a box captioned "INFO"; returns when it is closed.
     void info(const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -214,21 +214,31 @@ const PackEntry* PackFile::findEntry(const std::string& name) const {
     return it == index_.end() ? nullptr : &it->second;
 }
 
-PackFile::Result PackFile::readEntry(std::FILE* file, const PackEntry& entry, std::vector<unsigned char>& out,
-                                     std::string& error) const {
+PackFile::Result PackFile::readStored(std::FILE* file, const PackEntry& entry, std::vector<unsigned char>& bytes,
+                                      std::string& error) const {
     const std::int64_t at = dataStart_ + static_cast<std::int64_t>(entry.offset);
     const std::size_t stored = static_cast<std::size_t>(entry.storedSize);
-    std::vector<unsigned char> bytes(roundUp8(stored) + 1, 0);
+    bytes.assign(roundUp8(stored) + 1, 0);
     // The flag byte and the stored bytes in one read.
     if (!readAt(file, at, bytes.data(), stored + 1)) {
         error = "cannot be read (the archive is shorter than its index says)";
+        return Result::Corrupt;
+    }
+    return Result::Ok;
+}
+
+PackFile::Result PackFile::unseal(const PackEntry& entry, std::vector<unsigned char>& bytes,
+                                  std::vector<unsigned char>& out, std::string& error) const {
+    const std::size_t unpacked = static_cast<std::size_t>(entry.unpackedSize);
+    if (unpacked > unpackedLimit_) {
+        error = format("unpacked size %lld is beyond the limit of %lld bytes", entry.unpackedSize,
+                       static_cast<long long>(unpackedLimit_.load()));
         return Result::Corrupt;
     }
     const unsigned char flag = bytes[0];
     bytes.erase(bytes.begin());
     Crypt(key_.data(), static_cast<int>(key_.size())).decryptBlocks(bytes.data(), bytes.size());
 
-    const std::size_t unpacked = static_cast<std::size_t>(entry.unpackedSize);
     if (flag & 1) {
         const int rc = BZLib::decompress(bytes.data(), bytes.size(), out, unpacked);
         if (rc < 0) {
@@ -237,7 +247,7 @@ PackFile::Result PackFile::readEntry(std::FILE* file, const PackEntry& entry, st
         }
         return Result::Ok;
     }
-    if (unpacked > stored) {
+    if (unpacked > static_cast<std::size_t>(entry.storedSize)) {
         error = format("unpacked size %lld exceeds the stored size %lld", entry.unpackedSize, entry.storedSize);
         return Result::Corrupt;
     }
@@ -253,11 +263,17 @@ PackFile::Result PackFile::getFile(const std::string& name, std::unique_ptr<char
     if (entry == nullptr) {
         return Result::Missing;
     }
-    std::vector<unsigned char> bytes;
+    std::vector<unsigned char> stored;
     Result result;
     {
+        // Only the shared stream needs the lock; other readers go on while
+        // this entry is deciphered and decompressed.
         std::lock_guard<std::mutex> lock(streamLock_);
-        result = readEntry(stream_, *entry, bytes, error);
+        result = readStored(stream_, *entry, stored, error);
+    }
+    std::vector<unsigned char> bytes;
+    if (result == Result::Ok) {
+        result = unseal(*entry, stored, bytes, error);
     }
     if (result != Result::Ok) {
         return result;
@@ -291,9 +307,12 @@ std::unique_ptr<FileHandle> PackFile::openEntry(const std::string& name, std::si
         return nullptr;
     }
     if (flag & 1) {
-        std::vector<unsigned char> bytes;
-        const Result result = readEntry(file, *entry, bytes, error);
+        std::vector<unsigned char> stored, bytes;
+        Result result = readStored(file, *entry, stored, error);
         std::fclose(file);
+        if (result == Result::Ok) {
+            result = unseal(*entry, stored, bytes, error);
+        }
         if (result != Result::Ok) {
             return nullptr;
         }

@@ -4,6 +4,7 @@
 // enciphered stored bytes; flag bit 0: the deciphered bytes are a bzip2 stream).
 // The index is parsed and checked against the archive's real size when it is
 // opened; entries are read, deciphered and decompressed at every request.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +34,8 @@ public:
     static constexpr int kMagicLength = 12;
     static constexpr int kHeaderSize = 20;
     static constexpr int kMaxKeyLength = 400;
+    // Far above the largest content file; the index's own sizes are outside input.
+    static constexpr std::size_t kDefaultUnpackedLimit = std::size_t(256) << 20;
 
     enum class Result { Ok, Missing, Corrupt };
 
@@ -52,6 +55,11 @@ public:
     // The deciphered index length ("headsize"), N rounded up to a multiple of 8.
     std::int32_t getHeadSize() const { return headSize_; }
 
+    // Entries claiming more unpacked bytes than this are damaged; a bzip2
+    // stream would otherwise be allowed to expand that far in one read.
+    void setUnpackedLimit(std::size_t bytes) { unpackedLimit_ = bytes; }
+    std::size_t getUnpackedLimit() const { return unpackedLimit_; }
+
     // The entry of a name ('/' is read as '\'), or null.
     const PackEntry* findEntry(const std::string& name) const;
 
@@ -68,8 +76,12 @@ public:
 
 private:
     bool readIndex(const unsigned char* key, int keyLength);
-    Result readEntry(std::FILE* file, const PackEntry& entry, std::vector<unsigned char>& out,
-                     std::string& error) const;
+    // The flag byte and the stored bytes (still enciphered), or Corrupt.
+    Result readStored(std::FILE* file, const PackEntry& entry, std::vector<unsigned char>& bytes,
+                      std::string& error) const;
+    // Deciphers and, when flagged, decompresses what readStored read.
+    Result unseal(const PackEntry& entry, std::vector<unsigned char>& bytes, std::vector<unsigned char>& out,
+                  std::string& error) const;
 
     bool open_ = false;
     std::string path_;
@@ -81,4 +93,5 @@ private:
     std::int32_t dataStart_ = 0;
     std::int32_t headSize_ = 0;
     std::vector<unsigned char> key_;
+    std::atomic<std::size_t> unpackedLimit_{kDefaultUnpackedLimit};
 };

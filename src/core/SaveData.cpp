@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 
 #include "core/BinaryReader.h"
@@ -46,6 +47,26 @@ bool readSaveBytes(const char* fileName, std::vector<char>& out) {
     return true;
 }
 
+// Puts the file at from also at to, replacing what was there in one step: a
+// hard link (or a copy where the system has none) under a temporary name is
+// renamed over to, so to holds a whole file at every moment.
+bool copyOver(const std::string& from, const std::string& to) {
+    namespace fs = std::filesystem;
+    const fs::path source(toDiskPath(from)), target(toDiskPath(to));
+    fs::path temp = target;
+    temp += ".tmp";
+    std::error_code ec;
+    fs::remove(temp, ec);
+    fs::create_hard_link(source, temp, ec);
+    if (ec) {
+        ec.clear();
+        fs::copy_file(source, temp, fs::copy_options::overwrite_existing, ec);
+    }
+    if (!ec) fs::rename(temp, target, ec);
+    if (ec) fs::remove(temp, ec);
+    return !ec;
+}
+
 bool ensureSaveFolder(const std::string& path) {
     const std::string folder = getParentDir(path);
     if (folder.empty() || isDirectory(folder)) return true;
@@ -67,6 +88,7 @@ struct ParsedSave {
     std::string comment;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     std::string description;
+    int blockCountAt = 0;  // where the block count is
     int blockCount = 0;
     std::vector<ParsedBlock> blocks;
 };
@@ -109,6 +131,7 @@ int parseSave(const std::vector<char>& bytes, const std::string& magic, bool wit
     const char* description = reader.readString();
     if (reader.failed() || description == nullptr) return SaveData::kReadError;
     out.description = description;
+    out.blockCountAt = reader.cursor;
     if (!withBlocks) return SaveData::kLoaded;
 
     out.blockCount = reader.readInt();
@@ -271,12 +294,14 @@ bool SaveData::writeJob(SaveJob& job, std::string* failedPath) {
     if (!job.rotatePrefix.empty()) {
         const char* prefix = job.rotatePrefix.c_str();
         const std::string first = g_fileManager.resolvePath(kCategory, rotationName(prefix, 0).c_str());
+        // Each number is copied over the next, the oldest first, so that a
+        // crash at any moment leaves every number holding a whole save (at
+        // worst two numbers holding the same one).
         if (fileExists(first)) {
-            deleteFile(g_fileManager.resolvePath(kCategory, rotationName(prefix, kRotationSize - 1).c_str()));
             for (unsigned i = kRotationSize - 1; i >= 1; --i) {
                 const std::string from = g_fileManager.resolvePath(kCategory, rotationName(prefix, i - 1).c_str());
                 const std::string to = g_fileManager.resolvePath(kCategory, rotationName(prefix, i).c_str());
-                if (fileExists(from)) moveFile(from, to);
+                if (fileExists(from)) copyOver(from, to);
             }
         }
     }
@@ -390,18 +415,28 @@ SaveInfo SaveData::readSaveInfo(const char* fileName) {
     return info;
 }
 
+// Walks the blocks by their sizes only: a block that lost its end marker
+// still leads to the next one, and only a block running past the end stops it.
 char* SaveData::readListenerBlock(const char* fileName, int* size) {
     if (size) *size = 0;
     std::vector<char> bytes;
     if (!readSaveBytes(fileName, bytes)) return nullptr;
     ParsedSave save;
-    if (parseSave(bytes, m_magic, true, false, save) != kLoaded) return nullptr;
-    for (const ParsedBlock& block : save.blocks) {
-        if (block.name != "save") continue;
-        char* copy = new char[block.size];
-        std::memcpy(copy, bytes.data() + block.bodyStart, block.size);
-        if (size) *size = block.size;
-        return copy;
+    if (parseSave(bytes, m_magic, false, false, save) != kLoaded) return nullptr;
+    BinaryReader reader(bytes.data(), static_cast<int>(bytes.size()));
+    reader.cursor = save.blockCountAt;
+    const int count = reader.readInt();
+    for (int i = 0; i < count && !reader.failed(); ++i) {
+        const char* name = reader.readString();
+        const int blockSize = reader.readInt();
+        if (reader.failed() || name == nullptr || blockSize < 0 || blockSize > reader.remaining()) return nullptr;
+        if (std::strcmp(name, "save") == 0) {
+            char* copy = new char[blockSize > 0 ? blockSize : 1];
+            std::memcpy(copy, bytes.data() + reader.cursor, blockSize);
+            if (size) *size = blockSize;
+            return copy;
+        }
+        reader.cursor += blockSize;
     }
     return nullptr;
 }

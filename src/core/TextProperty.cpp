@@ -10,6 +10,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "core/FileWriter.h"
 #include "core/PropertyListener.h"
 #include "platform/Encoding.h"
 
@@ -251,31 +252,10 @@ void TextProperty::set(const std::string& section, const std::string& key, const
 }
 
 int TextProperty::save(const std::string& path) {
-    namespace fs = std::filesystem;
-    const fs::path target(platform::toNativePath(path));
-    fs::path temp = target;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return -1;
-        for (const auto& [name, keys] : m_sections) {
-            out << '[' << name << "]\r\n";
-            for (const auto& [key, value] : keys) out << key << '=' << encodeValue(value) << "\r\n";
-        }
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            return -1;
-        }
+    std::string text;
+    for (const auto& [name, keys] : m_sections) {
+        text += '[' + name + "]\r\n";
+        for (const auto& [key, value] : keys) text += key + '=' + encodeValue(value) + "\r\n";
     }
-    std::error_code error;
-    fs::rename(temp, target, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return -1;
-    }
-    return 0;
+    return FileWriter::current().replaceFile(platform::toNativePath(path), text.data(), text.size()) ? 0 : -1;
 }

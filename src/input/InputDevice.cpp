@@ -1,10 +1,12 @@
 #include "input/InputDevice.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
 #include "core/FileManager.h"
 #include "core/Logger.h"
+#include "core/StringUtil.h"
 #include "core/TextProperty.h"
 #include "core/Timer.h"
 #include "platform/Encoding.h"
@@ -569,13 +571,15 @@ void InputDevice::loadKeyCodeNames() {
 void InputDevice::loadKeyCodeNames(const std::vector<std::vector<std::string>>& rows) {
     for (const auto& row : rows) {
         if (row.size() < 3) continue;
-        std::vector<std::string> rejected;
-        KeyBindingList code = parseKeyList(row[1], &rejected);
-        if (code.size() != 1 || !rejected.empty()) {
-            Logger::print(&g_mainLog, "keycode.csv: \"%s\" is not a key code, row skipped", row[1].c_str());
+        // The leading hexadecimal digits are the code; what follows them (a
+        // note, a stray blank) does not matter. A cell without digits names no key.
+        const std::string& cell = row[1];
+        const std::size_t first = cell.size() > 1 && cell[0] == '0' && cell[1] == 'x' ? 2 : 0;
+        if (first >= cell.size() || !std::isxdigit(static_cast<unsigned char>(cell[first]))) {
+            Logger::print(&g_mainLog, "keycode.csv: \"%s\" is not a key code, row skipped", cell.c_str());
             continue;
         }
-        m_keyNames.emplace(code[0], row[2]);
+        m_keyNames.emplace(hexToInt(cell), row[2]);
     }
 }
 

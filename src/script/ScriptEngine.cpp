@@ -7,6 +7,7 @@
 
 #include "core/BinaryReader.h"
 #include "core/BinaryWriter.h"
+#include "core/Logger.h"
 #include "core/PropertyIni.h"
 #include "script/OuterDebug.h"
 #include "script/OuterFile.h"
@@ -94,7 +95,15 @@ void ScriptEngine::loadScript(const char* name, bool force) {
 int ScriptEngine::run() {
     sceneName_.clear();
     int result = RunWaiting;
-    for (;;) {
+    int lineNo = -1;
+    for (int executed = 0;; ++executed) {
+        // A loop without a wait would otherwise keep the whole game inside one
+        // frame; it goes on in the next frame, so the window stays responsive.
+        if (executed >= maxLinesPerRun_) {
+            reportBusyLoop(lineNo);
+            result = RunWaiting;
+            break;
+        }
         if (reader_->atEnd()) {
             running_ = false;
             if (!ifStack_.empty() && g_outerDebug != nullptr)
@@ -105,7 +114,7 @@ int ScriptEngine::run() {
             break;
         }
         std::string line;
-        int lineNo = reader_->next(line);
+        lineNo = reader_->next(line);
         if (reader_->isCommand()) {
             ScriptResult r = execCommand(line, ifStack_);
             if (r == ScriptResult::Continue || r == ScriptResult::Skipped) continue;
@@ -126,6 +135,13 @@ int ScriptEngine::run() {
         pendingScript_.clear();
     }
     return result;
+}
+
+// Once per script: the loop goes on every frame and would fill the log.
+void ScriptEngine::reportBusyLoop(int lineNo) {
+    if (!busyLoopsReported_.insert(reader_->fileName()).second) return;
+    Logger::print(&g_mainLog, "script %s: %d lines ran without a wait (last at line %d); going on in the next frame",
+                  reader_->fileName().c_str(), maxLinesPerRun_, lineNo + 1);
 }
 
 int ScriptEngine::runInline(const char* text) {

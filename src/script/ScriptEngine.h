@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
 
     // Results of run.
     enum RunResult { RunEnded = 0, RunWaiting = 1, RunSceneChange = 2 };
+    // Lines one run step executes at most (unless set otherwise); a step that
+    // reaches it returns RunWaiting and the script goes on at the next step.
+    static constexpr int kMaxLinesPerRun = 100000;
 
     // Reads "serifconv.ini", "serifcount.csv" and "cgevent.ini" through the
     // program-wide OuterFile.
@@ -52,6 +56,8 @@ public:
 
     void setOuter(ScriptEngineOuter* outer) { outer_ = outer; }
     void setSceneChangeEnabled(bool enabled) { sceneChangeEnabled_ = enabled; }
+    // Harnesses that run many scripts under sanitizers take smaller steps.
+    void setMaxLinesPerRun(int lines) { maxLinesPerRun_ = lines > 0 ? lines : kMaxLinesPerRun; }
     // Speaker name -> chara id, from the standing pictures' "tatie.csv".
     void setSpeakerTable(const std::map<std::string, std::string>& table) { speakers_ = table; }
     bool isRunning() const { return running_; }
@@ -101,6 +107,7 @@ private:
     std::string resolveSide(const std::string& side);
     void rebuildIfStack();
     void clearPictures();
+    void reportBusyLoop(int lineNo);
 
     std::vector<IfEntry> ifStack_;
     std::unique_ptr<PropertyIni> displayNames_;
@@ -117,4 +124,7 @@ private:
     std::string sceneName_;
     std::string pendingScript_;
     std::map<std::string, std::string> speakers_;
+    // Scripts whose loop without a wait has been logged.
+    std::set<std::string> busyLoopsReported_;
+    int maxLinesPerRun_ = kMaxLinesPerRun;
 };

@@ -111,7 +111,11 @@ TEST_F(FatalErrorDeathTest, ShowsLogsAndExitsWithOne) {
         },
         testing::ExitedWithCode(1),
         testing::HasSubstr(utf8(u8"ERROR|異常終了：既にウィンドウが起動されています(init, ERROR0006)\n")));
-    EXPECT_EQ(readWholeFile(logPath), utf8(u8"異常終了：既にウィンドウが起動されています(init, ERROR0006)\n"));
+    // The file manager's statistics follow as the process ends.
+    EXPECT_EQ(readWholeFile(logPath), utf8(u8"異常終了：既にウィンドウが起動されています(init, ERROR0006)\n"
+                                           u8"FileManager cacheHit 0/0\n"
+                                           u8"FileManager cache内ファイル数 0\n"
+                                           u8"FileManager cacheメモリ 0/10485760\n"));
 }
 
 TEST_F(FatalErrorDeathTest, TextsOfTheDetailedForms) {

@@ -7,6 +7,7 @@
 
 #include "PackTool.h"
 #include "PackWriter.h"
+#include "core/Logger.h"
 #include "core/PackFile.h"
 #include "support/file_bytes.h"
 #include "support/scratch_dir.h"
@@ -256,6 +257,16 @@ TEST_F(FileManagerTest, LinesAndCsvRows) {
     EXPECT_EQ(rows.size(), 5u);
 }
 
+TEST_F(FileManagerTest, ANameMissingFromTheArchiveReadsTheLooseFileAsTheArchiveWould) {
+    putArchive("data.pck", PackWriter());
+    put("table.csv", "a\r\nb\r\n");
+    ASSERT_TRUE(files.addCategory("data", "data.pck", true, false, true));
+    EXPECT_EQ(read("data", "table.csv", FileMode::Text), "a\r\nb\r\n");
+    Rows rows;
+    ASSERT_TRUE(files.readCsv("data", "table.csv", rows));
+    EXPECT_EQ(rows, (Rows{{"a"}, {"b"}})) << "no extra empty row from a counted NUL";
+}
+
 TEST(FileManagerCsvTest, ParsingRules) {
     const struct {
         std::string line;
@@ -322,6 +333,30 @@ TEST_F(FileManagerDeathTest, ADamagedEntryIsFatal) {
     ASSERT_TRUE(files.addCategory("data", "data.pck", true, false, true));
     EXPECT_EXIT(read("data", "bad.txt", FileMode::Text), ::testing::ExitedWithCode(1),
                 "data.pck bad.txt: bzip2 BZ_DATA_ERROR_MAGIC");
+}
+
+TEST_F(FileManagerDeathTest, AnEntryBeyondTheEntryLimitIsFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    PackWriter writer;
+    writer.add("big.bin", Bytes(8192, 1));
+    putArchive("data.pck", writer);
+    ASSERT_TRUE(files.addCategory("data", "data.pck", true, false, true));
+    EXPECT_EQ(read("data", "big.bin", FileMode::Binary).size(), 8192u);
+    files.setEntryLimit(4096);  // reaches the archive already open
+    EXPECT_EXIT(read("data", "big.bin", FileMode::Binary), ::testing::ExitedWithCode(1),
+                "data.pck big.bin: unpacked size 8192 is beyond the limit of 4096 bytes");
+}
+
+TEST(FileManagerStatsTest, TheStatisticsAreLoggedEvenWhenNothingWasAsked) {
+    ScratchDir dir;
+    const std::string logPath = (dir.path() / "main.log").string();
+    g_mainLog.open(logPath);
+    { FileManager files(1, kDefaultArchiveKey, kArchiveKeyLength); }
+    std::ifstream in(logPath);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("FileManager cacheHit 0/0\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("FileManager cache" + utf8(u8"内ファイル数") + " 0\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("FileManager cache" + utf8(u8"メモリ") + " 0/1048576\n"), std::string::npos) << log;
 }
 
 TEST_F(FileManagerTest, PreloadFillsTheCacheAndStopsWithTheManager) {

@@ -199,6 +199,31 @@ TEST(PackFileTest, DamagedEntriesAreReportedNotServed) {
     }
 }
 
+TEST(PackFileTest, AnEntryClaimingMoreThanTheLimitIsDamaged) {
+    ScratchDir dir;
+    const Bytes zeros(1 << 20, 0);
+    const Bytes bomb = pack::compress(zeros);  // a few hundred bytes for a mebibyte
+    ASSERT_LT(bomb.size(), 1000u);
+    PackWriter writer;
+    writer.addRaw("bomb", static_cast<std::int32_t>(zeros.size()), 1, bomb);
+    writer.addRaw("claims-much", 0x7FFFFFFF, 1, pack::compress(testsupport::toBytes("tiny")));
+    auto pack = openArchive(dir, writer.build());
+    ASSERT_TRUE(pack->isOpen()) << pack->getError();
+    EXPECT_EQ(pack->getUnpackedLimit(), PackFile::kDefaultUnpackedLimit);
+    EXPECT_EQ(entryBytes(*pack, "bomb"), zeros) << "within the default limit";
+
+    pack->setUnpackedLimit(64 * 1024);
+    for (const char* name : {"bomb", "claims-much"}) {
+        std::unique_ptr<char[]> buffer;
+        std::size_t size = 1;
+        std::string error;
+        EXPECT_EQ(pack->getFile(name, buffer, size, error), PackFile::Result::Corrupt) << name;
+        EXPECT_NE(error.find("is beyond the limit of 65536 bytes"), std::string::npos) << error;
+        EXPECT_FALSE(pack->openEntry(name, size, error)) << name;
+        EXPECT_NE(error.find("is beyond the limit"), std::string::npos) << error;
+    }
+}
+
 TEST(PackFileTest, DamagedArchivesDoNotOpen) {
     ScratchDir dir;
     PackWriter writer;

@@ -250,6 +250,46 @@ TEST_F(SaveDataTest, DamagedFilesAreRefusedBeforeAnythingIsDisposed) {
     EXPECT_EQ(save.readSaveInfo("missing.dat").year, 0);
 }
 
+TEST_F(SaveDataTest, TheSaveBlockIsFoundByBlockSizesAlone) {
+    SaveData musicFirst;
+    musicFirst.addListener("music", &musicBlock);
+    musicFirst.addListener("save", &saveBlock);
+    ASSERT_EQ(musicFirst.saveFile("order.dat", nullptr, 0, "", false), 0);
+    const std::string good = readRaw("order.dat");
+    // header, empty thumbnail, comment, date, empty description: then the block count
+    const std::size_t blocks = 8244 + 100 + 9 + 1;
+    ASSERT_EQ(intAt(good, blocks), 2);
+    const std::size_t musicSize = blocks + 4 + 6;
+    ASSERT_EQ(intAt(good, musicSize), 10);
+    const std::size_t musicMarker = musicSize + 4 + 6;
+
+    std::string noMarker = good;
+    putInt(noMarker, musicMarker, 0);
+    std::string pastTheEnd = good;
+    putInt(pastTheEnd, musicSize, 1000);
+    std::string noSave = good;
+    noSave[good.size() - 4 - 4 - 4 - 5] = 'x';  // "save" becomes "xave"
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool found;
+    } cases[] = {
+        {"whole", good, true},
+        {"a block before it without its end marker", noMarker, true},
+        {"a block before it running past the end", pastTheEnd, false},
+        {"no block named save", noSave, false},
+    };
+    for (const auto& c : cases) {
+        writeRaw("case.dat", c.bytes);
+        int size = -1;
+        std::unique_ptr<char[]> block(musicFirst.readListenerBlock("case.dat", &size));
+        EXPECT_EQ(block != nullptr, c.found) << c.what;
+        if (block)
+            EXPECT_EQ(std::string(block.get(), size), std::string("SAVE") + good.substr(good.size() - 4)) << c.what;
+        if (!block) EXPECT_EQ(size, 0) << c.what;
+    }
+}
+
 // The death tests run in a fresh copy of the program, so that the writer
 // thread exists there too.
 TEST_F(SaveDataTest, ListenerThatReadsAnotherSizeEndsTheProgram) {

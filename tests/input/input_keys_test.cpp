@@ -254,7 +254,12 @@ TEST_F(InputKeys, KeyNames) {
         {"DIK_UP", "c8", "カーソル上"},
         {"short", "0x01"},
         {"DIK_BAD", "0xZZ", "bad"},
+        {"DIK_X", "0x2D ; the X key", "X"},  // the leading digits are the code
+        {"DIK_C", "2e", "C"},
+        {"none", "", "empty"},
     });
+    EXPECT_EQ(input->getKeyName(0x2D), "X");
+    EXPECT_EQ(input->getKeyName(0x2E), "C");
     EXPECT_EQ(input->getKeyName(0x2C), "Z");
     EXPECT_EQ(input->getKeyName(0xC8), "カーソル上");
     EXPECT_EQ(input->getKeyName(0x01), "なし");

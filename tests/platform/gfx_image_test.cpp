@@ -81,6 +81,67 @@ TEST(GfxImage, BadFilesAreInvalidDataWithAReason) {
     }
 }
 
+namespace {
+
+uint32_t crc32Of(const uint8_t* p, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return ~c;
+}
+
+// A small PNG whose header claims width x height (its CRC mended), so only the
+// size check can tell.
+std::vector<uint8_t> pngClaiming(uint32_t width, uint32_t height) {
+    auto png = testsupport::makePng({0xFF000000}, 1, 1);
+    auto putBig = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) png[at + i] = uint8_t(v >> (24 - 8 * i));
+    };
+    putBig(16, width);  // IHDR data starts after the signature, length and type
+    putBig(20, height);
+    putBig(29, crc32Of(&png[12], 17));
+    return png;
+}
+
+}  // namespace
+
+TEST(GfxImage, APngClaimingMoreThanItsBytesCanHoldIsRefusedBeforeAllocating) {
+    const auto huge = pngClaiming(16384, 16384);
+    ASSERT_LT(huge.size(), 100u);
+    DecodedImage img;
+    std::string error;
+    EXPECT_EQ(decodeImage(huge.data(), huge.size(), img, &error), ERR_INVALIDDATA);
+    EXPECT_NE(error.find("16384 x 16384 is more than a file of"), std::string::npos) << error;
+    EXPECT_TRUE(img.data.empty());
+    ImageInfo info;
+    EXPECT_EQ(getImageInfoFromFileInMemory(huge.data(), huge.size(), info, &error), ERR_INVALIDDATA);
+    const auto fitting = pngClaiming(64, 64);  // more than its pixels, but deflate could hold it
+    EXPECT_EQ(getImageInfoFromFileInMemory(fitting.data(), fitting.size(), info, &error), OK);
+}
+
+TEST(GfxImage, ATextureBeyondTheDevicesLargestIsRefusedBeforeDecoding) {
+    RecordingSystem system;
+    PresentParameters p;
+    p.backBufferWidth = 64;
+    p.backBufferHeight = 64;
+    Device* out = nullptr;
+    ASSERT_EQ(system.createDevice(0, DEVTYPE_HAL, nullptr, 0, p, &out), OK);
+    std::unique_ptr<RecordingDevice> device(static_cast<RecordingDevice*>(out));
+    Caps caps;
+    device->getDeviceCaps(caps);
+    const auto wide = testsupport::makePng(std::vector<uint32_t>(size_t(caps.maxTextureWidth + 1) * 2, 0xFF000000),
+                                           caps.maxTextureWidth + 1, 2);
+    Texture* tex = nullptr;
+    std::string error;
+    EXPECT_EQ(
+        createTextureFromFileInMemory(device.get(), wide.data(), wide.size(), FMT_UNKNOWN, POOL_MANAGED, &tex, &error),
+        ERR_INVALIDDATA);
+    EXPECT_EQ(tex, nullptr);
+    EXPECT_NE(error.find("larger than the device's largest texture"), std::string::npos) << error;
+}
+
 TEST(GfxImage, UncompressedDdsIsReadThroughItsMasks) {
     struct Case {
         uint32_t bits, r, g, b, a;

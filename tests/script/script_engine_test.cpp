@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "core/BinaryReader.h"
+#include "core/Logger.h"
 #include "script/ScriptReader.h"
 #include "script_fixture.h"
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
 
 using namespace testsupport;
 using Strings = std::vector<std::string>;
@@ -363,4 +366,37 @@ TEST(ScriptEngineSave, ADamagedBlockChangesNothing) {
         other->run();
         EXPECT_EQ(world.calls, (Strings{"message 2 [] [] X<e>"}));
     }
+}
+
+namespace {
+
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST(ScriptEngine, ALoopWithoutAWaitGoesOnInTheNextStepAndIsLoggedOnce) {
+    ScratchDir dir;
+    const std::string logPath = dir.file("main.log");
+    g_mainLog.open(logPath);
+    ScriptWorld world;
+    auto engine = world.start("A<e>\n*top\n[goto top]\n", "loop.scr");
+    EXPECT_EQ(engine->run(), ScriptEngine::RunWaiting);  // shows A
+    const std::vector<char> bytes = saveEngine(*engine);
+    for (int step = 0; step < 3; ++step) EXPECT_EQ(engine->run(), ScriptEngine::RunWaiting);
+    EXPECT_TRUE(engine->isRunning());
+
+    // A save carrying the loop loads and then goes on the same way.
+    auto loaded = world.makeEngine();
+    BinaryReader in(bytes.data(), static_cast<int>(bytes.size()));
+    ASSERT_EQ(loaded->loadData(in, 27, nullptr), 0);
+    for (int step = 0; step < 3; ++step) EXPECT_EQ(loaded->run(), ScriptEngine::RunWaiting);
+    EXPECT_TRUE(loaded->isRunning());
+
+    const std::string log = readWholeFile(logPath);
+    EXPECT_EQ(countOf(log, "script loop.scr: 100000 lines ran without a wait (last at line 3)"), 2u) << log;
+    EXPECT_EQ(countOf(log, "without a wait"), 2u) << log;  // once per engine, not once per step
 }

@@ -94,9 +94,7 @@ Result getImageInfoFromFileInMemory(const void* data, size_t size, ImageInfo& ou
     out.format = (image.format & PNG_FORMAT_FLAG_ALPHA) ? FMT_A8R8G8B8 : FMT_X8R8G8B8;
     out.fileFormat = IFF_PNG;
     png_image_free(&image);
-    if (out.width == 0 || out.height == 0 || out.width > MAX_IMAGE_SIDE || out.height > MAX_IMAGE_SIDE)
-        return fail(error, "PNG size out of range");
-    return OK;
+    return checkPngSize(out.width, out.height, size, error);
 }
 
 Result decodeImage(const void* data, size_t size, DecodedImage& out, std::string* error) {
@@ -169,6 +167,16 @@ Result createTextureFromFileInMemory(Device* device, const void* data, size_t si
     ImageInfo info;
     if (Result r = getImageInfoFromFileInMemory(data, size, info, error); failed(r)) return r;
     if (format == FMT_UNKNOWN) format = info.format;
+    // Checked before decoding, which would allocate the whole picture first.
+    Caps caps;
+    if (succeeded(device->getDeviceCaps(caps)) && caps.maxTextureWidth > 0 &&
+        (pow2Side(info.width) > caps.maxTextureWidth || pow2Side(info.height) > caps.maxTextureHeight)) {
+        if (error)
+            *error = "picture " + std::to_string(info.width) + " x " + std::to_string(info.height) +
+                     " is larger than the device's largest texture " + std::to_string(caps.maxTextureWidth) + " x " +
+                     std::to_string(caps.maxTextureHeight);
+        return ERR_INVALIDDATA;
+    }
     Texture* tex = nullptr;
     if (Result r = device->createTexture(pow2Side(info.width), pow2Side(info.height), 1, 0, format, pool, &tex);
         failed(r)) {

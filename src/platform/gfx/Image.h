@@ -53,6 +53,8 @@ Result saveSurfaceToPngFile(Surface* src, const Rect* srcRect, const std::string
 
 // Lower-level PNG helpers over 0xAARRGGBB pixels (row 0 at the top).
 Result decodePng(const void* data, size_t size, DecodedImage& out, std::string* error);
+// OK when a PNG of fileSize bytes can hold a picture of width x height.
+Result checkPngSize(uint32_t width, uint32_t height, size_t fileSize, std::string* error);
 Result encodePng(const uint32_t* argb, uint32_t width, uint32_t height, uint32_t stridePixels, bool withAlpha,
                  std::vector<uint8_t>& out);
 Result decodeDds(const void* data, size_t size, DecodedImage& out, ImageInfo* info, std::string* error);

@@ -6,6 +6,26 @@
 
 namespace gfx {
 
+namespace {
+// deflate never packs more than this many bytes into one.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+}  // namespace
+
+// Every row holds a filter byte and at least one bit a pixel, all deflated into
+// the file: a header claiming more than the file can hold is refused before
+// the pixels are allocated.
+Result checkPngSize(uint32_t width, uint32_t height, size_t fileSize, std::string* error) {
+    auto refuse = [&](const char* why) {
+        if (error) *error = "PNG size " + std::to_string(width) + " x " + std::to_string(height) + why;
+        return ERR_INVALIDDATA;
+    };
+    if (width == 0 || height == 0 || width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE) return refuse(" out of range");
+    const uint64_t leastRaw = uint64_t(height) * (1 + (uint64_t(width) + 7) / 8);
+    if (leastRaw > uint64_t(fileSize) * kMaxDeflateRatio)
+        return refuse((" is more than a file of " + std::to_string(fileSize) + " bytes can hold").c_str());
+    return OK;
+}
+
 Result decodePng(const void* data, size_t size, DecodedImage& out, std::string* error) {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -15,11 +35,9 @@ Result decodePng(const void* data, size_t size, DecodedImage& out, std::string* 
         png_image_free(&image);
         return ERR_INVALIDDATA;
     }
-    if (image.width == 0 || image.height == 0 || image.width > MAX_IMAGE_SIDE || image.height > MAX_IMAGE_SIDE) {
-        if (error)
-            *error = "PNG size out of range: " + std::to_string(image.width) + " x " + std::to_string(image.height);
+    if (Result r = checkPngSize(image.width, image.height, size, error); failed(r)) {
         png_image_free(&image);
-        return ERR_INVALIDDATA;
+        return r;
     }
     // BGRA bytes in memory are 0xAARRGGBB words on this little-endian machine.
     image.format = PNG_FORMAT_BGRA;
