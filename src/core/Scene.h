@@ -117,7 +117,9 @@ public:
     void showYesNo(const char* text, bool yesMeansReboot);
     void showInfo(const char* text);
 
-    const std::string& getNowPartName() const { return m_nowPartName; }
+    const std::string& getNowPartName() const override { return m_nowPartName; }
+    void setFramePeriod(double milliseconds) override;
+    void setWindowMode(bool windowed) override;
     ScenePart* getNowPart() const { return m_nowPart; }
     ScenePart* getSubPart() const { return m_subPart; }
     ScenePart* getOptionOverlay() const { return m_optionOverlay; }

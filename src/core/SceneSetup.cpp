@@ -239,6 +239,14 @@ bool Scene::onChangeInt(const std::string& section, const std::string& key, int 
     return true;
 }
 
+void Scene::setFramePeriod(double milliseconds) {
+    if (g_windowManager) g_windowManager->setFramePeriod(milliseconds);
+}
+
+void Scene::setWindowMode(bool windowed) {
+    if (g_windowManager) g_windowManager->setWindowMode(windowed);
+}
+
 bool Scene::checkActive(bool windowActive) {
     if (windowActive || g_config->getInt(cfg::windowBgStop) != 1) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
