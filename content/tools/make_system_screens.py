@@ -612,7 +612,7 @@ def thumbnail(img, label=None):
 
 def make_gallery():
     ini = ["; CGと回想の一覧。flagは既定で flagCG + 番号 / flagEvent + 番号", "[system]",
-           "maxCG=%d" % len(GALLERY_CGS), "maxEvent=%d" % len(GALLERY_EVENTS), "flagCG=3000", "flagEvent=3100", ""]
+           "maxCG=%d" % len(GALLERY_CGS), "maxEvent=%d" % len(GALLERY_EVENTS), "flagCG=300", "flagEvent=400", ""]
     for n, pictures in enumerate(GALLERY_CGS, 1):
         names = []
         for k, (where, who) in enumerate(pictures):

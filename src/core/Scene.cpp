@@ -97,23 +97,18 @@ void Scene::quit() {
     if (g_windowManager) g_windowManager->quit();
 }
 
-bool Scene::isNovelRunning() {
-    // The novel scene's loader answers whether a script runs; no script runs
-    // while the scene has no novel scene.
-    return false;
-}
+bool Scene::isNovelRunning() { return m_novel.loader && m_novel.loader->isRunning(); }
 
 bool Scene::isDungeonScript() { return m_nowPartName == "dungeon" && isNovelRunning(); }
 
 void Scene::startScript(const char* fileName, int flag) {
-    // Forwarded to the novel scene's loader.
-    (void)fileName;
-    (void)flag;
+    if (!m_novel.loader || !fileName) return;
+    m_novel.loader->setDungeonScript(m_nowPartName == "dungeon");
+    m_novel.loader->startScript(fileName, flag != 0);
 }
 
 void Scene::runCommand(const char* scriptText) {
-    // Forwarded to the novel scene's loader.
-    (void)scriptText;
+    if (m_novel.loader && scriptText) m_novel.loader->runCommand(scriptText);
 }
 
 void Scene::setSaveComment(int comment) {
@@ -133,7 +128,7 @@ int Scene::saveData(std::vector<char>& out, Logger* log) {
         out.insert(out.end(), entry.name.begin(), entry.name.end());
         out.push_back('\0');
     }
-    // The novel scene's own block follows here, without a length.
+    if (m_novel.loader) m_novel.loader->saveData(out, log);
     out.insert(out.end(), m_nowPartName.begin(), m_nowPartName.end());
     out.push_back('\0');
     return 0;
@@ -169,7 +164,10 @@ int Scene::loadData(BinaryReader& reader, int version, Logger* log) {
     ScenePart* title = getScenePart("title");
     if (title) title->dispose();
 
-    // The novel scene reads its own block here (with the version and the log).
+    if (m_novel.loader && m_novel.loader->loadData(reader, version, log) != 0) {
+        Logger::print(&g_mainLog, "Scene::loadData novel block damaged");
+        return -1;
+    }
 
     const char* saved = reader.readString();
     std::string name = saved ? saved : "";

@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/NovelLoader.h"
 #include "core/PropertyListener.h"
 #include "core/SaveBase.h"
 #include "core/SceneBase.h"
@@ -40,9 +42,22 @@ struct PartStackEntry {
 class MusicLib;
 struct TextureEntry;
 
+// The novel scene seen three ways: the object, the part the frame drives and
+// the loader that starts scripts and saves its block.
+struct NovelScene {
+    NovelPart* novel = nullptr;
+    ScenePart* part = nullptr;  // owns the object
+    NovelLoader* loader = nullptr;
+};
+
 class Scene : public SceneBase, public ShortCutListener, public SaveBase, public PropertyListener {
 public:
     static constexpr int kStateBytes = 8;
+
+    // Makes the novel scene during init; the program installs it, and without
+    // one the scene runs no scripts.
+    using NovelMaker = std::function<NovelScene(Scene& scene, InputDevice* input)>;
+    static void setNovelMaker(NovelMaker maker);
 
     Scene();
     ~Scene() override;
@@ -93,7 +108,10 @@ public:
     void setSaveComment(int comment) override;
     bool isNovelRunning() override;
     void setScriptChangeEnabled(std::uint8_t flag) override;
-    NovelPart* getNovelPart() override { return nullptr; }
+    NovelPart* getNovelPart() override { return m_novel.novel; }
+    NovelLoader* getNovelLoader() const { return m_novel.loader; }
+    MusicLib* getMusicLib() const { return m_musicLib; }
+    ImageLayer* getImageLayer() const { return m_imageLayer; }
     ScenePart* getScenePart(const std::string& name) override;
     void showLoaded() override;
     bool isDungeonScript() override;
@@ -156,6 +174,7 @@ private:
     bool m_reboot = false;
     int m_saveOverlayMode = 0;
     ChangePart* m_changePart = nullptr;
+    NovelScene m_novel;
     ScenePart* m_saveOverlay = nullptr;
     ScenePart* m_optionOverlay = nullptr;
     ScenePart* m_nowPart = nullptr;

@@ -107,8 +107,12 @@ void Scene::update() {
         return;
     }
 
-    // A running script takes the frame here: the game object may open its
-    // status menu, then the novel scene runs.
+    // A running script takes the frame unless the game paused it.
+    // LATER: the game object may open its status menu first.
+    if (isNovelRunning() && !m_novel.loader->isPaused()) {
+        m_novel.part->update();
+        return;
+    }
 
     if (m_nowPart) m_nowPart->update();
     // With no current part the game object may open its status menu here.
@@ -119,7 +123,7 @@ void Scene::draw() {
     m_frameUpdated = false;
     g_directGraphic->startDrawTexture();
 
-    if (!isNovelRunning()) {
+    if (!isNovelRunning() || m_novel.loader->isKeepPartVisible()) {
         if (m_drawBeneath) {
             std::size_t first = 0;
             for (std::size_t i = 0; i < m_stack.size(); ++i) {
@@ -131,7 +135,7 @@ void Scene::draw() {
         }
         if (m_nowPart && m_saveOverlay == nullptr) m_nowPart->draw();
     }
-    // The novel scene is drawn here while a script runs.
+    if (isNovelRunning()) m_novel.part->draw();
 
     if (m_subPart) m_subPart->draw();
     if (m_optionOverlay) m_optionOverlay->draw();

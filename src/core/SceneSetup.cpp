@@ -34,6 +34,11 @@
 
 namespace {
 
+Scene::NovelMaker& novelMaker() {
+    static Scene::NovelMaker maker;
+    return maker;
+}
+
 // "debug.log" in the "log" folder of the state folder.
 std::string debugLogPath() {
     if (g_application && g_application->isUserMode()) return g_application->getUserPath("log", "debug.log");
@@ -41,6 +46,8 @@ std::string debugLogPath() {
 }
 
 }  // namespace
+
+void Scene::setNovelMaker(NovelMaker maker) { novelMaker() = std::move(maker); }
 
 Scene::Scene() {
     Logger::print(&g_mainLog, "*** scene start ***");
@@ -127,9 +134,10 @@ void Scene::init(InputDevice* input) {
     // 0 and state bytes 1 and 0 copied into it; it is registered as "savepart".
 
     m_changePart = new ChangePart(m_input);
-    // The novel scene is made here.
     m_musicLib = new MusicLib();
     g_musicLib = m_musicLib;
+    // The novel scene needs the sound channels; it lives until the scene is disposed.
+    if (novelMaker()) m_novel = novelMaker()(*this, m_input);
 
     // The game object is made here; it registers the game's parts and changes
     // to "title".
@@ -162,7 +170,9 @@ void Scene::dispose() {
     }
     m_fpsImage = -1;
     m_savingImage = -1;
-    // The yes/no and information dialogs and the novel scene are deleted here.
+    // The yes/no and information dialogs are deleted here.
+    delete m_novel.part;
+    m_novel = NovelScene{};
 
     // Every registered part is deleted; the overlays, the sub-part and the
     // stack only pointed into the registry.
@@ -216,7 +226,7 @@ void Scene::reset() {
     Logger::print(&g_mainLog, "Scene::reset start");
     if (m_imageLayer) m_imageLayer->reset();
     Logger::print(&g_mainLog, "imageLayer reset end");
-    // The novel scene is reset here.
+    if (m_novel.part) m_novel.part->reset();
     if (m_nowPart) {
         Logger::print(&g_mainLog, "reset name:%s start", m_nowPartName.c_str());
         m_nowPart->reset();
