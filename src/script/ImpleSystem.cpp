@@ -1,11 +1,18 @@
 #include "script/ImpleSystem.h"
 
 #include "core/SceneBase.h"
-#include "core/WindowManager.h"
+
+namespace {
+
+// The logical screen every position is given in.
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 720;
+
+}  // namespace
 
 void ImpleSystem::getScreenSize(int* width, int* height) {
-    *width = WindowManager::kScreenWidth;
-    *height = WindowManager::kScreenHeight;
+    *width = kScreenWidth;
+    *height = kScreenHeight;
 }
 
 void ImpleSystem::goTitle() {
