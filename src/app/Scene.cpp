@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "core/Logger.h"
 #include "core/ScenePart.h"
+#include "scenes/SavePart.h"
 #include "app/WindowManager.h"
 
 namespace {
@@ -88,9 +89,10 @@ void Scene::pushFlags() {
 void Scene::popFlags() { std::memcpy(m_state, m_pushedState, sizeof m_state); }
 
 void Scene::setSaveEnabled(std::uint8_t flag) {
-    // Byte 1 and the save screen's copy of it; the save screen is made by a
-    // later part of the scene's set-up, and until it exists the byte stays.
-    (void)flag;
+    // Only a scene with a save screen records the permission.
+    if (m_savePart == nullptr) return;
+    m_state[1] = flag ? 1 : 0;
+    m_savePart->setSaveEnabled(flag != 0);
 }
 
 void Scene::quit() {
@@ -112,8 +114,7 @@ void Scene::runCommand(const char* scriptText) {
 }
 
 void Scene::setSaveComment(int comment) {
-    // Passed to the save screen.
-    (void)comment;
+    if (m_savePart) m_savePart->setCommentEnabled(comment != 0);
 }
 
 void Scene::setScriptChangeEnabled(std::uint8_t flag) {
@@ -140,7 +141,10 @@ int Scene::loadData(BinaryReader& reader, int version, Logger* log) {
     for (int index : kStateOrder) m_state[index] = reader.readByte();
     m_state[1] = m_state[1] ? 1 : 0;
     m_state[6] = m_state[6] ? 1 : 0;
-    // Bytes 0 and 1 are copied into the save screen here.
+    if (m_savePart) {
+        m_savePart->setSceneFlag0(m_state[0] != 0);
+        m_savePart->setSaveEnabled(m_state[1] != 0);
+    }
 
     // The parts that the loaded state replaces: disposed below, once it is
     // known which part becomes current.

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,6 +40,11 @@ struct PartStackEntry {
 // its frame (SceneFrame.cpp) make and drive the objects of every layer below.
 // Those layers reach it only through SceneBase.
 class MusicLib;
+class Game;
+class ManualManager;
+class OptionPart;
+class SavePart;
+class WindowModeChangeListener;
 struct TextureEntry;
 
 // The novel scene seen three ways: the object, the part the frame drives and
@@ -57,6 +63,10 @@ public:
     // one the scene runs no scripts.
     using NovelMaker = std::function<NovelScene(Scene& scene, InputDevice* input)>;
     static void setNovelMaker(NovelMaker maker);
+    // Whether init makes the system screens (manual, options, save and load)
+    // and the game object with its parts; the program turns this on, and a
+    // scene without them runs only the parts registered by hand.
+    static void setSystemScenes(bool on);
 
     Scene();
     ~Scene() override;
@@ -138,6 +148,10 @@ public:
     void setWindowMode(bool windowed) override;
     ScenePart* getNowPart() const { return m_nowPart; }
     ScenePart* getSubPart() const { return m_subPart; }
+    Game* getGame() const { return m_game; }
+    ManualManager* getManual() const { return m_manual; }
+    SavePart* getSavePart() const { return m_savePart; }
+    OptionPart* getOptionPart() const { return m_optionPart; }
     ScenePart* getOptionOverlay() const { return m_optionOverlay; }
     ScenePart* getSaveOverlay() const { return m_saveOverlay; }
     int getSaveOverlayMode() const { return m_saveOverlayMode; }
@@ -171,7 +185,18 @@ private:
     bool m_showFps = true;
     bool m_reboot = false;
     int m_saveOverlayMode = 0;
+    void makeSystemScreens();
+    void makeGame();
+    void disposeSystemScreens();
+    bool updateManual();
+
     ChangePart* m_changePart = nullptr;
+    ManualManager* m_manual = nullptr;
+    std::deque<std::pair<int, int>> m_manualQueue;  // (id, page) asked while a manual was open
+    OptionPart* m_optionPart = nullptr;             // owned by the registry, as "optionpart"
+    SavePart* m_savePart = nullptr;                 // owned by the registry, as "savepart"
+    std::unique_ptr<WindowModeChangeListener> m_modeListener;
+    Game* m_game = nullptr;
     NovelScene m_novel;
     ScenePart* m_saveOverlay = nullptr;
     ScenePart* m_optionOverlay = nullptr;

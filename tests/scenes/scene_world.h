@@ -24,8 +24,10 @@
 #include "platform/input/KeyCodes.h"
 #include "sound/MusicLib.h"
 #include "support/core_a_support.h"
-#include "support/gfx_support.h"
-#include "support/input_support.h"
+#include "support/media/graphics_env.h"
+#include "support/media/input_frames.h"
+#include "support/platform/gfx_support.h"
+#include "support/platform/input_support.h"
 
 // A scene that only records: every call the parts make of it becomes a line.
 class RecordingScene : public SceneBase {
@@ -33,7 +35,7 @@ public:
     std::vector<std::string> calls;
     std::map<std::string, ScenePart*> parts;  // not owned
     std::string nowPartName;
-    bool reboot = false;
+    bool rebootAsked = false;
     bool menuEnable = false;
     bool scriptRunning = false;
 
@@ -63,10 +65,11 @@ public:
     int quickLoad() override { return 0; }
     void autoSave() override {}
     void setReboot(bool on) override {
-        reboot = on;
+        rebootAsked = on;
         note("setReboot");
     }
-    bool isReboot() override { return reboot; }
+    bool isReboot() override { return rebootAsked; }
+    void reboot() override { note("reboot"); }
     void showManual(int id, int page, bool) override { note("showManual " + std::to_string(id) + " " + std::to_string(page)); }
     void addScenePart(const std::string& name, ScenePart* part) override {
         parts[name] = part;
@@ -155,6 +158,14 @@ protected:
 
     void writeData(const std::string& name, const std::string& text) {
         std::ofstream(dataDir.file(name), std::ios::binary) << text;
+        g_fileManager.clearCache();
+    }
+    // The demo's own pictures and tables: "image" and "data" read the source
+    // tree's content folders (the sound channels keep the scratch table).
+    void useContent() {
+        const std::string content = std::string(MIREVA_SOURCE_DIR) + "/content/";
+        g_fileManager.addCategory("image", content + "image", false, true, false);
+        g_fileManager.addCategory("data", content + "data", false, true, false);
         g_fileManager.clearCache();
     }
     // A short real sound under the given name in "music" (the channels refuse missing files).

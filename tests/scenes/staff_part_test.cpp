@@ -69,10 +69,10 @@ TEST_F(StaffPartTest, AClickShowsTheEndAndASecondSavesAndReboots) {
     EXPECT_EQ(part->getX(), 500);
     EXPECT_EQ(part->getY(), 300);
     EXPECT_TRUE(part->getLines().empty());
-    EXPECT_FALSE(scene.reboot);
+    EXPECT_FALSE(scene.rebootAsked);
     click(640, 360);
     EXPECT_EQ(part->update(), 0);
-    EXPECT_TRUE(scene.reboot);
+    EXPECT_TRUE(scene.rebootAsked);
     EXPECT_TRUE(part->draw());
 }
 
