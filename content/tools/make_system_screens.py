@@ -504,6 +504,12 @@ def make_dialog_pictures():
             img = panel(128, 40, 10, fill, border)
             text_outlined(ImageDraw.Draw(img), (64, 20), label, 20, anchor="mm")
             save_dds(img, suffix)
+    # the standard question's buttons ("button_yes.png", "button_yes_p.png", ...)
+    for word, label in (("yes", "はい"), ("no", "いいえ")):
+        for suffix, (fill, border) in (("", (NAVY_PANEL, BORDER)), ("_p", ((246, 150, 180, 235), (255, 255, 255, 255)))):
+            img = panel(128, 40, 10, fill, border)
+            text_outlined(ImageDraw.Draw(img), (64, 20), label, 20, anchor="mm")
+            save(img, IMAGE, "button_%s%s.png" % (word, suffix))
 
 
 # --- option screen -----------------------------------------------------------------
@@ -611,7 +617,7 @@ def thumbnail(img, label=None):
 
 
 def make_gallery():
-    ini = ["; CGと回想の一覧。flagは既定で flagCG + 番号 / flagEvent + 番号", "[system]",
+    ini = ["# CGと回想の一覧。flagは既定で flagCG + 番号 / flagEvent + 番号", "[system]",
            "maxCG=%d" % len(GALLERY_CGS), "maxEvent=%d" % len(GALLERY_EVENTS), "flagCG=300", "flagEvent=400", ""]
     for n, pictures in enumerate(GALLERY_CGS, 1):
         names = []
