@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "core/Logger.h"
 #include "app/Scene.h"
 #include "app/Startup.h"
 #include "app/WindowManager.h"
 #include "core/Globals.h"
+#include "core/Logger.h"
 #include "platform/Encoding.h"
 
 int main(int argc, char** argv) {

@@ -39,8 +39,6 @@ constexpr SystemBinding kSystemBindings[] = {
 };
 constexpr int kSystemBindingCount = int(sizeof kSystemBindings / sizeof kSystemBindings[0]);
 
-constexpr int kTitleCommand = 5;
-constexpr int kQuitCommand = 6;
 constexpr int kHadakaValidFlag = 5099;
 constexpr int kButtonsBarY = 680;
 constexpr int kRowsLeft = 10;
@@ -215,13 +213,13 @@ int OptionPart::update() {
         m_titleButton->update();
         if (m_titleButton->isPressed()) {
             m_titleButton->setPressed(false);
-            m_scene->systemCommand(kTitleCommand);
+            m_scene->systemCommand(SystemCommand::AskTitle);
             return -1;
         }
         m_quitButton->update();
         if (m_quitButton->isPressed()) {
             m_quitButton->setPressed(false);
-            m_scene->systemCommand(kQuitCommand);
+            m_scene->systemCommand(SystemCommand::AskQuit);
         }
     }
     for (int i = 0; i < 3; ++i) {

@@ -57,7 +57,7 @@ public:
     void setChangeFlag(std::uint8_t) override {}
     std::uint8_t getChangeFlag() override { return 0; }
     std::uint8_t getStateFlag3() override { return 0; }
-    void setDelayAction(int) override {}
+    void setDelayAction(DelayAction) override {}
     ChangePart* getChangePart() override { return nullptr; }
     void pushFlags() override {}
     void popFlags() override {}
@@ -104,7 +104,7 @@ public:
     void openOptionPart(bool) override { note("openOptionPart"); }
     void startScript(const char* file, int) override { note(std::string("startScript ") + file); }
     void runCommand(const char* text) override { note(std::string("runCommand ") + text); }
-    void systemCommand(int command) override { note("systemCommand " + std::to_string(command)); }
+    void systemCommand(SystemCommand command) override { note("systemCommand " + std::to_string(int(command))); }
     void setSaveComment(int) override {}
     bool isNovelRunning() override { return scriptRunning; }
     void setScriptChangeEnabled(std::uint8_t on) override { note(on ? "scriptChange on" : "scriptChange off"); }
