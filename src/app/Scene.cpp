@@ -120,7 +120,7 @@ void Scene::setSaveComment(int comment) {
 }
 
 void Scene::setScriptChangeEnabled(std::uint8_t flag) {
-    // The script engine's permission to load another script or return to the title.
+    // LATER: the script engine's permission to load another script or return to the title.
     (void)flag;
 }
 

@@ -119,7 +119,7 @@ void Scene::update() {
     }
 
     if (m_nowPart) m_nowPart->update();
-    // With no current part the game object may open its status menu here.
+    // LATER: with no current part the game object may open its status menu here.
 }
 
 void Scene::draw() {
@@ -155,7 +155,7 @@ void Scene::draw() {
 
     if (m_manual && m_manual->isOpen) m_manual->draw();
     if (m_changePart && m_changePart->isActive()) m_changePart->draw();
-    // The yes/no and information dialogs are drawn here.
+    // LATER: the yes/no and information dialogs are drawn here.
 
     if (m_showFps) drawFPS(m_fpsImage, static_cast<int>(g_directGraphic->getFps()));
     drawSavingIcon();
@@ -327,13 +327,13 @@ bool Scene::updateManual() {
 
 void Scene::showYesNo(const char* text, bool yesMeansReboot) {
     m_yesMeansReboot = yesMeansReboot;
-    // The yes/no dialog is made on first use and opened with the text.
-    (void)text;
+    // LATER: the yes/no dialog is made on first use and opened with the text.
+    Logger::print(&g_mainLog, "showYesNo: no dialog yet, the question is not asked: %s", text ? text : "");
 }
 
 void Scene::showInfo(const char* text) {
-    // The information dialog is made on first use and opened with the text.
-    (void)text;
+    // LATER: the information dialog is made on first use and opened with the text.
+    Logger::print(&g_mainLog, "showInfo: no dialog yet, the text is not shown: %s", text ? text : "");
 }
 
 void Scene::showLoaded() {

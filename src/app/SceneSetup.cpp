@@ -295,7 +295,7 @@ void Scene::reset() {
         entry.second->reset();
         Logger::print(&g_mainLog, "reset name:%s end", entry.first.c_str());
     }
-    // The game's battle scene is reset here.
+    // LATER: the game's battle scene is reset here.
     FreeTypeTexture::resetInstance();
     Logger::print(&g_mainLog, "Scene::reset end");
 }

@@ -151,7 +151,7 @@ TEST_F(OptionPartTest, AnEmptyChannelTableLeavesTheSoundTabEmpty) {
     make();
     EXPECT_TRUE(part->getSoundRows().empty());
     part->setTab(OptionPart::Tab::Sound);
-    input_support::pushMouseMotion(300, 200);
+    testsupport::pushMouseMotion(300, 200);
     frame();
     EXPECT_EQ(part->update(), -1);
     EXPECT_TRUE(part->draw());

@@ -15,7 +15,9 @@
 #include "scenes/OptionTables.h"
 #include "scenes/SavePartSaveBlock.h"
 #include "scenes/SaveSlot.h"
-#include "support/core_a_support.h"
+#include "support/scratch_dir.h"
+
+using testsupport::ScratchDir;
 
 namespace {
 

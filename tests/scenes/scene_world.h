@@ -23,11 +23,13 @@
 #include "platform/audio/RecordingEngine.h"
 #include "platform/input/KeyCodes.h"
 #include "sound/MusicLib.h"
-#include "support/core_a_support.h"
+#include "support/scratch_dir.h"
 #include "support/media/graphics_env.h"
 #include "support/media/input_frames.h"
 #include "support/platform/gfx_support.h"
 #include "support/platform/input_support.h"
+
+using testsupport::ScratchDir;
 
 // A scene that only records: every call the parts make of it becomes a line.
 class RecordingScene : public SceneBase {
@@ -175,31 +177,31 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing);
     }
     void writeImage(const std::string& name, int width, int height, std::uint32_t color = 0xFF336699) {
-        env.writePng("image", name, gfxtest::solid(width, height, color), width, height);
+        env.writePng("image", name, testsupport::solid(width, height, color), width, height);
     }
     // One main-loop pass of the input device.
     void frame(int count = 1, double ms = 1000.0 / 30.0) {
-        for (int i = 0; i < count; ++i) input_support::stepFrame(clock, *input, nullptr, ms);
+        for (int i = 0; i < count; ++i) testsupport::stepFrame(clock, *input, nullptr, ms);
     }
     // A key pressed in one frame and released in the next: released state in the second.
     void tapKey(int dik) {
-        input_support::pushKey(dik, true);
+        testsupport::pushKey(dik, true);
         frame();
-        input_support::pushKey(dik, false);
+        testsupport::pushKey(dik, false);
         frame();
     }
     void click(int x, int y) {
-        input_support::pushMouseMotion(x, y);
-        input_support::pushMouseButton(SDL_BUTTON_LEFT, true, x, y);
+        testsupport::pushMouseMotion(x, y);
+        testsupport::pushMouseButton(SDL_BUTTON_LEFT, true, x, y);
         frame();
-        input_support::pushMouseButton(SDL_BUTTON_LEFT, false, x, y);
+        testsupport::pushMouseButton(SDL_BUTTON_LEFT, false, x, y);
         frame();
     }
 
     ScratchDir dataDir;
-    gfxtest::GraphicsEnv env{"[window]\nlarge=0\n"};
-    input_support::SdlSession sdl;
-    input_support::TestClock clock;
+    testsupport::GraphicsEnv env{"[window]\nlarge=0\n"};
+    testsupport::SdlSession sdl;
+    testsupport::TestClock clock;
     std::unique_ptr<InputDevice> input;
     std::unique_ptr<BinProperty> sysData;
     std::unique_ptr<FlagValue> flags;

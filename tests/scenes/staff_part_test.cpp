@@ -79,7 +79,7 @@ TEST_F(StaffPartTest, AClickShowsTheEndAndASecondSavesAndReboots) {
 TEST_F(StaffPartTest, SkipWhenSeenStepsEveryUpdate) {
     part->init();  // no key 3: counts as seen
     EXPECT_TRUE(part->isSeenBefore());
-    input_support::pushKey(platform::DIK_LCONTROL, true);
+    testsupport::pushKey(platform::DIK_LCONTROL, true);
     for (int i = 0; i < 10; ++i) {
         frame(1, 5);
         part->update();

@@ -50,11 +50,11 @@ TEST_F(TitlePartTest, WithoutSavesTheCursorStartsOnStartAndStopsAtTheEnds) {
 }
 
 TEST_F(TitlePartTest, TheMouseOverTheMenuPointsAtItsEntry) {
-    input_support::pushMouseMotion(1161, 600);
+    testsupport::pushMouseMotion(1161, 600);
     frame();
     part->update();
     EXPECT_EQ(part->getCursor(), 0);
-    input_support::pushMouseMotion(1200, 719);
+    testsupport::pushMouseMotion(1200, 719);
     frame();
     part->update();
     EXPECT_EQ(part->getCursor(), 5);
