@@ -149,7 +149,7 @@ TEST_F(ButtonTest, MissingPressedPictureFallsBackToHover) {
 TEST_F(ButtonTest, MissingNormalPictureIsFatal) {
     EXPECT_DEATH(
         {
-            texttest::echoTextBoxesToStderr();
+            testsupport::echoTextBoxesToStderr();
             Button b(gui(), 0, 0, "absent.png", "button_okp.png", "button_oku.png");
         },
         "Button load image error: absent.png");

@@ -61,7 +61,7 @@ TEST_F(PageSelectTest, PageArithmeticAcrossEmptyOneFullAndOneMore) {
         EXPECT_EQ(list->getPageCount(), c.pages) << c.count;
         EXPECT_EQ(list->getScrollBar().maximum, c.count - 1) << c.count;
         for (int i = 0; i < 2; ++i) {
-            input_support::pushWheel(-1);  // towards the user: a page down
+            testsupport::pushWheel(-1);  // towards the user: a page down
             EXPECT_EQ(poll(*list), 0) << c.count;
         }
         EXPECT_EQ(list->cursor, c.lastPageFirst) << c.count;
@@ -78,14 +78,14 @@ TEST_F(PageSelectTest, PagingByTheWheelAndThePageButtons) {
     const std::pair<int, int> downs[] = {{3, 13}, {18, 24}};
     for (const auto& [from, to] : downs) {
         list->setSelected(from);
-        input_support::pushWheel(-1);
+        testsupport::pushWheel(-1);
         poll(*list);
         EXPECT_EQ(list->cursor, to) << from;
     }
     const std::pair<int, int> ups[] = {{13, 3}, {5, 0}};
     for (const auto& [from, to] : ups) {
         list->setSelected(from);
-        input_support::pushWheel(1);
+        testsupport::pushWheel(1);
         poll(*list);
         EXPECT_EQ(list->cursor, to) << from;
     }
@@ -116,7 +116,7 @@ TEST_F(PageSelectTest, KeysStopAtTheEndsAndTheWheelReachesTheLastItem) {
     EXPECT_EQ(list->cursor, 1);
     EXPECT_EQ(log.moves, (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 1}}));
     list->setSelected(0);
-    input_support::pushWheel(-1);
+    testsupport::pushWheel(-1);
     poll(*list);
     EXPECT_EQ(list->cursor, 2);
     // Left and right do nothing with one column.

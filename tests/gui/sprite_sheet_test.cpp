@@ -275,7 +275,7 @@ using SheetDeath = SheetTest;
 TEST_F(SheetDeath, MissingSpriteNamesTheSheetAndTheSprite) {
     EXPECT_DEATH(
         {
-            texttest::echoTextBoxesToStderr();
+            testsupport::echoTextBoxesToStderr();
             packer->addQuadByName("ghost", 0, 0, 0xFFFFFFFF, 100);
         },
         "sheet.xml has no sprite ghost");
@@ -284,14 +284,14 @@ TEST_F(SheetDeath, MissingSpriteNamesTheSheetAndTheSprite) {
 TEST_F(SheetDeath, MissingPictureAndMalformedSheetAreFatal) {
     EXPECT_DEATH(
         {
-            texttest::echoTextBoxesToStderr();
+            testsupport::echoTextBoxesToStderr();
             TexturePacker p(env->graphics(), env->layer(), "nothing.png", "sheet.xml");
         },
         "TexturePacker error:nothing.png");
     writeData("bad.xml", "<TextureAtlas><sprite n=\"a\"></TextureAtlas>");
     EXPECT_DEATH(
         {
-            texttest::echoTextBoxesToStderr();
+            testsupport::echoTextBoxesToStderr();
             TexturePacker p(env->graphics(), env->layer(), "sheet.png", "bad.xml");
         },
         "TexturePacker error:bad.xml");

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "ScriptFakes.h"
+#include "script_fixture.h"
 #include "core/BinaryReader.h"
 #include "script/ScriptImage.h"
 #include "support/media/input_frames.h"
 #include "support/platform/input_support.h"
 
-using namespace scripttest;
+using namespace testsupport;
 
 namespace {
 
@@ -176,7 +176,7 @@ TEST_F(Pictures, AMissingPictureIsNotShown) {
 }
 
 TEST_F(Pictures, LipsMoveWhileTheVoicePlaysAndRestWithIt) {
-    input_support::TestClock clock;
+    testsupport::TestClock clock;
     pictures.addIm("bo", "talk", 0, "c", "", 1.0f);
     pictures.startKutipaku("bo");
     auto mouth = [&] {
