@@ -19,9 +19,9 @@
 #include "graphics/FpsDraw.h"
 #include "graphics/ImageLayer.h"
 #include "input/InputDevice.h"
+#include "platform/gfx/Image.h"
 #include "scenes/ManualManager.h"
 #include "scenes/SavePart.h"
-#include "platform/gfx/Image.h"
 
 namespace {
 

@@ -23,10 +23,7 @@ class OuterDebug;
 class SceneBase;
 class TextProperty;
 
-class Game : public ScriptEngine::ScriptEngineOuter,
-             public SaveBase,
-             public PropertyListener,
-             public SaveListener {
+class Game : public ScriptEngine::ScriptEngineOuter, public SaveBase, public PropertyListener, public SaveListener {
 public:
     static constexpr int kEpisodeValue = 620;
 

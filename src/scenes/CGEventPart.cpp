@@ -49,7 +49,8 @@ void CGEventPart::init() {
     TextProperty ini(text.get(), size);
     m_table.parse(ini);
     m_lockImage = m_gui.images.addImage("batu_cg.png", 0, 0, nullptr, 0);
-    if (m_text == nullptr) m_text = FreeTypeTexture::getInstance(21, __FILE__, __LINE__, 256, 1, 0xff000000, 0xffffffff);
+    if (m_text == nullptr)
+        m_text = FreeTypeTexture::getInstance(21, __FILE__, __LINE__, 256, 1, 0xff000000, 0xffffffff);
     m_sheet = std::make_unique<TexturePackerGUI>(m_gui, "pack_save.png", "pack_save.xml");
     m_sheet->groups.push_back(m_sheet->getPacker()->addWhiteboxGrid(23, 0x80ffaaaa));
     for (int i = 0; i < 3; ++i) m_modeSprites[i] = m_sheet->addImage(kModeSprites[i], kModeX, kModeY[i]);
@@ -84,7 +85,8 @@ void CGEventPart::loadPage(int page, bool playSound) {
     m_pageButtons.clear();
     const int pages = std::min(getPageCount(), kMaxPageButtons);
     for (int n = 1; n <= pages; ++n) {
-        auto* button = new TexturePackerButton(m_sheet->getPacker(), "page_" + std::to_string(n), 600 + 25 * (n - 1), 690);
+        auto* button =
+            new TexturePackerButton(m_sheet->getPacker(), "page_" + std::to_string(n), 600 + 25 * (n - 1), 690);
         button->pressed = n - 1 == m_page;
         button->updateImage();
         m_sheet->buttons.push_back(button);
@@ -327,7 +329,8 @@ bool CGEventPart::draw() {
     for (const auto& [key, cell] : m_cells) {
         const int x = kGridX + kPitchX * (key % kColumns);
         const int y = kGridY + kPitchY * (key / kColumns);
-        m_graphics.drawRect(x - 3, y - 3, cell.width + 6, cell.height + 6, key == cursorKey ? kCursorBox : kCellBox, true);
+        m_graphics.drawRect(x - 3, y - 3, cell.width + 6, cell.height + 6, key == cursorKey ? kCursorBox : kCellBox,
+                            true);
         const ImageLayer::ImagePlane* plane = cell.image == -1 ? nullptr : m_gui.images.findImage(cell.image);
         if (plane && plane->texture) {
             m_graphics.drawTexture(plane->texture, x, y, plane->u0, plane->v0, plane->u1, plane->v1, 0xFFFFFFFF);

@@ -27,14 +27,22 @@ struct SystemBinding {
     SystemEffect effect;
 };
 constexpr SystemBinding kSystemBindings[] = {
-    {"window", "windowMode", SystemEffect::WindowMode}, {"window", "restore", SystemEffect::None},
-    {"text", "speed", SystemEffect::None},              {"text", "readSkip", SystemEffect::None},
-    {"text", "readColorChange", SystemEffect::None},    {"text", "subColor", SystemEffect::None},
-    {"text", "continueSkip", SystemEffect::None},       {"text", "autospeed", SystemEffect::None},
-    {"mouse", "autoMove", SystemEffect::AutoMove},      {"mouse", "swapButton", SystemEffect::SwapButton},
-    {"save", "comment", SystemEffect::SaveComment},     {"window", "bgstop", SystemEffect::None},
-    {"music", "bgstop", SystemEffect::None},            {"text", "voiceStop", SystemEffect::None},
-    {"window", "large", SystemEffect::None},            {"window", "fitMode", SystemEffect::FitMode},
+    {"window", "windowMode", SystemEffect::WindowMode},
+    {"window", "restore", SystemEffect::None},
+    {"text", "speed", SystemEffect::None},
+    {"text", "readSkip", SystemEffect::None},
+    {"text", "readColorChange", SystemEffect::None},
+    {"text", "subColor", SystemEffect::None},
+    {"text", "continueSkip", SystemEffect::None},
+    {"text", "autospeed", SystemEffect::None},
+    {"mouse", "autoMove", SystemEffect::AutoMove},
+    {"mouse", "swapButton", SystemEffect::SwapButton},
+    {"save", "comment", SystemEffect::SaveComment},
+    {"window", "bgstop", SystemEffect::None},
+    {"music", "bgstop", SystemEffect::None},
+    {"text", "voiceStop", SystemEffect::None},
+    {"window", "large", SystemEffect::None},
+    {"window", "fitMode", SystemEffect::FitMode},
     {"text", "windowAlpha", SystemEffect::None},
 };
 constexpr int kSystemBindingCount = int(sizeof kSystemBindings / sizeof kSystemBindings[0]);
@@ -49,8 +57,7 @@ constexpr int kVolumeMax = 100;
 
 std::uint32_t hadakaSeed() {
     if (g_dataIni == nullptr) return kHadakaDefaultSeed;
-    return static_cast<std::uint32_t>(
-        g_dataIni->getInt("option", "hadakaSeed", static_cast<int>(kHadakaDefaultSeed)));
+    return static_cast<std::uint32_t>(g_dataIni->getInt("option", "hadakaSeed", static_cast<int>(kHadakaDefaultSeed)));
 }
 
 bool checkHadakaPatch() {
@@ -95,7 +102,8 @@ void OptionPart::init() {
     m_checkOnImage = images.addImage("check02.dds", 0, 0, nullptr, 0);
     m_soundImage = images.addImage("sound.png", 0, 0, nullptr, 0);
     for (VoiceOptionEntry& row : m_soundRows) row.refreshHeard(g_sysData);
-    if (m_text == nullptr) m_text = FreeTypeTexture::getInstance(21, __FILE__, __LINE__, 1024, 1, 0xff000000, 0xffffffff);
+    if (m_text == nullptr)
+        m_text = FreeTypeTexture::getInstance(21, __FILE__, __LINE__, 1024, 1, 0xff000000, 0xffffffff);
     m_sheet = std::make_unique<TexturePackerGUI>(m_gui, "pack_option.png", "pack_option.xml");
     m_sheet->groups.push_back(m_sheet->getPacker()->addWhiteboxGrid(23, 0xb25270aa));
     const char* names[3] = {"option_game", "option_system", "option_voice"};
@@ -103,7 +111,8 @@ void OptionPart::init() {
         m_tabButtons[i] = new TexturePackerButton(m_sheet->getPacker(), names[i], 5 + 135 * i, 10);
         m_sheet->buttons.push_back(m_tabButtons[i]);
     }
-    m_titleButton = std::make_unique<Button>(m_gui, 950, 680, "button_title.png", "button_title.png", "button_title.png");
+    m_titleButton =
+        std::make_unique<Button>(m_gui, 950, 680, "button_title.png", "button_title.png", "button_title.png");
     m_quitButton =
         std::make_unique<Button>(m_gui, 1090, 680, "button_gameend.png", "button_gameend.png", "button_gameend.png");
     setTab(m_tab);
@@ -156,31 +165,31 @@ void OptionPart::applySystemOption(OptionEntry& row, int value) {
     if (row.fileIndex < kSystemBindingCount && g_config) {
         const SystemBinding& binding = kSystemBindings[row.fileIndex];
         switch (binding.effect) {
-        case SystemEffect::WindowMode:
-            if (value == 0 || value == 1) {
-                m_scene->setWindowMode(value == 1);
+            case SystemEffect::WindowMode:
+                if (value == 0 || value == 1) {
+                    m_scene->setWindowMode(value == 1);
+                    g_config->setInt(binding.section, binding.key, value);
+                }
+                break;
+            case SystemEffect::AutoMove:
                 g_config->setInt(binding.section, binding.key, value);
-            }
-            break;
-        case SystemEffect::AutoMove:
-            g_config->setInt(binding.section, binding.key, value);
-            m_input->autoMove = value == 1;
-            break;
-        case SystemEffect::SwapButton:
-            g_config->setInt(binding.section, binding.key, value);
-            m_input->swapButtons = value == 1;
-            break;
-        case SystemEffect::SaveComment:
-            g_config->setInt(binding.section, binding.key, value);
-            m_scene->setSaveComment(value == 1 ? 1 : 0);
-            break;
-        case SystemEffect::FitMode:
-            g_config->setInt(binding.section, binding.key, value);
-            m_graphics.setupFitMode();
-            break;
-        case SystemEffect::None:
-            g_config->setInt(binding.section, binding.key, value);
-            break;
+                m_input->autoMove = value == 1;
+                break;
+            case SystemEffect::SwapButton:
+                g_config->setInt(binding.section, binding.key, value);
+                m_input->swapButtons = value == 1;
+                break;
+            case SystemEffect::SaveComment:
+                g_config->setInt(binding.section, binding.key, value);
+                m_scene->setSaveComment(value == 1 ? 1 : 0);
+                break;
+            case SystemEffect::FitMode:
+                g_config->setInt(binding.section, binding.key, value);
+                m_graphics.setupFitMode();
+                break;
+            case SystemEffect::None:
+                g_config->setInt(binding.section, binding.key, value);
+                break;
         }
     }
     readBackAll();
@@ -230,15 +239,15 @@ int OptionPart::update() {
     }
     int result = -1;
     switch (m_tab) {
-    case Tab::Game:
-        result = updateRowsTab(m_gameRows, m_gameCursor, false);
-        break;
-    case Tab::System:
-        result = updateRowsTab(m_systemRows, m_systemCursor, true);
-        break;
-    case Tab::Sound:
-        result = updateSoundTab();
-        break;
+        case Tab::Game:
+            result = updateRowsTab(m_gameRows, m_gameCursor, false);
+            break;
+        case Tab::System:
+            result = updateRowsTab(m_systemRows, m_systemCursor, true);
+            break;
+        case Tab::Sound:
+            result = updateSoundTab();
+            break;
     }
     if (result == -1) return -1;
     m_input->clear();
@@ -316,7 +325,9 @@ void OptionPart::setRowMute(const VoiceOptionEntry& row, bool mute) {
     if (row.isVoiceRow()) g_musicLib->stopSlot(row.channel());
 }
 
-bool OptionPart::isRowMute(const VoiceOptionEntry& row) { return g_musicLib == nullptr || g_musicLib->isMute(row.channel()); }
+bool OptionPart::isRowMute(const VoiceOptionEntry& row) {
+    return g_musicLib == nullptr || g_musicLib->isMute(row.channel());
+}
 
 void OptionPart::setRowBattleMute(const VoiceOptionEntry& row, bool mute) {
     if (g_musicLib && row.isVoiceRow()) g_musicLib->setSlotMute(row.channel(), mute, true);
@@ -428,12 +439,14 @@ void OptionPart::drawHighlight(int x, int y, int width, int height) {
 
 void OptionPart::drawImage(int image, int x, int y) {
     const ImageLayer::ImagePlane* plane = image == -1 ? nullptr : m_gui.images.findImage(image);
-    if (plane && plane->texture) m_graphics.drawTexture(plane->texture, x, y, plane->u0, plane->v0, plane->u1, plane->v1, 0xFFFFFFFF);
+    if (plane && plane->texture)
+        m_graphics.drawTexture(plane->texture, x, y, plane->u0, plane->v0, plane->u1, plane->v1, 0xFFFFFFFF);
 }
 
 void OptionPart::drawRowsTab(const std::vector<OptionEntry>& rows, int cursor) {
     const int count = static_cast<int>(rows.size());
-    drawHighlight(kRowsLeft, cursor == kButtonsRow ? kButtonsBarY : kRowTop + kRowHeight * cursor, kBarWidth, kRowHeight);
+    drawHighlight(kRowsLeft, cursor == kButtonsRow ? kButtonsBarY : kRowTop + kRowHeight * cursor, kBarWidth,
+                  kRowHeight);
     for (int i = 0; i < count; ++i) {
         const OptionEntry& row = rows[std::size_t(i)];
         const int y = kRowTop + kRowHeight * i;
@@ -485,15 +498,15 @@ void OptionPart::drawSoundTab() {
 bool OptionPart::draw() {
     if (m_sheet) m_sheet->draw();
     switch (m_tab) {
-    case Tab::Game:
-        drawRowsTab(m_gameRows, m_gameCursor);
-        break;
-    case Tab::System:
-        drawRowsTab(m_systemRows, m_systemCursor);
-        break;
-    case Tab::Sound:
-        drawSoundTab();
-        break;
+        case Tab::Game:
+            drawRowsTab(m_gameRows, m_gameCursor);
+            break;
+        case Tab::System:
+            drawRowsTab(m_systemRows, m_systemCursor);
+            break;
+        case Tab::Sound:
+            drawSoundTab();
+            break;
     }
     if (m_text) m_text->draw();
     if (m_tab != Tab::Sound) {

@@ -71,7 +71,8 @@ void SavePart::init() {
     m_tab = kNumbered;
     const int lastSave = g_sysData ? g_sysData->getInt(kLastSaveKey, -1) : -1;
     m_page = std::clamp(lastSave / kSlotsPerPage, 0, kLastPage);
-    if (m_text == nullptr) m_text = FreeTypeTexture::getInstance(24, __FILE__, __LINE__, 512, 2, 0xff000000, 0xffaaaaff);
+    if (m_text == nullptr)
+        m_text = FreeTypeTexture::getInstance(24, __FILE__, __LINE__, 512, 2, 0xff000000, 0xffaaaaff);
     refreshButtonImage(m_saveMode);
     Logger::print(&g_mainLog, "loadNowPage start");
     loadNowPage();
@@ -116,7 +117,8 @@ void SavePart::refreshButtonImage(bool saveMode) {
     m_slotButtons.clear();
     for (int i = 0; i < kSlotCount; ++i) m_slotButtons.push_back(add("savebox", slotX(i), slotY(i)));
     m_sheet->addImage(saveMode ? "mode_save" : "mode_load", 2, 2);
-    for (int n = 1; n <= 9; ++n) m_pageButtons[std::size_t(n - 1)] = add("page_" + std::to_string(n), 550 + 25 * (n - 1), 30);
+    for (int n = 1; n <= 9; ++n)
+        m_pageButtons[std::size_t(n - 1)] = add("page_" + std::to_string(n), 550 + 25 * (n - 1), 30);
     m_quickButton = m_autoButton = nullptr;
     if (!saveMode) {
         m_autoButton = add("page_auto", 400, 30);
@@ -185,8 +187,8 @@ void SavePart::askYesNo(const std::string& text) {
     if (!m_yesNoDialog) {
         std::string names[7];
         for (int i = 0; i < 7; ++i) names[i] = dialogPicture(kDialogKeys[i]);
-        m_yesNoDialog = std::make_unique<YesNoDialog>(m_gui, names[0], names[1], names[2], names[3], names[4], names[5],
-                                                      names[6]);
+        m_yesNoDialog =
+            std::make_unique<YesNoDialog>(m_gui, names[0], names[1], names[2], names[3], names[4], names[5], names[6]);
     }
     m_yesNoDialog->setMessage(text, kDialogFontSize);
 }
@@ -366,9 +368,8 @@ bool SavePart::saveOrLoad(bool saveMode, int slot, const char* comment) {
     if (saveMode) {
         Logger::print(&g_mainLog, "saveMode: save");
         m_graphics.makeThumbnail();
-        const int written =
-            m_saveData->saveFile(file.c_str(), reinterpret_cast<const char*>(m_graphics.getThumbnail()),
-                                 m_graphics.getThumbnailSize(), comment, false);
+        const int written = m_saveData->saveFile(file.c_str(), reinterpret_cast<const char*>(m_graphics.getThumbnail()),
+                                                 m_graphics.getThumbnailSize(), comment, false);
         if (written != 0) {
             m_message = errorText(kWriteFailed);
             Logger::print(&g_mainLog, "save failed :%s", m_message.c_str());
@@ -444,10 +445,11 @@ bool SavePart::draw() {
     m_sheet->draw();
     for (int i = 0; i < kSlotCount; ++i) {
         const SaveSlot& slot = m_slots[std::size_t(i)];
-        const ImageLayer::ImagePlane* plane = slot.image != -1 && g_imageLayer ? g_imageLayer->findImage(slot.image) : nullptr;
+        const ImageLayer::ImagePlane* plane =
+            slot.image != -1 && g_imageLayer ? g_imageLayer->findImage(slot.image) : nullptr;
         if (plane && plane->texture) {
-            m_graphics.drawTexture(plane->texture, slotX(i) + kThumbnailDx, slotY(i) + kThumbnailDy, plane->u0, plane->v0,
-                                   plane->u1, plane->v1, 0xFFFFFFFF);
+            m_graphics.drawTexture(plane->texture, slotX(i) + kThumbnailDx, slotY(i) + kThumbnailDy, plane->u0,
+                                   plane->v0, plane->u1, plane->v1, 0xFFFFFFFF);
         }
         drawSlotText(i);
     }

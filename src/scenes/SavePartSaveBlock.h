@@ -9,7 +9,7 @@ class BinaryReader;
 class FlagValue;
 
 struct SavePartSaveBlock {
-    int value = 0;                   // only the low byte is stored; read back sign-extended
+    int value = 0;  // only the low byte is stored; read back sign-extended
     std::uint32_t playSeconds = 0;
 
     // Appends the block. A numbered value of a type other than integer or

@@ -12,6 +12,4 @@ std::string saveFolderFile(const std::string& file) {
 
 std::string saveFolderPath() { return saveFolderFile(""); }
 
-bool hasSaveFile(const std::string& folder) {
-    return !findFiles(folder, "save*.dat", false).empty();
-}
+bool hasSaveFile(const std::string& folder) { return !findFiles(folder, "save*.dat", false).empty(); }

@@ -16,10 +16,9 @@ constexpr const char* kBackground = "title_bg.png";
 // The logo is placed at (-82, -87) until the first step moves it to its
 // bounce start at x 1280.
 constexpr LayerSpec kLayers[TitleAnimation::kLayerCount] = {
-    {"title_eto.png", 459, -94, 459, 6},      {"title_pora.png", 885, -59, 785, 41},
-    {"title_elde.png", -6, -53, 94, 47},      {"title_ran.png", 511, 93, 511, 193},
-    {"title_linsya.png", 886, -46, 786, 54},  {"title_aika.png", -91, 13, 9, 113},
-    {"title_she.png", 150, 263, 250, 263},    {"title_logo.png", 1280, 13, 18, 13},
+    {"title_eto.png", 459, -94, 459, 6},   {"title_pora.png", 885, -59, 785, 41},   {"title_elde.png", -6, -53, 94, 47},
+    {"title_ran.png", 511, 93, 511, 193},  {"title_linsya.png", 886, -46, 786, 54}, {"title_aika.png", -91, 13, 9, 113},
+    {"title_she.png", 150, 263, 250, 263}, {"title_logo.png", 1280, 13, 18, 13},
 };
 constexpr int kLogoPlacedX = -82;
 constexpr int kLogoPlacedY = -87;

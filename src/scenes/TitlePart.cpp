@@ -22,8 +22,8 @@ struct MenuEntry {
 };
 
 constexpr MenuEntry kMenu[TitlePart::kEntryCount] = {
-    {"menu_start", "icon_start"},       {"menu_continue", "icon_continue"}, {"menu_option", "icon_option"},
-    {"menu_etc", "icon_etc"},           {"menu_web", "icon_web"},           {"menu_exit", "icon_exit"},
+    {"menu_start", "icon_start"}, {"menu_continue", "icon_continue"}, {"menu_option", "icon_option"},
+    {"menu_etc", "icon_etc"},     {"menu_web", "icon_web"},           {"menu_exit", "icon_exit"},
 };
 
 constexpr const char* kTitleMusic = "houkaisurushiro.ogg";
@@ -121,30 +121,30 @@ int TitlePart::update() {
 bool TitlePart::onSelect(const char* menuName, int index) {
     if (menuName != nullptr) return false;
     switch (index) {
-    case kStart:
-        newGame();
-        m_owner->startScript(kFirstScript, 1);
-        m_owner->setMenuEnable(1);
-        return true;
-    case kContinue:
-        m_owner->openSavePart(false, true);
-        return true;
-    case kOption:
-        m_owner->openOptionPart(false);
-        return true;
-    case kEtc:
-        return true;
-    case kWeb: {
-        const char* address = g_dataIni ? g_dataIni->getString("title", "web", kWebDefault) : kWebDefault;
-        if (g_application) g_application->execute(address, "", false, false);
-        return true;
-    }
-    case kExit:
-        m_askingExit = true;
-        m_question = createYesNoDialog(m_gui, "本当に終了しますか？", kQuestionFontSize);
-        return true;
-    default:
-        return false;
+        case kStart:
+            newGame();
+            m_owner->startScript(kFirstScript, 1);
+            m_owner->setMenuEnable(1);
+            return true;
+        case kContinue:
+            m_owner->openSavePart(false, true);
+            return true;
+        case kOption:
+            m_owner->openOptionPart(false);
+            return true;
+        case kEtc:
+            return true;
+        case kWeb: {
+            const char* address = g_dataIni ? g_dataIni->getString("title", "web", kWebDefault) : kWebDefault;
+            if (g_application) g_application->execute(address, "", false, false);
+            return true;
+        }
+        case kExit:
+            m_askingExit = true;
+            m_question = createYesNoDialog(m_gui, "本当に終了しますか？", kQuestionFontSize);
+            return true;
+        default:
+            return false;
     }
 }
 

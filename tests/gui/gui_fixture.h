@@ -20,12 +20,12 @@
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/input/KeyCodes.h"
 #include "sound/MusicLib.h"
-#include "support/scratch_dir.h"
 #include "support/media/graphics_env.h"
-#include "support/platform/gfx_support.h"
 #include "support/media/input_frames.h"
-#include "support/platform/input_support.h"
 #include "support/media/text_support.h"
+#include "support/platform/gfx_support.h"
+#include "support/platform/input_support.h"
+#include "support/scratch_dir.h"
 
 using namespace platform;
 
@@ -46,7 +46,8 @@ protected:
         ASSERT_TRUE(env->start(&error)) << error;
         testsupport::collectTextBoxes(&boxes);
         // The effects and voices the widgets play; the recording engine reads none of them.
-        for (const char* file : {"music/se_click.ogg", "music/se_cancel.ogg", "voice/rin_001.ogg", "voice/kae_002.ogg"}) {
+        for (const char* file :
+             {"music/se_click.ogg", "music/se_cancel.ogg", "voice/rin_001.ogg", "voice/kae_002.ogg"}) {
             std::filesystem::create_directories((env->root() / file).parent_path());
             std::ofstream(env->root() / file, std::ios::binary) << "OggS";
         }
@@ -118,7 +119,9 @@ protected:
         for (int i = 0; i < count; ++i) testsupport::stepFrame(clock, *input);
     }
     static void move(int x, int y) { testsupport::pushMouseMotion(x, y); }
-    static void press(int x, int y, Uint8 button = SDL_BUTTON_LEFT) { testsupport::pushMouseButton(button, true, x, y); }
+    static void press(int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+        testsupport::pushMouseButton(button, true, x, y);
+    }
     static void release(int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
         testsupport::pushMouseButton(button, false, x, y);
     }

@@ -32,7 +32,9 @@ protected:
         return list;
     }
     // The cell centre of a row on the current page.
-    static std::pair<int, int> cell(const PageSelectDialog& l, int row) { return {l.x + 20, l.y + row * l.rowHeight + 5}; }
+    static std::pair<int, int> cell(const PageSelectDialog& l, int row) {
+        return {l.x + 20, l.y + row * l.rowHeight + 5};
+    }
     int poll(PageSelectDialog& list) {
         frame();
         return list.update();
@@ -247,7 +249,8 @@ TEST_F(PageSelectTest, ButtonRowMovesByKeysAndStopsAtTheLast) {
               "<TextureAtlas><sprite n=\"tab\" x=\"0\" y=\"0\" w=\"40\" h=\"20\"/>"
               "<sprite n=\"tab_push\" x=\"0\" y=\"20\" w=\"40\" h=\"20\"/></TextureAtlas>");
     TexturePackerGUI row(gui(), "row.png", "row.xml");
-    for (int i = 0; i < 3; ++i) row.buttons.push_back(new TexturePackerButton(row.getPacker(), "tab", 100 + 40 * i, 70));
+    for (int i = 0; i < 3; ++i)
+        row.buttons.push_back(new TexturePackerButton(row.getPacker(), "tab", 100 + 40 * i, 70));
     auto list = makeList(3);
     list->buttonGui = &row;
     list->rowButtons = row.buttons;

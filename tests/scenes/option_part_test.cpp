@@ -2,9 +2,9 @@
 // the content check, exact sound slots, the tabs and the keys.
 #include <gtest/gtest.h>
 
+#include "core/MersenneTwister.h"
 #include "core/TextProperty.h"
 #include "scene_world.h"
-#include "core/MersenneTwister.h"
 #include "scenes/OptionPart.h"
 
 namespace {

@@ -118,9 +118,9 @@ TEST(OptionTablesTest, SystemRowsKeepTheirFileIndexWhenRowsAreLeftOut) {
 }
 
 TEST(OptionTablesTest, VoiceRowsAddressExactlyTheirOwnChannel) {
-    const Rows rows = {{"BGM", "bgm", "0", "70", "", "1", "0"},      {"SE", "se", "0", "80", "", "1", "0"},
-                       {"Ai", "ai", "0", "100", "ai_s", "1", "1"},   {"Aika", "aika", "5", "100", "", "1", "1"},
-                       {"", "nameless", "0", "1", "", "1", "1"},     {"Short", "short", "0"}};
+    const Rows rows = {{"BGM", "bgm", "0", "70", "", "1", "0"},    {"SE", "se", "0", "80", "", "1", "0"},
+                       {"Ai", "ai", "0", "100", "ai_s", "1", "1"}, {"Aika", "aika", "5", "100", "", "1", "1"},
+                       {"", "nameless", "0", "1", "", "1", "1"},   {"Short", "short", "0"}};
     std::vector<VoiceOptionEntry> entries = parseVoiceRows(rows);
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].channel(), "bgm");

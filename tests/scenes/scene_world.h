@@ -23,11 +23,11 @@
 #include "platform/audio/RecordingEngine.h"
 #include "platform/input/KeyCodes.h"
 #include "sound/MusicLib.h"
-#include "support/scratch_dir.h"
 #include "support/media/graphics_env.h"
 #include "support/media/input_frames.h"
 #include "support/platform/gfx_support.h"
 #include "support/platform/input_support.h"
+#include "support/scratch_dir.h"
 
 using testsupport::ScratchDir;
 
@@ -72,7 +72,9 @@ public:
     }
     bool isReboot() override { return rebootAsked; }
     void reboot() override { note("reboot"); }
-    void showManual(int id, int page, bool) override { note("showManual " + std::to_string(id) + " " + std::to_string(page)); }
+    void showManual(int id, int page, bool) override {
+        note("showManual " + std::to_string(id) + " " + std::to_string(page));
+    }
     void addScenePart(const std::string& name, ScenePart* part) override {
         parts[name] = part;
         note("addScenePart " + name);
@@ -135,8 +137,9 @@ protected:
         g_sysData = sysData.get();
         flags = std::make_unique<FlagValue>();
         g_flagValue = flags.get();
-        writeData("voice.csv", "BGM,bgm,0,70,,1,0\nSE,se,0,80,,1,0\nVoice,voice,0,90,,1,0\n"
-                               "Ai,ai,0,100,ai_sample,1,1\nAika,aika,2002,100,aika_sample,1,1\n");
+        writeData("voice.csv",
+                  "BGM,bgm,0,70,,1,0\nSE,se,0,80,,1,0\nVoice,voice,0,90,,1,0\n"
+                  "Ai,ai,0,100,ai_sample,1,1\nAika,aika,2002,100,aika_sample,1,1\n");
         auto recording = std::make_unique<audio::RecordingEngine>();
         engine = recording.get();
         music = std::make_unique<MusicLib>(std::move(recording));

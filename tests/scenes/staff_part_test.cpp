@@ -127,10 +127,8 @@ TEST_P(StaffFadeTest, AlphaFollowsTheFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Fades, StaffFadeTest,
                          ::testing::Values(FadeCase{30, 90, 120, 0, 0, true}, FadeCase{30, 90, 120, 15, 127, true},
-                                           FadeCase{30, 90, 120, 30, 255, true},
-                                           FadeCase{30, 90, 120, 89, 255, true},
-                                           FadeCase{30, 90, 120, 105, 127, true},
-                                           FadeCase{30, 90, 120, 120, 0, false},
+                                           FadeCase{30, 90, 120, 30, 255, true}, FadeCase{30, 90, 120, 89, 255, true},
+                                           FadeCase{30, 90, 120, 105, 127, true}, FadeCase{30, 90, 120, 120, 0, false},
                                            // zero-length fades never divide by zero
                                            FadeCase{0, 10, 20, 0, 255, true}, FadeCase{0, 10, 10, 10, 0, false}));
 
