@@ -10,6 +10,7 @@
 #include "core/Globals.h"
 #include "core/Logger.h"
 #include "core/ScenePart.h"
+#include "scenes/SavePart.h"
 
 namespace {
 // The order in which the state bytes are written to the "scene" block.
@@ -90,38 +91,32 @@ void Scene::pushFlags() {
 void Scene::popFlags() { std::memcpy(m_state, m_pushedState, sizeof m_state); }
 
 void Scene::setSaveEnabled(std::uint8_t flag) {
-    // LATER: byte 1 and the save screen's copy of it; until the save screen
-    // exists the byte stays.
-    (void)flag;
+    // Only a scene with a save screen records the permission.
+    if (m_savePart == nullptr) return;
+    state(SceneState::SaveEnabled) = flag ? 1 : 0;
+    m_savePart->setSaveEnabled(flag != 0);
 }
 
 void Scene::quit() {
     if (g_windowManager) g_windowManager->quit();
 }
 
-bool Scene::isNovelRunning() {
-    // LATER: the novel scene's loader answers whether a script runs; no script
-    // runs while the scene has no novel scene.
-    return false;
-}
+bool Scene::isNovelRunning() { return m_novel.loader && m_novel.loader->isRunning(); }
 
 bool Scene::isDungeonScript() { return m_nowPartName == "dungeon" && isNovelRunning(); }
 
 void Scene::startScript(const char* fileName, int flag) {
-    // LATER: forwarded to the novel scene's loader.
-    (void)flag;
-    Logger::print(&g_mainLog, "startScript:%s: no novel scene yet, the script does not run", fileName ? fileName : "");
+    if (!m_novel.loader || !fileName) return;
+    m_novel.loader->setDungeonScript(m_nowPartName == "dungeon");
+    m_novel.loader->startScript(fileName, flag != 0);
 }
 
 void Scene::runCommand(const char* scriptText) {
-    // LATER: forwarded to the novel scene's loader.
-    (void)scriptText;
-    Logger::print(&g_mainLog, "runCommand: no novel scene yet, the command does not run");
+    if (m_novel.loader && scriptText) m_novel.loader->runCommand(scriptText);
 }
 
 void Scene::setSaveComment(int comment) {
-    // LATER: passed to the save screen.
-    (void)comment;
+    if (m_savePart) m_savePart->setCommentEnabled(comment != 0);
 }
 
 void Scene::setScriptChangeEnabled(std::uint8_t flag) {
@@ -136,7 +131,7 @@ int Scene::saveData(std::vector<char>& out, Logger* log) {
         out.insert(out.end(), entry.name.begin(), entry.name.end());
         out.push_back('\0');
     }
-    // LATER: the novel scene's own block follows here, without a length.
+    if (m_novel.loader) m_novel.loader->saveData(out, log);
     out.insert(out.end(), m_nowPartName.begin(), m_nowPartName.end());
     out.push_back('\0');
     return 0;
@@ -148,7 +143,10 @@ int Scene::loadData(BinaryReader& reader, int version, Logger* log) {
     for (SceneState byte : kStateOrder) state(byte) = reader.readByte();
     state(SceneState::SaveEnabled) = state(SceneState::SaveEnabled) ? 1 : 0;
     state(SceneState::MenuEnabled) = state(SceneState::MenuEnabled) ? 1 : 0;
-    // LATER: bytes 0 and 1 are copied into the save screen here.
+    if (m_savePart) {
+        m_savePart->setSceneFlag0(state(SceneState::SaveScreenCopy) != 0);
+        m_savePart->setSaveEnabled(state(SceneState::SaveEnabled) != 0);
+    }
 
     // The parts that the loaded state replaces: disposed below, once it is
     // known which part becomes current.
@@ -172,7 +170,10 @@ int Scene::loadData(BinaryReader& reader, int version, Logger* log) {
     ScenePart* title = getScenePart("title");
     if (title) title->dispose();
 
-    // LATER: the novel scene reads its own block here (with the version and the log).
+    if (m_novel.loader && m_novel.loader->loadData(reader, version, log) != 0) {
+        Logger::print(&g_mainLog, "Scene::loadData novel block damaged");
+        return -1;
+    }
 
     const char* saved = reader.readString();
     std::string name = saved ? saved : "";

@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/NovelLoader.h"
 #include "core/PropertyListener.h"
 #include "core/SaveBase.h"
 #include "core/SceneBase.h"
@@ -37,7 +40,20 @@ struct PartStackEntry {
 // its frame (SceneFrame.cpp) make and drive the objects of every layer below.
 // Those layers reach it only through SceneBase.
 class MusicLib;
+class Game;
+class ManualManager;
+class OptionPart;
+class SavePart;
+class WindowModeChangeListener;
 struct TextureEntry;
+
+// The novel scene seen three ways: the object, the part the frame drives and
+// the loader that starts scripts and saves its block.
+struct NovelScene {
+    NovelPart* novel = nullptr;
+    ScenePart* part = nullptr;  // owns the object
+    NovelLoader* loader = nullptr;
+};
 
 // The scene's state bytes, all saved in the "scene" block.
 enum class SceneState : int {
@@ -54,6 +70,15 @@ enum class SceneState : int {
 class Scene : public SceneBase, public ShortCutListener, public SaveBase, public PropertyListener {
 public:
     static constexpr int kStateBytes = 8;
+
+    // Makes the novel scene during init; the program installs it, and without
+    // one the scene runs no scripts.
+    using NovelMaker = std::function<NovelScene(Scene& scene, InputDevice* input)>;
+    static void setNovelMaker(NovelMaker maker);
+    // Whether init makes the system screens (manual, options, save and load)
+    // and the game object with its parts; the program turns this on, and a
+    // scene without them runs only the parts registered by hand.
+    static void setSystemScenes(bool on);
 
     Scene();
     ~Scene() override;
@@ -104,7 +129,10 @@ public:
     void setSaveComment(int comment) override;
     bool isNovelRunning() override;
     void setScriptChangeEnabled(std::uint8_t flag) override;
-    NovelPart* getNovelPart() override { return nullptr; }
+    NovelPart* getNovelPart() override { return m_novel.novel; }
+    NovelLoader* getNovelLoader() const { return m_novel.loader; }
+    MusicLib* getMusicLib() const { return m_musicLib; }
+    ImageLayer* getImageLayer() const { return m_imageLayer; }
     ScenePart* getScenePart(const std::string& name) override;
     void showLoaded() override;
     bool isDungeonScript() override;
@@ -125,9 +153,15 @@ public:
     void showYesNo(const char* text, bool yesMeansReboot);
     void showInfo(const char* text);
 
-    const std::string& getNowPartName() const { return m_nowPartName; }
+    const std::string& getNowPartName() const override { return m_nowPartName; }
+    void setFramePeriod(double milliseconds) override;
+    void setWindowMode(bool windowed) override;
     ScenePart* getNowPart() const { return m_nowPart; }
     ScenePart* getSubPart() const { return m_subPart; }
+    Game* getGame() const { return m_game; }
+    ManualManager* getManual() const { return m_manual; }
+    SavePart* getSavePart() const { return m_savePart; }
+    OptionPart* getOptionPart() const { return m_optionPart; }
     ScenePart* getOptionOverlay() const { return m_optionOverlay; }
     ScenePart* getSaveOverlay() const { return m_saveOverlay; }
     int getSaveOverlayMode() const { return m_saveOverlayMode; }
@@ -163,7 +197,19 @@ private:
     bool m_showFps = true;
     bool m_reboot = false;
     int m_saveOverlayMode = 0;
+    void makeSystemScreens();
+    void makeGame();
+    void disposeSystemScreens();
+    bool updateManual();
+
     ChangePart* m_changePart = nullptr;
+    ManualManager* m_manual = nullptr;
+    std::deque<std::pair<int, int>> m_manualQueue;  // (id, page) asked while a manual was open
+    OptionPart* m_optionPart = nullptr;             // owned by the registry, as "optionpart"
+    SavePart* m_savePart = nullptr;                 // owned by the registry, as "savepart"
+    std::unique_ptr<WindowModeChangeListener> m_modeListener;
+    Game* m_game = nullptr;
+    NovelScene m_novel;
     ScenePart* m_saveOverlay = nullptr;
     ScenePart* m_optionOverlay = nullptr;
     ScenePart* m_nowPart = nullptr;

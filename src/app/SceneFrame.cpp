@@ -20,6 +20,8 @@
 #include "graphics/ImageLayer.h"
 #include "input/InputDevice.h"
 #include "platform/gfx/Image.h"
+#include "scenes/ManualManager.h"
+#include "scenes/SavePart.h"
 
 namespace {
 
@@ -80,15 +82,17 @@ void Scene::update() {
         return;
     }
 
-    // LATER: the manual (and its queue of requests), the yes/no dialog and the
-    // information dialog take the frame here, in that order, while they are open.
+    // The manual (and its queue of requests) takes the frame while it is open.
+    // LATER: then the yes/no and the information dialogs, while they are open.
+    if (updateManual()) return;
 
     if (m_saveOverlayMode != 0) {
         ScenePart* saveScreen = getScenePart("savepart");
         if (saveScreen && saveScreen->update() == -1) return;
-        // A save screen that has just loaded a game stays initialised: the
-        // loaded state continues in it.
-        if (saveScreen) saveScreen->dispose();
+        // A load screen that has just loaded a game stays initialised: the
+        // loaded state continues in it. Every other closing disposes it.
+        const bool justLoaded = m_saveOverlayMode == 2 && m_savePart && m_savePart->isLoaded();
+        if (saveScreen && !justLoaded) saveScreen->dispose();
         m_saveOverlayMode = 0;
         return;
     }
@@ -107,8 +111,12 @@ void Scene::update() {
         return;
     }
 
-    // A running script takes the frame here: the game object may open its
-    // status menu, then the novel scene runs.
+    // A running script takes the frame unless the game paused it.
+    // LATER: the game object may open its status menu first.
+    if (isNovelRunning() && !m_novel.loader->isPaused()) {
+        m_novel.part->update();
+        return;
+    }
 
     if (m_nowPart) m_nowPart->update();
     // LATER: with no current part the game object may open its status menu here.
@@ -119,7 +127,7 @@ void Scene::draw() {
     m_frameUpdated = false;
     g_directGraphic->startDrawTexture();
 
-    if (!isNovelRunning()) {
+    if (!isNovelRunning() || m_novel.loader->isKeepPartVisible()) {
         if (m_drawBeneath) {
             std::size_t first = 0;
             for (std::size_t i = 0; i < m_stack.size(); ++i) {
@@ -131,7 +139,7 @@ void Scene::draw() {
         }
         if (m_nowPart && m_saveOverlay == nullptr) m_nowPart->draw();
     }
-    // LATER: the novel scene is drawn here while a script runs.
+    if (isNovelRunning()) m_novel.part->draw();
 
     if (m_subPart) m_subPart->draw();
     if (m_optionOverlay) m_optionOverlay->draw();
@@ -145,7 +153,7 @@ void Scene::draw() {
         g_message.fatalText("delayAction error");
     }
 
-    // LATER: the manual is drawn here.
+    if (m_manual && m_manual->isOpen) m_manual->draw();
     if (m_changePart && m_changePart->isActive()) m_changePart->draw();
     // LATER: the yes/no and information dialogs are drawn here.
 
@@ -245,7 +253,10 @@ int Scene::openSavePart(bool saveMode, bool captureNow) {
     } else {
         loadStoredScreen();
     }
-    // LATER: the save screen switches to the save or load mode here.
+    if (m_savePart && m_savePart->getSaveMode() != saveMode) {
+        m_savePart->refreshButtonImage(saveMode);
+        m_savePart->setSaveMode(saveMode);
+    }
     pushScenePart("savepart", 1);
     m_saveOverlay = saveScreen;
     m_saveOverlayMode = saveMode ? 1 : 2;
@@ -287,11 +298,31 @@ int Scene::quickLoad() {
 }
 
 void Scene::showManual(int id, int page, bool force) {
-    // Opens the manual viewer at that id, or queues the request while a manual
-    // is open; an id without a manual is ignored.
-    (void)id;
-    (void)page;
-    (void)force;
+    if (m_manual == nullptr) return;
+    if (m_manual->isOpen && !force) {
+        m_manualQueue.emplace_back(id, page);
+        return;
+    }
+    if (!m_manual->hasManual(id)) return;
+    m_manual->isOpen = true;
+    m_manual->open(id);
+    m_manual->arrows = true;
+    if (page != -1) {
+        m_manual->setPage(page);
+        m_manual->arrows = false;
+    }
+}
+
+bool Scene::updateManual() {
+    if (m_manual == nullptr || !m_manual->isOpen) return false;
+    m_manual->update();
+    // A closed manual hands the frame to the next request, one a frame.
+    while (!m_manual->isOpen && !m_manualQueue.empty()) {
+        const auto [id, page] = m_manualQueue.front();
+        m_manualQueue.pop_front();
+        showManual(id, page, false);
+    }
+    return true;
 }
 
 void Scene::showYesNo(const char* text, bool yesMeansReboot) {

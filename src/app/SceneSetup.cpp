@@ -30,9 +30,33 @@
 #include "graphics/FreeTypeTexture.h"
 #include "graphics/ImageLayer.h"
 #include "input/InputDevice.h"
+#include "kari/Game.h"
+#include "scenes/ManualManager.h"
+#include "scenes/OptionPart.h"
+#include "scenes/SavePart.h"
 #include "sound/MusicLib.h"
 
 namespace {
+
+Scene::NovelMaker& novelMaker() {
+    static Scene::NovelMaker maker;
+    return maker;
+}
+
+bool& systemScenes() {
+    static bool on = false;
+    return on;
+}
+
+// Hands the window manager's mode changes to the option screen.
+class OptionModeListener : public WindowModeChangeListener {
+public:
+    explicit OptionModeListener(OptionPart& options) : m_options(options) {}
+    void onWindowModeChange(bool windowed) override { m_options.onWindowModeChange(windowed); }
+
+private:
+    OptionPart& m_options;
+};
 
 // "debug.log" in the "log" folder of the state folder.
 std::string debugLogPath() {
@@ -41,6 +65,41 @@ std::string debugLogPath() {
 }
 
 }  // namespace
+
+void Scene::setNovelMaker(NovelMaker maker) { novelMaker() = std::move(maker); }
+
+void Scene::setSystemScenes(bool on) { systemScenes() = on; }
+
+void Scene::makeSystemScreens() {
+    const GuiContext gui{*m_input, *g_directGraphic, *m_imageLayer};
+    m_manual = new ManualManager(gui);
+    m_manual->loadData();
+    m_optionPart = new OptionPart(*g_directGraphic, this, m_input);
+    m_modeListener = std::make_unique<OptionModeListener>(*m_optionPart);
+    if (g_windowManager) g_windowManager->setWindowModeChangeListener(m_modeListener.get());
+    addScenePart("optionpart", m_optionPart);
+    m_savePart = new SavePart(*g_directGraphic, this, m_input, m_saveData.get());
+    m_savePart->setValue(0);
+    m_savePart->setSaveEnabled(state(SceneState::SaveEnabled) != 0);
+    m_savePart->setSceneFlag0(state(SceneState::SaveScreenCopy) != 0);
+    addScenePart("savepart", m_savePart);
+}
+
+void Scene::makeGame() {
+    // LATER: the novel scene's interpreter, once the novel scene hands it out.
+    m_game = new Game(this, m_input, *g_directGraphic, nullptr);
+}
+
+void Scene::disposeSystemScreens() {
+    delete m_manual;
+    m_manual = nullptr;
+    m_manualQueue.clear();
+    if (g_windowManager) g_windowManager->setWindowModeChangeListener(nullptr);
+    m_modeListener.reset();
+    // The registry deleted the option and save screens.
+    m_optionPart = nullptr;
+    m_savePart = nullptr;
+}
 
 Scene::Scene() {
     Logger::print(&g_mainLog, "*** scene start ***");
@@ -119,26 +178,25 @@ void Scene::init(InputDevice* input) {
 
     if (m_input) m_input->autoMove = g_config->getInt(cfg::mouseAutoMove) == 1;
 
-    // LATER: the manual viewer is made here and reads its table.
-    // LATER: the option screen is made here, becomes the window manager's
-    // window-mode listener and is registered as "optionpart".
-    // LATER: the save screen is made here over the save container, its value set
-    // to 0 and state bytes 1 and 0 copied into it; it is registered as "savepart".
+    // The manual viewer, the option screen and the save screen.
+    const bool withGame = systemScenes() && m_input && g_directGraphic;
+    if (withGame) makeSystemScreens();
 
     m_changePart = new ChangePart(m_input);
-    // LATER: the novel scene is made here.
     m_musicLib = new MusicLib();
     g_musicLib = m_musicLib;
+    // The novel scene needs the sound channels; it lives until the scene is disposed.
+    if (novelMaker()) m_novel = novelMaker()(*this, m_input);
 
-    // LATER: the game object is made here; it registers the game's parts and changes
-    // to "title".
+    // The game object registers the game's parts and changes to "title".
+    if (withGame) makeGame();
 
     m_saveData->clearListeners();
-    // LATER: the game object becomes the provider of the save description, and
-    // the block "save" (the save screen) is registered here, before "music".
+    m_saveData->setSaveListener(m_game);
+    if (m_savePart) m_saveData->addListener("save", m_savePart);
     m_saveData->addListener("music", m_musicLib);
     m_saveData->addListener("image", m_imageLayer);
-    // LATER: the block "game" (the game object) is registered here.
+    if (m_game) m_saveData->addListener("game", m_game);
     m_saveData->addListener("scene", this);
 
     m_debugPrint->addListener(m_imageLayer);
@@ -154,14 +212,18 @@ void Scene::dispose() {
     delete m_changePart;
     m_changePart = nullptr;
     m_optionOverlay = nullptr;
-    // LATER: the manual viewer is deleted here.
+    delete m_manual;
+    m_manual = nullptr;
+    m_manualQueue.clear();
     if (m_imageLayer) {
         if (m_fpsImage != -1) m_imageLayer->removeImage(m_fpsImage, true);
         if (m_savingImage != -1) m_imageLayer->removeImage(m_savingImage, true);
     }
     m_fpsImage = -1;
     m_savingImage = -1;
-    // LATER: the yes/no and information dialogs and the novel scene are deleted here.
+    // The yes/no and information dialogs are deleted here.
+    delete m_novel.part;
+    m_novel = NovelScene{};
 
     // Every registered part is deleted; the overlays, the sub-part and the
     // stack only pointed into the registry.
@@ -173,7 +235,14 @@ void Scene::dispose() {
     m_parts.clear();
     FreeTypeTexture::disposePool();
     g_config->removeAllListeners();
-    // LATER: the game object is deleted here.
+    disposeSystemScreens();
+    if (m_saveData) {
+        m_saveData->removeListener("save");
+        m_saveData->removeListener("game");
+        m_saveData->setSaveListener(nullptr);
+    }
+    delete m_game;
+    m_game = nullptr;
     if (m_musicLib) {
         if (m_saveData) m_saveData->removeListener("music");
         if (g_musicLib == m_musicLib) g_musicLib = nullptr;
@@ -215,7 +284,7 @@ void Scene::reset() {
     Logger::print(&g_mainLog, "Scene::reset start");
     if (m_imageLayer) m_imageLayer->reset();
     Logger::print(&g_mainLog, "imageLayer reset end");
-    // LATER: the novel scene is reset here.
+    if (m_novel.part) m_novel.part->reset();
     if (m_nowPart) {
         Logger::print(&g_mainLog, "reset name:%s start", m_nowPartName.c_str());
         m_nowPart->reset();
@@ -236,6 +305,14 @@ bool Scene::onChangeInt(const std::string& section, const std::string& key, int 
         g_directGraphic->initDrawEffect(value);
     }
     return true;
+}
+
+void Scene::setFramePeriod(double milliseconds) {
+    if (g_windowManager) g_windowManager->setFramePeriod(milliseconds);
+}
+
+void Scene::setWindowMode(bool windowed) {
+    if (g_windowManager) g_windowManager->setWindowMode(windowed);
 }
 
 bool Scene::checkActive(bool windowActive) {

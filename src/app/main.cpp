@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     const std::string commandLine = platform::utf8ToSjis(line).value_or(std::string());
 
     if (!init(nullptr, 1)) return 1;
+    Scene::setSystemScenes(true);
     auto scene = std::make_unique<Scene>();
     scene->init(g_windowManager->getInputDevice());
     Logger::print(&g_mainLog, "commandLine:%s", commandLine.c_str());

@@ -78,6 +78,11 @@ public:
     virtual void setScriptChangeEnabled(std::uint8_t flag) = 0;
     virtual NovelPart* getNovelPart() = 0;
     virtual ScenePart* getScenePart(const std::string& name) = 0;
+    // The registry name of the current part ("" when none).
+    virtual const std::string& getNowPartName() const = 0;
+    // The window and the main loop, which live above the scene parts.
+    virtual void setFramePeriod(double milliseconds) = 0;
+    virtual void setWindowMode(bool windowed) = 0;
     virtual void showLoaded() = 0;
     virtual bool isDungeonScript() = 0;
 };

@@ -120,6 +120,12 @@ void MusicLib::forEach(const std::string& prefix, Fn fn) {
     }
 }
 
+template <class Fn>
+void MusicLib::forSlot(const std::string& slot, Fn fn) {
+    auto it = channels_.find(slot);
+    if (it != channels_.end()) fn(it->second);
+}
+
 void MusicLib::play(const std::string& slot, const std::string& file, int, bool inBattle) {
     auto it = channels_.find(slot);
     if (it == channels_.end()) {
@@ -177,6 +183,34 @@ void MusicLib::setVolume(const std::string& prefix, int volume) {
         channel.volume = clamped;
         if (channel.sound) {
             channel.sound->setVolume(gainOf(clamped));
+        }
+    });
+}
+
+void MusicLib::setSlotVolume(const std::string& slot, int volume) {
+    const int clamped = clampVolume(volume);
+    forSlot(slot, [clamped](SoundChannel& channel) {
+        channel.volume = clamped;
+        if (channel.sound) channel.sound->setVolume(gainOf(clamped));
+    });
+}
+
+void MusicLib::setSlotMute(const std::string& slot, bool mute, bool battle) {
+    forSlot(slot, [mute, battle](SoundChannel& channel) {
+        if (battle) {
+            channel.battleMute = mute;
+            return;
+        }
+        channel.mute = mute;
+        if (channel.sound) channel.sound->setIsPaused(mute);
+    });
+}
+
+void MusicLib::stopSlot(const std::string& slot) {
+    forSlot(slot, [](SoundChannel& channel) {
+        if (channel.sound) {
+            channel.sound->stop();
+            channel.sound.reset();
         }
     });
 }

@@ -46,6 +46,10 @@ public:
     void setVolume(const std::string& prefix, int volume);
     int getVolume(const std::string& slot) const;  // 0 for a slot not in the table
     void setMute(const std::string& prefix, bool mute, bool battle);
+    // The same on exactly one slot: "vai" never reaches "vaika".
+    void setSlotVolume(const std::string& slot, int volume);
+    void setSlotMute(const std::string& slot, bool mute, bool battle);
+    void stopSlot(const std::string& slot);
     bool isMute(const std::string& slot) const;  // true for a slot not in the table
     // Pauses or resumes the sounds; a muted sound stays paused.
     void setPaused(const std::string& prefix, bool paused);
@@ -62,6 +66,8 @@ private:
     void loadChannels();
     template <class Fn>
     void forEach(const std::string& prefix, Fn fn);
+    template <class Fn>
+    void forSlot(const std::string& slot, Fn fn);
 
     std::unique_ptr<audio::Engine> engine_;
     std::map<std::string, SoundChannel> channels_;

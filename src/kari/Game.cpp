@@ -1,0 +1,103 @@
+#include "kari/Game.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "core/FlagValue.h"
+#include "core/Globals.h"
+#include "core/MersenneTwister.h"
+#include "core/SceneBase.h"
+#include "core/StringUtil.h"
+#include "core/TextProperty.h"
+#include "graphics/DirectGraphic.h"
+#include "input/InputDevice.h"
+#include "kari/GameCommand.h"
+#include "kari/GameSaveBlock.h"
+#include "kari/Kari.h"
+#include "kari/Mikata.h"
+#include "scenes/CGEventPart.h"
+#include "scenes/OptionPart.h"
+#include "scenes/StaffPart.h"
+#include "scenes/TitlePart.h"
+
+namespace {
+
+constexpr int kFirstAdventurer = 1;
+
+}  // namespace
+
+Game::Game(SceneBase* scene, InputDevice* input, DirectGraphic& graphics, ScriptEngine* engine)
+    : m_scene(scene), m_input(input), m_graphics(graphics), m_engine(engine) {
+    m_random = std::make_unique<MersenneTwister>(static_cast<std::uint32_t>(std::time(nullptr)));
+    m_config = g_config;
+    if (m_config) m_config->addListener(this);
+    if (m_engine) m_engine->setOuter(this);
+    // LATER: the script host's text window and the host itself listen to the
+    // store here, once the script host exists.
+    m_kari = std::make_unique<Kari>(m_random.get(), *g_flagValue);
+    m_command = std::make_unique<GameCommand>(*m_kari, m_scene);
+    m_saveBlock = std::make_unique<GameSaveBlock>(*m_kari, *g_flagValue);
+    registerParts();
+    m_scene->changeScenePart("title");
+    giveStartingParty(*m_kari);
+    if (m_input) m_input->loadKeyCodeNames();
+}
+
+Game::~Game() {
+    // The store outlives the game: it must not call a deleted listener.
+    if (m_config) m_config->removeListener(this);
+    if (m_engine) m_engine->setOuter(nullptr);
+}
+
+void Game::registerParts() {
+    m_scene->addScenePart("title", new TitlePart(m_graphics, m_input, m_scene, this));
+    m_scene->addScenePart("cgevent", new CGEventPart(m_graphics, m_scene, m_input));
+    // LATER: "dungeon", "battle", "gakuen", "shop", "clearquest" and
+    // "statuspart" join here, in this order, with their scene parts.
+    m_scene->addScenePart("staff", new StaffPart(m_graphics, m_input, m_scene));
+}
+
+int Game::command(ScriptEngine* engine, OuterDebug* debug, const std::string& word,
+                  const std::vector<std::string>& args) {
+    return m_command->command(engine, debug, word, args);
+}
+
+int Game::saveData(std::vector<char>& out, Logger* log) { return m_saveBlock->saveData(out, log); }
+
+int Game::loadData(BinaryReader& reader, int version, Logger* log) {
+    auto* options = dynamic_cast<OptionPart*>(m_scene->getScenePart("optionpart"));
+    m_saveBlock->setDataFileChecked(options != nullptr && options->isHadakaValid());
+    m_saveBlock->loadData(reader, version, log);
+    return 0;
+}
+
+bool Game::onPropertyChanged(const std::string& section, const std::string& key, int value) {
+    if (section != "game") return true;
+    if (key == "difficulty") {
+        m_kari->setDifficulty(value);
+    } else if (key == "minimap") {
+        m_minimapScale = value;
+        // LATER: the dungeon's overview map takes the scale 1 / value when value is not 0.
+    }
+    return true;
+}
+
+std::string Game::getSaveComment() {
+    const int episode = g_flagValue ? g_flagValue->getInt(kEpisodeValue) : 0;
+    const Mikata* first = m_kari->getMikata(kFirstAdventurer);
+    const int level = first ? first->level : 0;
+    std::string gold;
+    intToGroupedText(m_kari->getGold(), gold, false);
+    char text[128];
+    std::snprintf(text, sizeof text, "%d話　レベル%d\nＧＯＬＤ%s", episode, level, gold.c_str());
+    return text;
+}
+
+int Game::openStatus() {
+    if (!m_scene->isMenuEnable() || m_input == nullptr) return 0;
+    if (m_input->checkB() != BUTTON_RELEASED && m_input->mouseRight != BUTTON_RELEASED) return 0;
+    m_input->clear();
+    m_graphics.storeScreen();
+    m_scene->changeSubPart("statuspart");
+    return 1;
+}
