@@ -13,7 +13,7 @@
 
 namespace {
 
-using gfxtest::GraphicsEnv;
+using testsupport::GraphicsEnv;
 
 class ContentKari : public OuterSpineChara {
 public:

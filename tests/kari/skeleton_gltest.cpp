@@ -7,7 +7,7 @@
 
 namespace {
 
-using gfxtest::GraphicsEnv;
+using testsupport::GraphicsEnv;
 
 constexpr int kW = 1280;
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-using gfxtest::GraphicsEnv;
+using testsupport::GraphicsEnv;
 
 class SkeletonWrapper : public ::testing::Test {
 protected:
@@ -148,7 +148,7 @@ TEST_F(SkeletonWrapper, UnsupportedAndAdditiveSlotsShowTheirBoxOnce) {
 }
 
 TEST_F(SkeletonWrapper, AnOverridePictureServesEveryPage) {
-    env.writePng("sprite", "chara_2.png", gfxtest::solid(64, 64, 0xFF0000FF), 64, 64);
+    env.writePng("sprite", "chara_2.png", testsupport::solid(64, 64, 0xFF0000FF), 64, 64);
     auto s = make("chara", "chara_2.png");
     s->getSkeleton().updateWorldTransform();
     const auto draws = drawOnce(*s);

@@ -12,7 +12,7 @@
 
 namespace {
 
-using gfxtest::GraphicsEnv;
+using testsupport::GraphicsEnv;
 
 // Every animation turns the arm; durations in seconds (60 updates a second at speed 1).
 std::string heroJson() {
@@ -113,7 +113,7 @@ protected:
         ASSERT_TRUE(env.start(&error)) << error;
         spinetest::writeCharacter(env, "hero", heroJson());
         spinetest::writeCharacter(env, "chara", spinetest::skeletonJson());
-        env.writePng("sprite", "hero_2.png", gfxtest::solid(64, 64, 0xFF8080FF), 64, 64);
+        env.writePng("sprite", "hero_2.png", testsupport::solid(64, 64, 0xFF8080FF), 64, 64);
         const std::string ini = kSpineIni;
         env.writeFile("data", "spine.ini", std::vector<uint8_t>(ini.begin(), ini.end()));
         SpineChara::forgetSettings();

@@ -93,12 +93,12 @@ inline std::string skeletonJson(const std::string& extraSlots = "", const std::s
 })";
 }
 
-inline void writeCharacter(gfxtest::GraphicsEnv& env, const std::string& base, const std::string& json) {
+inline void writeCharacter(testsupport::GraphicsEnv& env, const std::string& base, const std::string& json) {
     env.writeFile("sprite", base + ".json", std::vector<uint8_t>(json.begin(), json.end()));
     const std::string atlas = kAtlas;
     env.writeFile("sprite", base + ".atlas", std::vector<uint8_t>(atlas.begin(), atlas.end()));
-    env.writePng("sprite", "red.png", gfxtest::solid(64, 64, kRed), 64, 64);
-    env.writePng("sprite", "green.png", gfxtest::solid(64, 64, kGreen), 64, 64);
+    env.writePng("sprite", "red.png", testsupport::solid(64, 64, kRed), 64, 64);
+    env.writePng("sprite", "green.png", testsupport::solid(64, 64, kGreen), 64, 64);
 }
 
 }  // namespace spinetest
