@@ -117,12 +117,8 @@ TEST_F(SavePartTest, ADamagedSaveIsListedAsBrokenAndNotLoaded) {
     open(true);
     ASSERT_TRUE(part->saveOrLoad(true, 1, ""));
     const std::filesystem::path file = saveFolder / "save_1.dat";
-    {
-        // The only block is "save": its end marker is the file's last four bytes.
-        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(-4, std::ios::end);
-        f.write("\0\0\0\0", 4);
-    }
+    // The only block is "save": cut into it, so that it runs past the end of the file.
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) - 8);
     part->dispose();
     open(false);
     EXPECT_EQ(part->getSlot(1).state, SaveSlotState::Broken);
