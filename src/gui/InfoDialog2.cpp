@@ -1,0 +1,96 @@
+#include "gui/InfoDialog2.h"
+
+#include "core/Logger.h"
+#include "graphics/FreeTypeTexture.h"
+#include "graphics/ImageLayer.h"
+#include "gui/YesNoDialog.h"
+#include "input/InputDevice.h"
+
+namespace {
+constexpr const char* kDefaultPicture = "dialog.png";
+constexpr int kTextureSize = 512;
+constexpr int kTextTop = 40;
+}  // namespace
+
+InfoDialog2::InfoDialog2(const GuiContext& gui) : DragBase(gui.input), AfterMoveMousePosition(gui.input), m_gui(gui) {
+    setImages("", "");
+}
+
+InfoDialog2::~InfoDialog2() {
+    Logger::print(&g_mainLog, "InfoDialog2 destruct start");
+    closeText();
+    ImageLayer& images = m_gui.images;
+    images.removeImage(m_default);
+    images.removeImage(m_extra1);
+    images.removeImage(m_extra2);
+    Logger::print(&g_mainLog, "InfoDialog2 destruct end");
+}
+
+void InfoDialog2::setImages(const std::string& extra1, const std::string& extra2) {
+    ImageLayer& images = m_gui.images;
+    const bool wasCurrent = m_current == m_default;
+    images.removeImage(m_default);
+    m_default = images.addImage(kDefaultPicture, 0, 0, nullptr, 0);
+    if (wasCurrent) m_current = m_default;
+    auto slot = [&](int& image, std::string& name, const std::string& file) {
+        name = file;
+        images.removeImage(image);
+        image = file.empty() ? -1 : images.addImage(file, 0, 0, nullptr, 0);
+    };
+    slot(m_extra1, m_extra1Name, extra1);
+    slot(m_extra2, m_extra2Name, extra2);
+}
+
+bool InfoDialog2::open(const std::string& text, int fontSize) {
+    m_message = text;
+    m_fontSize = fontSize;
+    m_gui.input.clear();
+    FreeTypeTexture::releaseInstance(m_text);
+    m_text = FreeTypeTexture::getInstance(fontSize, __FILE__, __LINE__, kTextureSize, 1, 0xFF000000, 0xFFFFFFFF);
+    m_textWidth = dialogTextWidth(text, fontSize);
+    m_width = m_current != -1 ? m_gui.images.getImageWidth(m_current) : 0;
+    m_height = m_current != -1 ? m_gui.images.getImageHeight(m_current) : 0;
+    setPosition((kScreenWidth - m_width) / 2, (kScreenHeight - m_height) / 2);
+    isOpen = true;
+    enableDrag();
+    return true;
+}
+
+void InfoDialog2::setPosition(int x, int y) {
+    m_x = x;
+    m_y = y;
+    m_textX = x + (m_width - m_textWidth) / 2;
+    m_textY = y + kTextTop;
+}
+
+void InfoDialog2::closeText() {
+    FreeTypeTexture::releaseInstance(m_text);
+    m_text = nullptr;
+}
+
+void InfoDialog2::update() {
+    if (!isOpen || updateDrag()) return;
+    InputDevice& in = m_gui.input;
+    if (in.mouseLeft == BUTTON_RELEASED || in.checkA() == BUTTON_RELEASED) {
+        in.clear();
+        closeText();
+        isOpen = false;
+        resetDrag();
+    }
+}
+
+void InfoDialog2::draw() {
+    if (!isOpen) return;
+    if (m_current != -1) m_gui.images.drawImageAt(m_current, m_x, m_y);
+    if (m_text) {
+        m_text->addString(m_textX, m_textY, m_message.c_str(), -1, 0);
+        m_text->draw();
+    }
+}
+
+std::unique_ptr<InfoDialog2> createInfoDialog(const GuiContext& gui, const std::string& text, int fontSize) {
+    auto dialog = std::make_unique<InfoDialog2>(gui);
+    dialog->useDefaultBackground();
+    dialog->open(text, fontSize);
+    return dialog;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// A question answered yes or no through two picture buttons; the mouse, the
+// arrow keys and the decide key choose. Cancel does nothing here: the right
+// button only moves the focus to no.
+#include <memory>
+#include <string>
+
+#include "gui/AfterMoveMousePosition.h"
+#include "gui/Button.h"
+#include "gui/DragBase.h"
+#include "gui/GuiContext.h"
+
+class FreeTypeTexture;
+
+class YesNoDialog : public DragBase, public AfterMoveMousePosition {
+public:
+    enum Answer : int { ANSWER_NONE = 0, ANSWER_YES = 1, ANSWER_NO = 2 };
+    static constexpr uint32_t kPlainBoxColor = 0xE0203050;
+
+    YesNoDialog(const GuiContext& gui, const std::string& background, const std::string& yesNormal,
+                const std::string& yesPressed, const std::string& yesHover, const std::string& noNormal,
+                const std::string& noPressed, const std::string& noHover);
+    ~YesNoDialog() override;
+
+    // Empty: no background picture (a plain box is drawn instead).
+    void setBackground(const std::string& file);
+    void setYesButton(const std::string& normal, const std::string& pressed, const std::string& hover);
+    void setNoButton(const std::string& normal, const std::string& pressed, const std::string& hover);
+    bool setMessage(const std::string& text, int fontSize);
+    int update();
+    void close();
+    void draw();
+
+    void setPosition(int x, int y) override;
+    int getX() const override { return m_x; }
+    int getY() const override { return m_y; }
+    int getWidth() const override { return m_width; }
+    int getHeight() const override { return m_height; }
+
+    Button& getYesButton() { return *m_yes; }
+    Button& getNoButton() { return *m_no; }
+    int getTextX() const { return m_textX; }
+    int getTextY() const { return m_textY; }
+    int getTextWidth() const { return m_textWidth; }
+    const std::string& getMessage() const { return m_message; }
+
+    bool open = false;
+    int focus = ANSWER_YES;
+    int value = 0;  // the owner's
+
+private:
+    int answer(int result);
+    void moveCursorTo(const Button& b, bool centre);
+
+    GuiContext m_gui;
+    int m_x = 0, m_y = 0, m_width = 0, m_height = 0;
+    int m_background = -1;
+    std::string m_backgroundName;
+    std::unique_ptr<Button> m_yes, m_no;
+    std::string m_message;
+    int m_fontSize = 24;
+    int m_textWidth = 0;
+    int m_textX = 0, m_textY = 0;
+    FreeTypeTexture* m_text = nullptr;
+};
+
+// A question on "dialog.png" with the "button_yes" and "button_no" pictures, already open.
+std::unique_ptr<YesNoDialog> createYesNoDialog(const GuiContext& gui, const std::string& text, int fontSize);
+// Bytes of the longest line x font size / 2.
+int dialogTextWidth(const std::string& text, int fontSize);
