@@ -8,6 +8,9 @@ ROOT=$(pwd)
 
 scripts/deps.sh
 
+echo "== layers"
+scripts/check_layers.sh
+
 JOBS=$(nproc)
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export LIBGL_ALWAYS_SOFTWARE=1

@@ -8,7 +8,8 @@ class NovelPart;
 class ScenePart;
 
 // Everything the scene object offers to the scene parts, the game object and
-// the script host. Scene is the one implementation.
+// the script host: the layers below the composition root know the scene
+// object only through this. Scene (src/app) is the one implementation.
 class SceneBase {
 public:
     virtual ~SceneBase() {}
@@ -33,6 +34,8 @@ public:
     virtual void autoSave() = 0;
     virtual void setReboot(bool reboot) = 0;
     virtual bool isReboot() = 0;
+    // Returns to the title: disposes every part and runs init again.
+    virtual void reboot() = 0;
     virtual void showManual(int id, int page, bool force) = 0;
     virtual void addScenePart(const std::string& name, ScenePart* part) = 0;
     virtual void disposeNowPart() = 0;

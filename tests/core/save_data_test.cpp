@@ -15,7 +15,7 @@
 #include "core/ScenePart.h"
 #include "platform/MessageBox.h"
 #include "support/core_a_support.h"
-#include "support/engine_support.h"
+#include "support/core/engine_support.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "graphics/VertexDraw.h"
 #include "graphics/WindowImageDraw.h"
 #include "platform/gfx/Image.h"
-#include "support/gfx_support.h"
+#include "support/media/graphics_env.h"
 
 using namespace gfx;
 using gfxtest::GraphicsEnv;

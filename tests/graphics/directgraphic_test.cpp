@@ -9,7 +9,7 @@
 #include "graphics/D3DFont.h"
 #include "platform/MessageBox.h"
 #include "platform/Encoding.h"
-#include "support/gfx_support.h"
+#include "support/media/graphics_env.h"
 
 using namespace gfx;
 using gfxtest::GraphicsEnv;

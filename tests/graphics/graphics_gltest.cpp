@@ -12,7 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/ScreenPack.h"
-#include "support/gfx_support.h"
+#include "support/media/graphics_env.h"
 
 using namespace gfx;
 using gfxtest::GraphicsEnv;

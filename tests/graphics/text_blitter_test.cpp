@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "graphics/GlyphBlitter.h"
-#include "support/text_support.h"
+#include "support/media/text_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "graphics/D3DFont.h"
 #include "graphics/FreeType.h"
-#include "support/text_support.h"
+#include "support/media/text_support.h"
 
 using texttest::GuardedSurface;
 

@@ -13,9 +13,10 @@
 #include "input/IMEManager.h"
 #include "input/InputDevice.h"
 #include "input/InputTextView.h"
-#include "support/gfx_support.h"
-#include "support/input_support.h"
-#include "support/text_support.h"
+#include "support/media/graphics_env.h"
+#include "support/media/input_frames.h"
+#include "support/platform/input_support.h"
+#include "support/media/text_support.h"
 
 class TextEntryFixture : public ::testing::Test {
 protected:

@@ -6,8 +6,8 @@
 
 #include "graphics/FreeTypeTexture.h"
 #include "graphics/TextureEntry.h"
-#include "support/gfx_support.h"
-#include "support/text_support.h"
+#include "support/media/graphics_env.h"
+#include "support/media/text_support.h"
 
 using gfxtest::GraphicsEnv;
 

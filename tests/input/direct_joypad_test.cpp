@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "input/DirectJoypad.h"
-#include "support/input_support.h"
+#include "support/platform/input_support.h"
 
 using namespace input_support;
 

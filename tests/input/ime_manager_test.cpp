@@ -2,7 +2,7 @@
 
 #include "input/IMEManager.h"
 #include "platform/input/KeyCodes.h"
-#include "support/input_support.h"
+#include "support/platform/input_support.h"
 
 using namespace platform;
 using namespace input_support;

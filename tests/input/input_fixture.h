@@ -10,7 +10,8 @@
 #include "input/InputDevice.h"
 #include "platform/input/KeyCodes.h"
 #include "support/core_a_support.h"
-#include "support/input_support.h"
+#include "support/media/input_frames.h"
+#include "support/platform/input_support.h"
 
 class InputFixture : public ::testing::Test {
 protected:

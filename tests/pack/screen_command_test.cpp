@@ -9,7 +9,7 @@
 #include "ScreenCommand.h"
 #include "platform/gfx/Image.h"
 #include "support/core_a_support.h"
-#include "support/gfx_support.h"
+#include "support/platform/gfx_support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The sound engine over the system mixer, heard through SDL's "disk" driver
 // (which writes the mixed output to a file) and the silent "dummy" driver.
 #include "platform/audio/Engine.h"
-#include "support/audio_support.h"
+#include "support/platform/audio_support.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Matrix.h"
-#include "support/gfx_support.h"
+#include "support/platform/gfx_support.h"
 
 using namespace gfx;
 

@@ -7,7 +7,7 @@
 #include "platform/gfx/Matrix.h"
 #include "platform/gfx/PixelFormat.h"
 #include "platform/gfx/RecordingDevice.h"
-#include "support/gfx_support.h"
+#include "support/platform/gfx_support.h"
 
 using namespace gfx;
 

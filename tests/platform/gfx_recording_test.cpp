@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gfx/RecordingDevice.h"
-#include "support/gfx_support.h"
+#include "support/platform/gfx_support.h"
 
 using namespace gfx;
 

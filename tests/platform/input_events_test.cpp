@@ -5,7 +5,7 @@
 #include "platform/input/KeyCodes.h"
 #include "platform/input/KeyboardState.h"
 #include "platform/input/PointerState.h"
-#include "support/input_support.h"
+#include "support/platform/input_support.h"
 
 using namespace platform;
 using namespace input_support;

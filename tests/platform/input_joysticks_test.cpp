@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/Joysticks.h"
-#include "support/input_support.h"
+#include "support/platform/input_support.h"
 
 using namespace platform;
 using namespace input_support;

@@ -9,7 +9,7 @@
 #include "core/FileManager.h"
 #include "core/TextProperty.h"
 #include "platform/Resource.h"
-#include "support/audio_support.h"
+#include "support/platform/audio_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // driver, playing sounds packed in an archive.
 #include "PackWriter.h"
 #include "sound_world.h"
-#include "support/audio_support.h"
+#include "support/platform/audio_support.h"
 
 namespace {
 

@@ -10,9 +10,6 @@
 
 #include "platform/input/InputEvent.h"
 
-class InputDevice;
-class IMEManager;
-
 namespace input_support {
 
 // SDL with events, video (the test's driver) and joysticks, started once per
@@ -39,25 +36,6 @@ void pushTextEditing(const std::string& utf8, int start, int length);
 void pump(const std::function<void(const platform::InputEvent&)>& sink);
 // Translates the waiting events and returns them.
 std::vector<platform::InputEvent> drain();
-
-// The program clock under the test's control, from 0 at the start of the
-// scope; the system clock comes back at its end.
-class TestClock {
-public:
-    TestClock();
-    ~TestClock();
-    TestClock(const TestClock&) = delete;
-    TestClock& operator=(const TestClock&) = delete;
-    // Moves the clock on and updates the program timer.
-    void advance(double ms);
-    // The program timer's time.
-    static int now();
-};
-
-// One pass of the main loop at 30 frames a second: the waiting events go to
-// the input device (and the text entry), then the polls and the short-cut
-// dispatch, then the clock moves on by one frame.
-void stepFrame(TestClock& clock, InputDevice& input, IMEManager* ime = nullptr, double ms = 1000.0 / 30.0);
 
 // The SDL axis value that reads as the given position in -1000..1000.
 Sint16 axisFor(int position);

@@ -1,5 +1,5 @@
 // The scene's registry, its part stack, its state bytes and its save block.
-#include "core/Scene.h"
+#include "app/Scene.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include "core/Globals.h"
 #include "core/Logger.h"
 #include "core/ScenePart.h"
-#include "core/WindowManager.h"
+#include "app/WindowManager.h"
 
 namespace {
 // The order in which the state bytes are written to the "scene" block.

@@ -1,6 +1,6 @@
 // The window manager and the main loop. Part of the composition root: it owns
 // the device and the input device and drives them every frame.
-#include "core/WindowManager.h"
+#include "app/WindowManager.h"
 
 #include <algorithm>
 #include <thread>

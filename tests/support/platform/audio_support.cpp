@@ -1,4 +1,4 @@
-#include "support/audio_support.h"
+#include "support/platform/audio_support.h"
 
 #include <gtest/gtest.h>
 

@@ -17,16 +17,17 @@
 #include "core/FileManager.h"
 #include "core/Globals.h"
 #include "core/SaveData.h"
-#include "core/Scene.h"
+#include "app/Scene.h"
 #include "core/SaveData.h"
 #include "graphics/ChangePart.h"
 #include "graphics/D3DFont.h"
 #include "sound/MusicLib.h"
 #include "graphics/ImageLayer.h"
 #include "graphics/TextureEntry.h"
-#include "support/engine_support.h"
-#include "support/gfx_support.h"
-#include "support/input_support.h"
+#include "support/core/engine_support.h"
+#include "support/media/graphics_env.h"
+#include "support/media/input_frames.h"
+#include "support/platform/input_support.h"
 
 namespace {
 

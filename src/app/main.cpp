@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/Logger.h"
-#include "core/Scene.h"
-#include "core/Startup.h"
-#include "core/WindowManager.h"
+#include "app/Scene.h"
+#include "app/Startup.h"
+#include "app/WindowManager.h"
 #include "core/Globals.h"
 #include "platform/Encoding.h"
 

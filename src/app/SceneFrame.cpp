@@ -3,7 +3,7 @@
 // commands, the overlays and the quick and automatic saves. Part of the
 // composition root (see SceneSetup.cpp): it drives the device, the image
 // registry and the input device.
-#include "core/Scene.h"
+#include "app/Scene.h"
 
 #include "core/FileManager.h"
 #include "core/FlagValue.h"
@@ -13,7 +13,7 @@
 #include "core/SaveData.h"
 #include "core/ScenePart.h"
 #include "core/TextProperty.h"
-#include "core/WindowManager.h"
+#include "app/WindowManager.h"
 #include "graphics/ChangePart.h"
 #include "graphics/DirectGraphic.h"
 #include "graphics/FpsDraw.h"

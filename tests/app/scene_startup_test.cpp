@@ -9,8 +9,8 @@
 #include "core/Application.h"
 #include "core/Globals.h"
 #include "core/Logger.h"
-#include "core/Startup.h"
-#include "core/WindowManager.h"
+#include "app/Startup.h"
+#include "app/WindowManager.h"
 #include "support/core_a_support.h"
 
 namespace {

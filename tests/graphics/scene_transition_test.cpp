@@ -8,8 +8,9 @@
 #include "core/Globals.h"
 #include "graphics/ChangePart.h"
 #include "graphics/ImageLayer.h"
-#include "support/gfx_support.h"
-#include "support/input_support.h"
+#include "support/media/graphics_env.h"
+#include "support/media/input_frames.h"
+#include "support/platform/input_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "support/text_support.h"
+#include "support/media/text_support.h"
 
 #include <cstdio>
 #include <cstring>

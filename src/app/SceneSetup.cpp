@@ -10,7 +10,7 @@
 // "save" and "game".
 #include <thread>
 
-#include "core/Scene.h"
+#include "app/Scene.h"
 
 #include "core/Application.h"
 #include "core/DebugPrint.h"
@@ -23,7 +23,7 @@
 #include "core/SaveData.h"
 #include "core/ScenePart.h"
 #include "core/TextProperty.h"
-#include "core/WindowManager.h"
+#include "app/WindowManager.h"
 #include "graphics/ChangePart.h"
 #include "graphics/D3DFont.h"
 #include "graphics/DirectGraphic.h"

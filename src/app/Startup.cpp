@@ -1,7 +1,7 @@
 // Start-up and shut-down of the program, in the system's fixed order. Like the
 // scene's set-up this is part of the composition root: it makes the window
 // manager, which owns the device and the input device.
-#include "core/Startup.h"
+#include "app/Startup.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +17,7 @@
 #include "core/PathUtil.h"
 #include "core/StringUtil.h"
 #include "core/TextProperty.h"
-#include "core/WindowManager.h"
+#include "app/WindowManager.h"
 #include "graphics/DirectGraphic.h"
 #include "platform/InstanceLock.h"
 #include "platform/Window.h"

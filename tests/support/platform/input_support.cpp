@@ -1,14 +1,10 @@
-#include "support/input_support.h"
+#include "support/platform/input_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "core/Timer.h"
-#include "input/IMEManager.h"
-#include "input/InputDevice.h"
-#include "platform/Clock.h"
 #include "platform/input/KeyCodes.h"
 
 namespace input_support {
@@ -126,38 +122,6 @@ std::vector<platform::InputEvent> drain() {
     std::vector<platform::InputEvent> out;
     pump([&](const platform::InputEvent& e) { out.push_back(e); });
     return out;
-}
-
-namespace {
-double g_testMs = 0;
-std::uint32_t testClockSource() { return std::uint32_t(g_testMs); }
-}  // namespace
-
-TestClock::TestClock() {
-    g_testMs = 0;
-    platform::setClockSource(&testClockSource);
-    g_timer.update();
-}
-
-TestClock::~TestClock() { platform::setClockSource(nullptr); }
-
-void TestClock::advance(double ms) {
-    g_testMs += ms;
-    g_timer.update();
-}
-
-int TestClock::now() { return int(g_timer.getTime()); }
-
-void stepFrame(TestClock& clock, InputDevice& input, IMEManager* ime, double ms) {
-    pump([&](const platform::InputEvent& e) {
-        input.onEvent(e);
-        if (ime) ime->onEvent(e);
-    });
-    input.updateKeyboard();
-    input.updateMouse();
-    input.updateJoypad();
-    input.dispatchShortCuts();
-    clock.advance(ms);
 }
 
 Sint16 axisFor(int position) {

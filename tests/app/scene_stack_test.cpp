@@ -8,10 +8,10 @@
 #include "core/BinaryReader.h"
 #include "core/Globals.h"
 #include "core/SaveData.h"
-#include "core/Scene.h"
+#include "app/Scene.h"
 #include "core/TextProperty.h"
 #include "support/core_a_support.h"
-#include "support/engine_support.h"
+#include "support/core/engine_support.h"
 
 namespace {
 

@@ -35,10 +35,9 @@ struct PartStackEntry {
 // the scene's short-cut keys and system commands, and writes and reads the
 // "scene" block of a save.
 //
-// The scene sits in the core layer, but its set-up (SceneSetup.cpp) and its
-// frame (SceneFrame.cpp) are the composition root of the program: they make
-// and drive the objects of the graphics, input and sound layers. Every other
-// file of the scene uses the core layer only.
+// The scene is part of the composition root: its set-up (SceneSetup.cpp) and
+// its frame (SceneFrame.cpp) make and drive the objects of every layer below.
+// Those layers reach it only through SceneBase.
 class MusicLib;
 struct TextureEntry;
 
@@ -130,8 +129,7 @@ public:
         return true;
     }
 
-    // Returns to the title: disposes every part and runs init again.
-    void reboot();
+    void reboot() override;
     void showYesNo(const char* text, bool yesMeansReboot);
     void showInfo(const char* text);
 

@@ -1,4 +1,4 @@
-#include "support/engine_support.h"
+#include "support/core/engine_support.h"
 
 #include <filesystem>
 
