@@ -58,7 +58,8 @@ int TexturePacker::parseNumber(const char* text) {
     } else {
         for (; *text >= '0' && *text <= '9'; ++text) value = value * 10u + unsigned(*text - '0');
     }
-    return negative ? -int(value) : int(value);
+    // Negated in unsigned arithmetic: "-0x80000000" must not overflow.
+    return int(negative ? 0u - value : value);
 }
 
 bool TexturePacker::parseSheet(const char* text, std::size_t size, int textureWidth, int textureHeight,

@@ -96,9 +96,9 @@ TEST_F(DialogTest, HeldPressDragsAndItsReleaseAnswersNothing) {
     poll(*q);
     EXPECT_EQ(q->getX(), 400 + 50);
     EXPECT_EQ(q->getY(), 240 - 30);
-    move(gx + 2000, gy);  // would leave the screen: stays
+    move(gx + 50, gy + 300);  // its bottom would pass 720: it stays
     poll(*q);
-    EXPECT_EQ(q->getX(), 450);
+    EXPECT_EQ(q->getY(), 210);
     move(gx + 60, gy - 30);
     release(gx + 60, gy - 30);
     frame();

@@ -21,9 +21,10 @@
 #include "platform/input/KeyCodes.h"
 #include "sound/MusicLib.h"
 #include "support/core_a_support.h"
-#include "support/gfx_support.h"
-#include "support/input_support.h"
-#include "support/text_support.h"
+#include "support/media/graphics_env.h"
+#include "support/media/input_frames.h"
+#include "support/platform/input_support.h"
+#include "support/media/text_support.h"
 
 using namespace platform;
 

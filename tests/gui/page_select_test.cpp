@@ -4,7 +4,7 @@
 #include "gui/PageSelectDialog.h"
 #include "gui/TexturePackerGUI.h"
 #include "gui_fixture.h"
-#include "support/input_support.h"
+#include "support/platform/input_support.h"
 
 namespace {
 

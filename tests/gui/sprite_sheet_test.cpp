@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "gui/TexturePacker.h"
@@ -65,7 +66,7 @@ TEST(SpriteSheetFormat, FramesFromATableOfSprites) {
 
 TEST(SpriteSheetFormat, NumbersAndMalformedSheets) {
     const std::pair<const char*, int> numbers[] = {{"12", 12},  {"-7", -7}, {"0x1F", 31}, {"0XfF", 255},
-                                                   {"-0x10", -16}, {"", 0},   {"9px", 9},   {"abc", 0}};
+                                                   {"-0x10", -16}, {"", 0},   {"9px", 9},   {"abc", 0}, {"-0x80000000", INT32_MIN}};
     for (const auto& [text, value] : numbers) EXPECT_EQ(TexturePacker::parseNumber(text), value) << text;
     EXPECT_EQ(TexturePacker::parseNumber(nullptr), 0);
 
