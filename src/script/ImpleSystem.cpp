@@ -1,11 +1,10 @@
 #include "script/ImpleSystem.h"
 
 #include "core/SceneBase.h"
-#include "core/WindowManager.h"
 
 void ImpleSystem::getScreenSize(int* width, int* height) {
-    *width = WindowManager::kScreenWidth;
-    *height = WindowManager::kScreenHeight;
+    *width = kScreenWidth;
+    *height = kScreenHeight;
 }
 
 void ImpleSystem::goTitle() {

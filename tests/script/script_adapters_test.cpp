@@ -11,7 +11,7 @@
 #include "script/ImpleImage.h"
 #include "script/ImpleSystem.h"
 #include "script/ImpleValue.h"
-#include "support/gfx_support.h"
+#include "support/media/graphics_env.h"
 
 using gfxtest::GraphicsEnv;
 

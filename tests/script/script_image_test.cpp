@@ -3,7 +3,8 @@
 #include "ScriptFakes.h"
 #include "core/BinaryReader.h"
 #include "script/ScriptImage.h"
-#include "support/input_support.h"
+#include "support/media/input_frames.h"
+#include "support/platform/input_support.h"
 
 using namespace scripttest;
 
