@@ -28,7 +28,8 @@ struct Fixture {
         pack::Bytes noise(kSize);
         for (auto& b : noise) b = static_cast<unsigned char>(gen());
         pack::Bytes text(kSize);
-        for (std::size_t i = 0; i < kSize; ++i) text[i] = static_cast<unsigned char>("scenario line "[i % 14] + (gen() % 4 == 0));
+        for (std::size_t i = 0; i < kSize; ++i)
+            text[i] = static_cast<unsigned char>("scenario line "[i % 14] + (gen() % 4 == 0));
         write(dir / "stored.bin", noise);
         write(dir / "text.bin", text);
         write(dir / "loose" / "big.bin", noise);
@@ -49,7 +50,8 @@ struct Fixture {
         std::filesystem::remove_all(dir, ec);
     }
     static void write(const std::filesystem::path& p, const pack::Bytes& b) {
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     }
 };
 
@@ -79,8 +81,7 @@ void BM_StreamInBlocks(benchmark::State& state) {
     for (auto _ : state) {
         std::size_t size = 0;
         auto handle = f.files->openHandle("pack", "stored.bin", size);
-        while (handle->read(block.data(), block.size()) != 0) {
-        }
+        while (handle->read(block.data(), block.size()) != 0) {}
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kSize);
 }

@@ -121,11 +121,13 @@ void BM_VertexBatchFrame(benchmark::State& state) {
 // The same quads with nothing but OpenGL: one program, one buffer, one draw into
 // a 2048 x 2048 framebuffer, then a full-screen copy like the frame's composition.
 void BM_RawOpenGlFrame(benchmark::State& state) {
-    const char* vs = "#version 330 core\nlayout(location=0) in vec4 p; layout(location=1) in vec4 c;"
-                     "layout(location=2) in vec2 t; out vec2 vt; out vec4 vc;"
-                     "void main(){ vt=t; vc=c; gl_Position=vec4((p.xy+0.5)/vec2(1280.0,720.0)*2.0-1.0,0.0,1.0);}";
-    const char* fs = "#version 330 core\nin vec2 vt; in vec4 vc; uniform sampler2D s; out vec4 o;"
-                     "void main(){ o = texture(s, vt) * vc; }";
+    const char* vs =
+        "#version 330 core\nlayout(location=0) in vec4 p; layout(location=1) in vec4 c;"
+        "layout(location=2) in vec2 t; out vec2 vt; out vec4 vc;"
+        "void main(){ vt=t; vc=c; gl_Position=vec4((p.xy+0.5)/vec2(1280.0,720.0)*2.0-1.0,0.0,1.0);}";
+    const char* fs =
+        "#version 330 core\nin vec2 vt; in vec4 vc; uniform sampler2D s; out vec4 o;"
+        "void main(){ o = texture(s, vt) * vc; }";
     auto compile = [](GLenum kind, const char* src) {
         GLuint sh = glCreateShader(kind);
         glShaderSource(sh, 1, &src, nullptr);
@@ -146,7 +148,8 @@ void BM_RawOpenGlFrame(benchmark::State& state) {
     GLuint tex, target, fbo, vao, vbo;
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTexture, kTexture, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, img.data.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTexture, kTexture, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                 img.data.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -166,7 +169,8 @@ void BM_RawOpenGlFrame(benchmark::State& state) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(gfx::ScreenVertex), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(gfx::ScreenVertex), reinterpret_cast<void*>(16));
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(gfx::ScreenVertex),
+                          reinterpret_cast<void*>(16));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(gfx::ScreenVertex), reinterpret_cast<void*>(20));
     for (int i = 3; i < 10; ++i) glDisableVertexAttribArray(GLuint(i));

@@ -144,8 +144,7 @@ static void BM_RunScript(benchmark::State& state) {
     int64_t lines = 0;
     for (auto _ : state) {
         engine.loadScript("bench.scr", true);
-        while (engine.run() != ScriptEngine::RunEnded) {
-        }
+        while (engine.run() != ScriptEngine::RunEnded) {}
         lines += static_cast<int64_t>(engine.getReader()->lines().size());
     }
     state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);

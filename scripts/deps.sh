@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential g++ cmake ninja-build pkg-config
+  build-essential g++ cmake ninja-build pkg-config clang-format
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libpng-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libbz2-dev libpugixml-dev libboost-dev nlohmann-json3-dev

@@ -8,8 +8,9 @@ ROOT=$(pwd)
 
 scripts/deps.sh
 
-echo "== layers"
+echo "== layers and format"
 scripts/check_layers.sh
+scripts/check_format.sh
 
 JOBS=$(nproc)
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}

@@ -4,16 +4,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/WindowManager.h"
 #include "core/BinaryReader.h"
 #include "core/BinaryWriter.h"
 #include "core/Globals.h"
 #include "core/Logger.h"
 #include "core/ScenePart.h"
-#include "app/WindowManager.h"
 
 namespace {
 // The order in which the state bytes are written to the "scene" block.
-constexpr int kStateOrder[Scene::kStateBytes] = {0, 1, 2, 3, 4, 7, 5, 6};
+constexpr SceneState kStateOrder[Scene::kStateBytes] = {
+    SceneState::SaveScreenCopy, SceneState::SaveEnabled, SceneState::Flag2,         SceneState::Flag3,
+    SceneState::NewGame,        SceneState::Flag7,       SceneState::TitleShortCut, SceneState::MenuEnabled};
 }  // namespace
 
 void Scene::addScenePart(const std::string& name, ScenePart* part) {
@@ -80,9 +82,9 @@ ScenePart* Scene::changeSubPart(const std::string& name) {
 
 void Scene::pushFlags() {
     std::memcpy(m_pushedState, m_state, sizeof m_state);
-    m_state[2] = 0;
-    m_state[3] = 0;
-    m_state[4] = 0;
+    state(SceneState::Flag2) = 0;
+    state(SceneState::Flag3) = 0;
+    state(SceneState::NewGame) = 0;
 }
 
 void Scene::popFlags() { std::memcpy(m_state, m_pushedState, sizeof m_state); }
@@ -122,7 +124,7 @@ void Scene::setScriptChangeEnabled(std::uint8_t flag) {
 }
 
 int Scene::saveData(std::vector<char>& out, Logger* log) {
-    for (int index : kStateOrder) out.push_back(static_cast<char>(m_state[index]));
+    for (SceneState byte : kStateOrder) out.push_back(static_cast<char>(state(byte)));
     writeInt32(static_cast<int>(m_stack.size()), out);
     for (const PartStackEntry& entry : m_stack) {
         out.insert(out.end(), entry.name.begin(), entry.name.end());
@@ -137,9 +139,9 @@ int Scene::saveData(std::vector<char>& out, Logger* log) {
 int Scene::loadData(BinaryReader& reader, int version, Logger* log) {
     Logger::print(&g_mainLog, "Scene::loadData start");
     m_changeFlag = 0;
-    for (int index : kStateOrder) m_state[index] = reader.readByte();
-    m_state[1] = m_state[1] ? 1 : 0;
-    m_state[6] = m_state[6] ? 1 : 0;
+    for (SceneState byte : kStateOrder) state(byte) = reader.readByte();
+    state(SceneState::SaveEnabled) = state(SceneState::SaveEnabled) ? 1 : 0;
+    state(SceneState::MenuEnabled) = state(SceneState::MenuEnabled) ? 1 : 0;
     // Bytes 0 and 1 are copied into the save screen here.
 
     // The parts that the loaded state replaces: disposed below, once it is

@@ -49,6 +49,18 @@ struct NovelScene {
     NovelLoader* loader = nullptr;
 };
 
+// The scene's state bytes, all saved in the "scene" block.
+enum class SceneState : int {
+    SaveScreenCopy = 0,  // copied into the save screen; read by nothing else
+    SaveEnabled = 1,     // saving is allowed
+    Flag2 = 2,           // 1 from the constructor, cleared by pushFlags; read by nothing
+    Flag3 = 3,           // cleared by init and pushFlags; getStateFlag3
+    NewGame = 4,         // set by the title's new game; getStateFlag4
+    TitleShortCut = 5,   // the title short-cut may ask to return to the title (set only by loading)
+    MenuEnabled = 6,     // the status menu may open
+    Flag7 = 7,           // read by nothing
+};
+
 class Scene : public SceneBase, public ShortCutListener, public SaveBase, public PropertyListener {
 public:
     static constexpr int kStateBytes = 8;
@@ -75,8 +87,8 @@ public:
     void active(bool active) override;
     void setChangeFlag(std::uint8_t flag) override { m_changeFlag = flag; }
     std::uint8_t getChangeFlag() override { return m_changeFlag; }
-    std::uint8_t getStateFlag3() override { return m_state[3]; }
-    void setDelayAction(int action) override { m_delayAction = action; }
+    std::uint8_t getStateFlag3() override { return state(SceneState::Flag3); }
+    void setDelayAction(DelayAction action) override { m_delayAction = action; }
     ChangePart* getChangePart() override { return m_changePart; }
     void pushFlags() override;
     void popFlags() override;
@@ -92,18 +104,18 @@ public:
     void pushScenePart(const std::string& name, std::uint8_t flag) override;
     void popScenePart() override;
     ScenePart* changeSubPart(const std::string& name) override;
-    bool isSaveEnabled() override { return m_state[1] != 0; }
-    std::uint8_t getStateFlag4() override { return m_state[4]; }
-    bool isMenuEnable() override { return m_state[6] != 0; }
+    bool isSaveEnabled() override { return state(SceneState::SaveEnabled) != 0; }
+    std::uint8_t getStateFlag4() override { return state(SceneState::NewGame); }
+    bool isMenuEnable() override { return state(SceneState::MenuEnabled) != 0; }
     int openSavePart(bool saveMode, bool captureNow) override;
-    void setStateFlag4(std::uint8_t flag) override { m_state[4] = flag; }
-    void setMenuEnable(std::uint8_t flag) override { m_state[6] = flag; }
+    void setStateFlag4(std::uint8_t flag) override { state(SceneState::NewGame) = flag; }
+    void setMenuEnable(std::uint8_t flag) override { state(SceneState::MenuEnabled) = flag; }
     void setSaveEnabled(std::uint8_t flag) override;
     void setFlag51(std::uint8_t flag) override { m_flag51 = flag; }
     void openOptionPart(bool captureNow) override;
     void startScript(const char* fileName, int flag) override;
     void runCommand(const char* scriptText) override;
-    void systemCommand(int command) override;
+    void systemCommand(SystemCommand command) override;
     void setSaveComment(int comment) override;
     bool isNovelRunning() override;
     void setScriptChangeEnabled(std::uint8_t flag) override;
@@ -125,9 +137,7 @@ public:
 
     // PropertyListener on "config.ini"
     bool onChangeInt(const std::string& section, const std::string& key, int value) override;
-    bool onChangeString(const std::string& section, const std::string& key, const char* value) override {
-        return true;
-    }
+    bool onChangeString(const std::string& section, const std::string& key, const char* value) override { return true; }
 
     void reboot() override;
     void showYesNo(const char* text, bool yesMeansReboot);
@@ -139,7 +149,8 @@ public:
     ScenePart* getOptionOverlay() const { return m_optionOverlay; }
     ScenePart* getSaveOverlay() const { return m_saveOverlay; }
     int getSaveOverlayMode() const { return m_saveOverlayMode; }
-    int getDelayAction() const { return m_delayAction; }
+    // The delay action as the system numbers it.
+    int getDelayAction() const { return static_cast<int>(m_delayAction); }
     const std::vector<PartStackEntry>& getPartStack() const { return m_stack; }
     std::uint8_t getDrawBeneath() const { return m_drawBeneath; }
     std::uint8_t getStateByte(int index) const { return m_state[index]; }
@@ -149,6 +160,7 @@ public:
     InputDevice* getInputDevice() const { return m_input; }
 
 private:
+    std::uint8_t& state(SceneState byte) { return m_state[static_cast<int>(byte)]; }
     void clearInput();
     void drawFrameOverlays();
     void drawSavingIcon();
@@ -161,7 +173,7 @@ private:
     MersenneTwister* m_random = nullptr;
     DebugPrint* m_debugPrint = nullptr;
     FlagValue* m_flagValue = nullptr;
-    int m_delayAction = 0;
+    DelayAction m_delayAction = DelayAction::None;
     std::uint8_t m_changeFlag = 0;
     bool m_yesMeansReboot = false;
     bool m_frameUpdated = false;

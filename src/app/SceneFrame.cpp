@@ -5,6 +5,7 @@
 // registry and the input device.
 #include "app/Scene.h"
 
+#include "app/WindowManager.h"
 #include "core/FileManager.h"
 #include "core/FlagValue.h"
 #include "core/Globals.h"
@@ -13,7 +14,6 @@
 #include "core/SaveData.h"
 #include "core/ScenePart.h"
 #include "core/TextProperty.h"
-#include "app/WindowManager.h"
 #include "graphics/ChangePart.h"
 #include "graphics/DirectGraphic.h"
 #include "graphics/FpsDraw.h"
@@ -141,11 +141,11 @@ void Scene::draw() {
     if (m_optionOverlay) m_optionOverlay->draw();
     if (m_saveOverlay) m_saveOverlay->draw();
 
-    if (m_delayAction == 1 || m_delayAction == 4) {
-        const bool saveMode = m_delayAction == 1;
-        m_delayAction = 0;
+    if (m_delayAction == DelayAction::OpenSave || m_delayAction == DelayAction::OpenLoad) {
+        const bool saveMode = m_delayAction == DelayAction::OpenSave;
+        m_delayAction = DelayAction::None;
         openSavePart(saveMode, true);
-    } else if (m_delayAction != 0) {
+    } else if (m_delayAction != DelayAction::None) {
         g_message.fatalText("delayAction error");
     }
 
@@ -173,71 +173,71 @@ void Scene::drawSavingIcon() {
 
 bool Scene::onShortCut(int id) {
     switch (id) {
-    case kShortCutMinimize:
-        systemCommand(10);
-        return true;
-    case kShortCutExit:
-        systemCommand(6);
-        return true;
-    case kShortCutTaskTray:
-        systemCommand(11);
-        return true;
-    case kShortCutTitle:
-        if (m_state[5]) systemCommand(5);
-        return true;
-    case kShortCutWindowMode:
-        if (g_windowManager) {
-            const bool windowed = !g_windowManager->isWindowed();
-            g_windowManager->setWindowMode(windowed);
-            g_config->setInt(cfg::windowMode, windowed ? 1 : 0);
-        }
-        clearInput();
-        return true;
-    case kShortCutCapture:
-        if (g_directGraphic) g_directGraphic->setCapturePrefix("image");
-        return true;
-    case kShortCutAbort:
-    case kShortCutVolumeUp:
-    case kShortCutVolumeDown:
-        return true;
-    case kShortCutTextAuto:
-        return false;
-    default:
-        clearInput();
-        return false;
+        case kShortCutMinimize:
+            systemCommand(SystemCommand::Minimize);
+            return true;
+        case kShortCutExit:
+            systemCommand(SystemCommand::AskQuit);
+            return true;
+        case kShortCutTaskTray:
+            systemCommand(SystemCommand::HideToTray);
+            return true;
+        case kShortCutTitle:
+            if (state(SceneState::TitleShortCut)) systemCommand(SystemCommand::AskTitle);
+            return true;
+        case kShortCutWindowMode:
+            if (g_windowManager) {
+                const bool windowed = !g_windowManager->isWindowed();
+                g_windowManager->setWindowMode(windowed);
+                g_config->setInt(cfg::windowMode, windowed ? 1 : 0);
+            }
+            clearInput();
+            return true;
+        case kShortCutCapture:
+            if (g_directGraphic) g_directGraphic->setCapturePrefix("image");
+            return true;
+        case kShortCutAbort:
+        case kShortCutVolumeUp:
+        case kShortCutVolumeDown:
+            return true;
+        case kShortCutTextAuto:
+            return false;
+        default:
+            clearInput();
+            return false;
     }
 }
 
-void Scene::systemCommand(int command) {
+void Scene::systemCommand(SystemCommand command) {
     switch (command) {
-    case 1:
-        storeScreen();
-        m_delayAction = 1;
-        clearInput();
-        break;
-    case 2:
-        storeScreen();
-        m_delayAction = 4;
-        clearInput();
-        break;
-    case 3:
-        clearInput();
-        break;
-    case 5:
-        showYesNo("本当にタイトル画面に戻りますか？", true);
-        clearInput();
-        break;
-    case 6:
-        showYesNo("本当に終了しますか？", false);
-        clearInput();
-        break;
-    case 10:
-    case 11:  // there is no notification area here: hiding the window minimises it
-        if (g_windowManager) g_windowManager->minimize();
-        clearInput();
-        break;
-    default:
-        break;
+        case SystemCommand::OpenSave:
+            storeScreen();
+            m_delayAction = DelayAction::OpenSave;
+            clearInput();
+            break;
+        case SystemCommand::OpenLoad:
+            storeScreen();
+            m_delayAction = DelayAction::OpenLoad;
+            clearInput();
+            break;
+        case SystemCommand::ClearInput:
+            clearInput();
+            break;
+        case SystemCommand::AskTitle:
+            showYesNo("本当にタイトル画面に戻りますか？", true);
+            clearInput();
+            break;
+        case SystemCommand::AskQuit:
+            showYesNo("本当に終了しますか？", false);
+            clearInput();
+            break;
+        case SystemCommand::Minimize:
+        case SystemCommand::HideToTray:  // there is no notification area here: hiding the window minimises it
+            if (g_windowManager) g_windowManager->minimize();
+            clearInput();
+            break;
+        default:
+            break;
     }
 }
 

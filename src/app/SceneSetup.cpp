@@ -12,6 +12,7 @@
 
 #include "app/Scene.h"
 
+#include "app/WindowManager.h"
 #include "core/Application.h"
 #include "core/DebugPrint.h"
 #include "core/FileManager.h"
@@ -23,7 +24,6 @@
 #include "core/SaveData.h"
 #include "core/ScenePart.h"
 #include "core/TextProperty.h"
-#include "app/WindowManager.h"
 #include "graphics/ChangePart.h"
 #include "graphics/D3DFont.h"
 #include "graphics/DirectGraphic.h"
@@ -53,14 +53,13 @@ Scene::Scene() {
     Logger::print(&g_mainLog, "*** scene start ***");
     m_saveData = std::make_unique<SaveData>();
     if (g_directGraphic) {
-        m_textTexture = g_directGraphic->createTexture(nullptr, 1280, 720, 1, gfx::FMT_A8R8G8B8,
-                                                       gfx::POOL_MANAGED, 0);
+        m_textTexture = g_directGraphic->createTexture(nullptr, 1280, 720, 1, gfx::FMT_A8R8G8B8, gfx::POOL_MANAGED, 0);
         D3DFont::setTextTexture(m_textTexture);
     }
     m_fpsImage = -1;
     m_savingImage = -1;
     for (std::uint8_t& byte : m_state) byte = 0;
-    m_state[2] = 1;
+    state(SceneState::Flag2) = 1;
     m_debug = g_config->getInt(cfg::debugBase) != 0;
     const bool windowed = g_config->getInt(cfg::windowMode) == 1;
     if (g_windowManager && windowed != g_windowManager->isWindowed()) g_windowManager->setWindowMode(windowed);
@@ -117,7 +116,7 @@ void Scene::init(InputDevice* input) {
     m_input = input;
     m_drawBeneath = 1;
     for (int i = 0; i < kStateBytes; ++i) {
-        if (i != 2) m_state[i] = 0;
+        if (i != static_cast<int>(SceneState::Flag2)) m_state[i] = 0;
     }
 
     m_imageLayer = new ImageLayer();

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "app/WindowManager.h"
 #include "core/Application.h"
 #include "core/BinProperty.h"
 #include "core/FatalError.h"
@@ -17,7 +18,6 @@
 #include "core/PathUtil.h"
 #include "core/StringUtil.h"
 #include "core/TextProperty.h"
-#include "app/WindowManager.h"
 #include "graphics/DirectGraphic.h"
 #include "platform/InstanceLock.h"
 #include "platform/Window.h"
@@ -79,8 +79,8 @@ void logSystemInfo(Logger* log, const char* header) {
     app.getDrives(drives);
     for (const DriveRecord& drive : drives) {
         if (drive.name.empty()) break;
-        Logger::print(log, "Disk Name:%s Type:%d total:%dMB free:%dMB", drive.name.c_str(), drive.type,
-                      drive.totalMb, drive.freeMb);
+        Logger::print(log, "Disk Name:%s Type:%d total:%dMB free:%dMB", drive.name.c_str(), drive.type, drive.totalMb,
+                      drive.freeMb);
     }
     Logger::print(log, "OS Version:%d Build:%d Sp:%d", app.getOsVersion(), app.getOsBuild(), app.getServicePack());
     Logger::print(log, "CurrentDirectory:%s", app.getAppPath("").c_str());
@@ -117,8 +117,8 @@ bool init(void* instance, int showCommand) {
 
     // 8-10: the file manager's folder and cache.
     g_fileManager.setBaseDir(g_application->getAppPath(""));
-    const int cacheDefault = cfg::cacheSizeDefault(static_cast<std::uint64_t>(
-        std::max(0, g_application->getMemoryInfo().availablePhysical)));
+    const int cacheDefault = cfg::cacheSizeDefault(
+        static_cast<std::uint64_t>(std::max(0, g_application->getMemoryInfo().availablePhysical)));
     const int cacheMB = g_config->getInt(cfg::systemCacheSize.section, cfg::systemCacheSize.key, cacheDefault);
     g_fileManager.setCacheLimit(static_cast<std::size_t>(std::max(0, cacheMB)) * 1048576u);
 

@@ -32,8 +32,7 @@ void sleepMs(int ms) {
 
 }  // namespace
 
-WindowManager::WindowManager(void* instance, int showCommand, const std::string& className,
-                             const std::string& caption)
+WindowManager::WindowManager(void* instance, int showCommand, const std::string& className, const std::string& caption)
     : m_className(className), m_caption(caption), m_input(std::make_unique<InputDevice>()) {
     (void)instance;
     (void)showCommand;
@@ -78,8 +77,8 @@ int WindowManager::windowedWidth() const {
     return width > 0 ? width : kScreenWidth;
 }
 
-bool WindowManager::createWindow(void* instance, const std::string& className, const std::string& caption, int x,
-                                 int y, bool windowed) {
+bool WindowManager::createWindow(void* instance, const std::string& className, const std::string& caption, int x, int y,
+                                 bool windowed) {
     (void)instance;
     (void)className;
     if (!m_video) return false;
@@ -222,8 +221,8 @@ void WindowManager::setWindowMode(bool windowed) {
         const int height = width * kScreenHeight / kScreenWidth;
         int frameWidth = 0, frameHeight = 0;
         m_window->getFrameSize(frameWidth, frameHeight);
-        Logger::print(&g_mainLog, "windowMode width:%d height:%d chW:%d chH:%d", width, height,
-                      width + frameWidth, height + frameHeight);
+        Logger::print(&g_mainLog, "windowMode width:%d height:%d chW:%d chH:%d", width, height, width + frameWidth,
+                      height + frameHeight);
         // Centred on the primary display.
         const platform::DisplayInfo primary = platform::Window::primaryDisplay();
         m_window->setClientSize(width, height);
@@ -270,42 +269,42 @@ void WindowManager::onInputEvent(const platform::InputEvent& event) {
 
 void WindowManager::onWindowEvent(const platform::WindowEvent& event) {
     switch (event.type) {
-    case platform::WindowEventType::Close:
-        if (m_running && m_scene) {
-            m_scene->quit();
-        } else {
-            m_running = false;
+        case platform::WindowEventType::Close:
+            if (m_running && m_scene) {
+                m_scene->quit();
+            } else {
+                m_running = false;
+            }
+            break;
+        case platform::WindowEventType::Moved:
+            if (m_windowed) {
+                m_x = event.x;
+                m_y = event.y;
+            }
+            updateDisplayCaps();
+            break;
+        case platform::WindowEventType::Resized:
+            onResized(event.width, event.height);
+            break;
+        case platform::WindowEventType::Activated:
+        case platform::WindowEventType::Deactivated: {
+            m_active = event.type == platform::WindowEventType::Activated;
+            m_input->clear();
+            updateDisplayCaps();
+            if (m_scene) m_scene->active(m_active);
+            break;
         }
-        break;
-    case platform::WindowEventType::Moved:
-        if (m_windowed) {
-            m_x = event.x;
-            m_y = event.y;
-        }
-        updateDisplayCaps();
-        break;
-    case platform::WindowEventType::Resized:
-        onResized(event.width, event.height);
-        break;
-    case platform::WindowEventType::Activated:
-    case platform::WindowEventType::Deactivated: {
-        m_active = event.type == platform::WindowEventType::Activated;
-        m_input->clear();
-        updateDisplayCaps();
-        if (m_scene) m_scene->active(m_active);
-        break;
-    }
-    case platform::WindowEventType::Maximized:
-        // The maximise command toggles the window mode.
-        m_window->restore();
-        setWindowMode(!m_windowed);
-        break;
-    case platform::WindowEventType::DisplayChanged:
-        updateDisplayCaps();
-        if (m_desktopBits < 16) fatalError("DirectX", 109);
-        break;
-    default:
-        break;
+        case platform::WindowEventType::Maximized:
+            // The maximise command toggles the window mode.
+            m_window->restore();
+            setWindowMode(!m_windowed);
+            break;
+        case platform::WindowEventType::DisplayChanged:
+            updateDisplayCaps();
+            if (m_desktopBits < 16) fatalError("DirectX", 109);
+            break;
+        default:
+            break;
     }
 }
 
@@ -313,7 +312,8 @@ void WindowManager::onResized(int width, int height) {
     if (!m_windowed || width <= 0 || height <= 0) return;
     if (g_config->getInt(cfg::windowSize) != 1) {
         // The window keeps its size.
-        if (width != m_pictureWidth || height != m_pictureHeight) m_window->setClientSize(m_pictureWidth, m_pictureHeight);
+        if (width != m_pictureWidth || height != m_pictureHeight)
+            m_window->setClientSize(m_pictureWidth, m_pictureHeight);
         return;
     }
     // 16:9 after every step of the resize; the size is stored once it settles.

@@ -120,7 +120,7 @@ private:
     int m_desktopWidth = 0, m_desktopHeight = 0, m_desktopBits = 32;
     platform::DisplayInfo m_monitor;
     WindowModeChangeListener* m_modeListener = nullptr;
-    bool m_resizing = false;       // the window size changed and is not stored yet
-    unsigned m_resizeTime = 0;     // when it last changed (program timer)
+    bool m_resizing = false;    // the window size changed and is not stored yet
+    unsigned m_resizeTime = 0;  // when it last changed (program timer)
     int m_pendingWidth = 0, m_pendingHeight = 0;
 };

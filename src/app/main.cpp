@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "core/Logger.h"
 #include "app/Scene.h"
 #include "app/Startup.h"
 #include "app/WindowManager.h"
 #include "core/FileManager.h"
 #include "core/Globals.h"
+#include "core/Logger.h"
 #include "core/TextProperty.h"
 #include "graphics/DirectGraphic.h"
 #include "gui/TextWindow.h"

@@ -24,9 +24,7 @@ int clampToInt(long long v) {
     return static_cast<int>(v);
 }
 
-void* libraryCopy(void* destination, const void* source, std::size_t n) {
-    return std::memcpy(destination, source, n);
-}
+void* libraryCopy(void* destination, const void* source, std::size_t n) { return std::memcpy(destination, source, n); }
 
 bool startsWithNoCase(const std::string& text, const char* prefix) {
     const std::size_t n = std::strlen(prefix);
@@ -95,9 +93,7 @@ Application::Application(void* /*instance*/) {
 
 Application::~Application() = default;
 
-std::string Application::getAppPath(const std::string& file) const {
-    return joinPath(programFolder_, file);
-}
+std::string Application::getAppPath(const std::string& file) const { return joinPath(programFolder_, file); }
 
 std::string Application::getUserPath(const std::string& subFolder, const std::string& file) const {
     return joinPath(joinPath(userFolder_, subFolder), file);
@@ -108,9 +104,7 @@ bool Application::isNotOnCdrom(char /*drive*/) const {
     return program.empty() || !platform::isOnOpticalDisc(program);
 }
 
-int Application::checkDllVersion(const char* /*library*/, int major, int minor) const {
-    return major * 65536 + minor;
-}
+int Application::checkDllVersion(const char* /*library*/, int major, int minor) const { return major * 65536 + minor; }
 
 CpuRecord Application::getCpuInfo() const {
     const platform::CpuInfo info = platform::cpuInfo();
@@ -177,8 +171,7 @@ std::unique_ptr<char[]> Application::loadResource(const char* name, int& size) c
     return copy;
 }
 
-bool Application::execute(const std::string& file, const std::string& parameters, bool /*elevate*/,
-                          bool /*wait*/) {
+bool Application::execute(const std::string& file, const std::string& parameters, bool /*elevate*/, bool /*wait*/) {
     if (!isWebAddress(file)) {
         logRefusal(file, "not a web address");
         return false;

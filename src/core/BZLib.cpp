@@ -6,8 +6,8 @@
 #include <climits>
 #include <cstdio>
 
-int BZLib::decompress(const unsigned char* source, std::size_t sourceLength,
-                      std::vector<unsigned char>& destination, std::size_t limit) {
+int BZLib::decompress(const unsigned char* source, std::size_t sourceLength, std::vector<unsigned char>& destination,
+                      std::size_t limit) {
     destination.clear();
     limit = std::min<std::size_t>(limit, INT_MAX);
     if (sourceLength > UINT_MAX) {
@@ -65,16 +65,26 @@ int BZLib::decompress(const unsigned char* source, std::size_t sourceLength,
 
 const char* BZLib::errorName(int code) {
     switch (code) {
-    case BZ_CONFIG_ERROR: return "BZ_CONFIG_ERROR";
-    case BZ_OUTBUFF_FULL: return "BZ_OUTBUFF_FULL";
-    case BZ_UNEXPECTED_EOF: return "BZ_UNEXPECTED_EOF";
-    case BZ_IO_ERROR: return "BZ_IO_ERROR";
-    case BZ_DATA_ERROR_MAGIC: return "BZ_DATA_ERROR_MAGIC";
-    case BZ_DATA_ERROR: return "BZ_DATA_ERROR";
-    case BZ_MEM_ERROR: return "BZ_MEM_ERROR";
-    case BZ_PARAM_ERROR: return "BZ_PARAM_ERROR";
-    case BZ_SEQUENCE_ERROR: return "BZ_SEQUENCE_ERROR";
-    default: break;
+        case BZ_CONFIG_ERROR:
+            return "BZ_CONFIG_ERROR";
+        case BZ_OUTBUFF_FULL:
+            return "BZ_OUTBUFF_FULL";
+        case BZ_UNEXPECTED_EOF:
+            return "BZ_UNEXPECTED_EOF";
+        case BZ_IO_ERROR:
+            return "BZ_IO_ERROR";
+        case BZ_DATA_ERROR_MAGIC:
+            return "BZ_DATA_ERROR_MAGIC";
+        case BZ_DATA_ERROR:
+            return "BZ_DATA_ERROR";
+        case BZ_MEM_ERROR:
+            return "BZ_MEM_ERROR";
+        case BZ_PARAM_ERROR:
+            return "BZ_PARAM_ERROR";
+        case BZ_SEQUENCE_ERROR:
+            return "BZ_SEQUENCE_ERROR";
+        default:
+            break;
     }
     static thread_local char text[32];
     std::snprintf(text, sizeof text, "BZ_ERROR(%d)", code);

@@ -63,8 +63,8 @@ int BinProperty::load(const std::string& path) {
     }
     damaged = damaged || reader.failed();
     if (damaged) {
-        Logger::print(&g_mainLog, "BinProperty %s: damaged, read up to byte %d of %d", path.c_str(),
-                      reader.cursor, reader.getSize());
+        Logger::print(&g_mainLog, "BinProperty %s: damaged, read up to byte %d of %d", path.c_str(), reader.cursor,
+                      reader.getSize());
     }
     return 0;
 }
@@ -105,9 +105,7 @@ void BinProperty::setInt(int key, int value) {
     setBlob(key, text, length + 1, 2);
 }
 
-void BinProperty::setText(int key, const char* text) {
-    setBlob(key, text, static_cast<int>(std::strlen(text)) + 1, 1);
-}
+void BinProperty::setText(int key, const char* text) { setBlob(key, text, static_cast<int>(std::strlen(text)) + 1, 1); }
 
 void BinProperty::setBlob(int key, const char* data, int length, int kind) {
     BinBlob blob;
@@ -133,6 +131,4 @@ const char* BinProperty::getString(const std::string& name) const {
     return found == strings_.end() ? "" : found->second.c_str();
 }
 
-void BinProperty::setString(const std::string& name, const std::string& value) {
-    strings_[name] = value;
-}
+void BinProperty::setString(const std::string& name, const std::string& value) { strings_[name] = value; }

@@ -31,9 +31,7 @@ BinaryReader::BinaryReader(const void* data, int size)
 
 BinaryReader::~BinaryReader() = default;
 
-int BinaryReader::remaining() const {
-    return cursor >= 0 && cursor <= size_ ? size_ - cursor : 0;
-}
+int BinaryReader::remaining() const { return cursor >= 0 && cursor <= size_ ? size_ - cursor : 0; }
 
 const char* BinaryReader::take(std::int64_t n, int offset) {
     if (failed_) return nullptr;
@@ -55,8 +53,8 @@ int BinaryReader::readInt(int offset) {
     const char* p = take(4, offset);
     if (p == nullptr) return 0;
     const auto* b = reinterpret_cast<const unsigned char*>(p);
-    const std::uint32_t v = std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 |
-                            std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
+    const std::uint32_t v =
+        std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
     return static_cast<int>(v);
 }
 

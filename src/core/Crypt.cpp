@@ -8,8 +8,7 @@ namespace {
 #include "core/BlowfishTables.inc"
 
 std::uint32_t loadLe(const unsigned char* b) {
-    return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
-           (std::uint32_t(b[3]) << 24);
+    return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24);
 }
 
 void storeLe(unsigned char* b, std::uint32_t v) {
@@ -21,8 +20,7 @@ void storeLe(unsigned char* b, std::uint32_t v) {
 
 }  // namespace
 
-Crypt::Crypt(const unsigned char* key, int keyLength)
-    : p_(new std::uint32_t[18]), s_(new std::uint32_t[4 * 256]) {
+Crypt::Crypt(const unsigned char* key, int keyLength) : p_(new std::uint32_t[18]), s_(new std::uint32_t[4 * 256]) {
     std::memcpy(p_, kInitialP, sizeof kInitialP);
     std::memcpy(s_, kInitialS0, sizeof kInitialS0);
     std::memcpy(s_ + 256, kInitialS1, sizeof kInitialS1);
@@ -113,8 +111,7 @@ void Crypt::encryptBlocks(unsigned char* data, std::size_t length) const {
     }
 }
 
-std::size_t Crypt::decrypt(const unsigned char* input, std::vector<unsigned char>& output,
-                           std::size_t length) const {
+std::size_t Crypt::decrypt(const unsigned char* input, std::vector<unsigned char>& output, std::size_t length) const {
     const std::size_t rounded = (length + 7) / 8 * 8;
     output.assign(rounded, 0);
     if (length != 0) {

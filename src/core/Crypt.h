@@ -21,8 +21,7 @@ public:
     // length. A partial last block is read only up to length and filled with
     // zeros; what those bytes decipher to carries no meaning. Empty input
     // deciphers to nothing.
-    std::size_t decrypt(const unsigned char* input, std::vector<unsigned char>& output,
-                        std::size_t length) const;
+    std::size_t decrypt(const unsigned char* input, std::vector<unsigned char>& output, std::size_t length) const;
 
     // In-place forms over whole blocks; a trailing partial block is left alone.
     void decryptBlocks(unsigned char* data, std::size_t length) const;
@@ -34,6 +33,6 @@ public:
 private:
     std::uint32_t feistel(std::uint32_t x) const;
 
-    std::uint32_t* p_;      // 18 words
-    std::uint32_t* s_;      // 4 x 256 words
+    std::uint32_t* p_;  // 18 words
+    std::uint32_t* s_;  // 4 x 256 words
 };

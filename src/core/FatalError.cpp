@@ -22,8 +22,8 @@ std::string errorKey(int number) {
 // main log (which writes only when enabled) and shown in the fatal box.
 [[noreturn]] void report(const char* section, int number, const std::string& tail) {
     if (section == nullptr) section = "";
-    const std::string text = "異常終了：" + getErrorMessage(section, number) + "(" + section + ", " +
-                             errorKey(number) + ")" + tail;
+    const std::string text =
+        "異常終了：" + getErrorMessage(section, number) + "(" + section + ", " + errorKey(number) + ")" + tail;
     Logger::print(&g_mainLog, "%s", text.c_str());
     g_message.fatal("%s", text.c_str());
 }

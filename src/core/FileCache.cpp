@@ -8,8 +8,8 @@ FileCache::FileCache(std::size_t limitBytes) : limit_(limitBytes) {}
 
 FileCache::~FileCache() = default;
 
-void FileCache::add(const std::string& category, const std::string& file, FileMode mode,
-                    const char* data, std::size_t size) {
+void FileCache::add(const std::string& category, const std::string& file, FileMode mode, const char* data,
+                    std::size_t size) {
     Key key(category, file, mode);
     auto found = index_.find(key);
     if (found != index_.end()) {

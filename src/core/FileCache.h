@@ -25,12 +25,11 @@ public:
     // key), then evicts from the oldest end while the limit is exceeded. The
     // newest entry is never evicted, so a file larger than the limit stays
     // cached alone.
-    void add(const std::string& category, const std::string& file, FileMode mode, const char* data,
-             std::size_t size);
+    void add(const std::string& category, const std::string& file, FileMode mode, const char* data, std::size_t size);
     // A fresh copy (with a NUL after size bytes, not counted) and its size;
     // the entry becomes the most recent. False when it is not held.
-    bool get(const std::string& category, const std::string& file, FileMode mode,
-             std::unique_ptr<char[]>& buffer, std::size_t& size);
+    bool get(const std::string& category, const std::string& file, FileMode mode, std::unique_ptr<char[]>& buffer,
+             std::size_t& size);
     bool contains(const std::string& category, const std::string& file, FileMode mode) const;
     // Drops the copies of a file (both modes).
     void remove(const std::string& category, const std::string& file);

@@ -7,8 +7,7 @@
 bool FileHandle::seek(std::int64_t offset, bool relative) {
     std::int64_t target = offset;
     if (relative) {
-        if (offset > 0 && static_cast<std::uint64_t>(offset) >
-                              std::numeric_limits<std::uint64_t>::max() / 2 - pos_) {
+        if (offset > 0 && static_cast<std::uint64_t>(offset) > std::numeric_limits<std::uint64_t>::max() / 2 - pos_) {
             return false;
         }
         target = static_cast<std::int64_t>(pos_) + offset;
@@ -49,8 +48,7 @@ std::unique_ptr<LooseFileHandle> LooseFileHandle::open(const std::string& native
         std::fclose(file);  // a folder or something else that cannot be read as a file
         return nullptr;
     }
-    return std::unique_ptr<LooseFileHandle>(
-        new LooseFileHandle(file, static_cast<std::size_t>(length)));
+    return std::unique_ptr<LooseFileHandle>(new LooseFileHandle(file, static_cast<std::size_t>(length)));
 }
 
 LooseFileHandle::~LooseFileHandle() { std::fclose(file_); }

@@ -12,8 +12,7 @@
 #include "core/PackFile.h"
 #include "platform/Encoding.h"
 
-__attribute__((init_priority(202))) FileManager g_fileManager(10, kDefaultArchiveKey,
-                                                              kArchiveKeyLength);
+__attribute__((init_priority(202))) FileManager g_fileManager(10, kDefaultArchiveKey, kArchiveKeyLength);
 
 namespace {
 
@@ -161,8 +160,8 @@ bool FileManager::setArchiveKey(const std::string& hexText) {
     return setArchiveKey(key, kArchiveKeyLength);
 }
 
-bool FileManager::addCategory(const std::string& name, const std::string& dir, bool packed,
-                              bool absolute, bool cacheable) {
+bool FileManager::addCategory(const std::string& name, const std::string& dir, bool packed, bool absolute,
+                              bool cacheable) {
     CategoryEntry entry{dir, packed, absolute, cacheable, nullptr};
     std::string base;
     std::vector<unsigned char> key;
@@ -277,8 +276,8 @@ bool FileManager::readLoose(const std::string& path, FileMode mode, std::unique_
     return true;
 }
 
-bool FileManager::getFile(const std::string& category, const std::string& file,
-                          std::unique_ptr<char[]>& buffer, std::size_t& size, FileMode mode) {
+bool FileManager::getFile(const std::string& category, const std::string& file, std::unique_ptr<char[]>& buffer,
+                          std::size_t& size, FileMode mode) {
     size = 0;
     if (file.empty()) {
         return false;
@@ -302,24 +301,24 @@ bool FileManager::getFile(const std::string& category, const std::string& file,
         if (entry.pack) {
             std::string error;
             switch (entry.pack->getFile(file, buffer, size, error)) {
-            case PackFile::Result::Ok:
-                if (size == 0) {
+                case PackFile::Result::Ok:
+                    if (size == 0) {
+                        buffer.reset();
+                    }
+                    return size != 0;
+                case PackFile::Result::Missing:
+                    // Not in the archive: the loose file of that name below the program.
+                    if (readLoose(getBaseDir() + slashName(file), mode, buffer, size) && size != 0) {
+                        return true;
+                    }
                     buffer.reset();
-                }
-                return size != 0;
-            case PackFile::Result::Missing:
-                // Not in the archive: the loose file of that name below the program.
-                if (readLoose(getBaseDir() + slashName(file), mode, buffer, size) && size != 0) {
-                    return true;
-                }
-                buffer.reset();
-                size = 0;
-                return false;
-            case PackFile::Result::Corrupt:
-                failure = "PackFile::getFile " + entry.dir + " " + file + ": " + error;
-                buffer.reset();
-                size = 0;
-                break;
+                    size = 0;
+                    return false;
+                case PackFile::Result::Corrupt:
+                    failure = "PackFile::getFile " + entry.dir + " " + file + ": " + error;
+                    buffer.reset();
+                    size = 0;
+                    break;
             }
         } else {
             if (!readLoose(resolveLocked(category, file), mode, buffer, size)) {
@@ -355,8 +354,8 @@ bool FileManager::exists(const std::string& category, const std::string& file) {
     return pathExists(resolveLocked(category, file));
 }
 
-std::unique_ptr<FileHandle> FileManager::openHandle(const std::string& category,
-                                                    const std::string& file, std::size_t& size) {
+std::unique_ptr<FileHandle> FileManager::openHandle(const std::string& category, const std::string& file,
+                                                    std::size_t& size) {
     size = 0;
     if (file.empty() || !acceptName(category, file)) {
         return nullptr;
@@ -382,8 +381,7 @@ std::unique_ptr<FileHandle> FileManager::openHandle(const std::string& category,
     return handle;
 }
 
-bool FileManager::readLines(const std::string& category, const std::string& file,
-                            std::vector<std::string>& lines) {
+bool FileManager::readLines(const std::string& category, const std::string& file, std::vector<std::string>& lines) {
     std::unique_ptr<char[]> buffer;
     std::size_t size = 0;
     if (!getText(category, file, buffer, size)) {
@@ -416,8 +414,7 @@ bool FileManager::readCsv(const std::string& category, const std::string& file,
     return true;
 }
 
-void FileManager::parseCsv(const std::vector<std::string>& lines,
-                           std::vector<std::vector<std::string>>& rows) {
+void FileManager::parseCsv(const std::vector<std::string>& lines, std::vector<std::vector<std::string>>& rows) {
     for (const std::string& raw : lines) {
         // "\n" (a backslash and n) becomes a line feed; a backslash that is the
         // trail byte of a double-byte character is not one.
@@ -499,8 +496,8 @@ bool FileManager::writeFile(const std::string& category, const std::string& file
         }
     }
     if (!written) {
-        fatalErrorMessage("File", 1038, "category:%s filename:%s path:%s", category.c_str(),
-                          file.c_str(), path.c_str());
+        fatalErrorMessage("File", 1038, "category:%s filename:%s path:%s", category.c_str(), file.c_str(),
+                          path.c_str());
     }
     std::lock_guard<std::recursive_mutex> lock(cacheLock_);
     // A cached copy of the old contents must not outlive the write.

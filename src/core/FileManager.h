@@ -21,11 +21,11 @@
 class PackFile;
 
 struct CategoryEntry {
-    std::string dir;                  // folder, or the archive's name below the base folder
+    std::string dir;  // folder, or the archive's name below the base folder
     bool packed = false;
     bool absolute = false;
     bool cacheable = false;
-    std::shared_ptr<PackFile> pack;   // null for a folder
+    std::shared_ptr<PackFile> pack;  // null for a folder
 };
 
 struct PreloadRequest {
@@ -56,8 +56,7 @@ public:
     // folder + dir; false when it cannot be opened or is damaged (the category
     // then stays unregistered and its files come from the folder named after
     // it). Folder: dir, or base folder + dir, created when missing.
-    bool addCategory(const std::string& name, const std::string& dir, bool packed, bool absolute,
-                     bool cacheable);
+    bool addCategory(const std::string& name, const std::string& dir, bool packed, bool absolute, bool cacheable);
 
     // The loose file's path: base folder + dir + '/' + file (dir alone when
     // absolute; base folder + file for an empty dir; an unregistered category
@@ -71,14 +70,14 @@ public:
     // the archive does not hold is read as the loose file of that name below
     // the base folder. False (null buffer, size 0) when there is nothing to
     // read or it is empty. A damaged archive entry ends the program.
-    bool getFile(const std::string& category, const std::string& file,
-                 std::unique_ptr<char[]>& buffer, std::size_t& size, FileMode mode);
-    bool getBinary(const std::string& category, const std::string& file,
-                   std::unique_ptr<char[]>& buffer, std::size_t& size) {
+    bool getFile(const std::string& category, const std::string& file, std::unique_ptr<char[]>& buffer,
+                 std::size_t& size, FileMode mode);
+    bool getBinary(const std::string& category, const std::string& file, std::unique_ptr<char[]>& buffer,
+                   std::size_t& size) {
         return getFile(category, file, buffer, size, FileMode::Binary);
     }
-    bool getText(const std::string& category, const std::string& file,
-                 std::unique_ptr<char[]>& buffer, std::size_t& size) {
+    bool getText(const std::string& category, const std::string& file, std::unique_ptr<char[]>& buffer,
+                 std::size_t& size) {
         return getFile(category, file, buffer, size, FileMode::Text);
     }
 
@@ -86,30 +85,24 @@ public:
 
     // A stream over the file's bytes as getFile gives them in binary, for
     // streaming sound; null when there is none. Safe on any thread.
-    std::unique_ptr<FileHandle> openHandle(const std::string& category, const std::string& file,
-                                           std::size_t& size);
+    std::unique_ptr<FileHandle> openHandle(const std::string& category, const std::string& file, std::size_t& size);
 
     // Appends the text file's lines (empty lines included).
-    bool readLines(const std::string& category, const std::string& file,
-                   std::vector<std::string>& lines);
+    bool readLines(const std::string& category, const std::string& file, std::vector<std::string>& lines);
     // Appends the CSV rows of a text file (see parseCsv); false when it cannot
     // be read (rows untouched).
-    bool readCsv(const std::string& category, const std::string& file,
-                 std::vector<std::vector<std::string>>& rows);
-    static void parseCsv(const std::vector<std::string>& lines,
-                         std::vector<std::vector<std::string>>& rows);
+    bool readCsv(const std::string& category, const std::string& file, std::vector<std::vector<std::string>>& rows);
+    static void parseCsv(const std::vector<std::string>& lines, std::vector<std::vector<std::string>>& rows);
 
     // Writes the whole file through a temporary file in the same folder that
     // then replaces it; text mode writes LF as CR LF. A file that cannot be
     // written (a packed category, a refused name) ends the program ("File" 1038).
-    bool writeFile(const std::string& category, const std::string& file, const void* buffer,
-                   std::size_t length, FileMode mode);
-    bool writeBinary(const std::string& category, const std::string& file, const void* buffer,
-                     std::size_t length) {
+    bool writeFile(const std::string& category, const std::string& file, const void* buffer, std::size_t length,
+                   FileMode mode);
+    bool writeBinary(const std::string& category, const std::string& file, const void* buffer, std::size_t length) {
         return writeFile(category, file, buffer, length, FileMode::Binary);
     }
-    bool writeText(const std::string& category, const std::string& file, const void* buffer,
-                   std::size_t length) {
+    bool writeText(const std::string& category, const std::string& file, const void* buffer, std::size_t length) {
         return writeFile(category, file, buffer, length, FileMode::Text);
     }
 
@@ -133,8 +126,7 @@ private:
     std::string resolveLocked(const std::string& category, const std::string& file) const;
     bool findCategory(const std::string& category, CategoryEntry& entry) const;
     // Reads a loose file (a game path); false when it cannot be opened.
-    static bool readLoose(const std::string& path, FileMode mode, std::unique_ptr<char[]>& buffer,
-                          std::size_t& size);
+    static bool readLoose(const std::string& path, FileMode mode, std::unique_ptr<char[]>& buffer, std::size_t& size);
     void workerThread();
 
     std::atomic<int> requests_{0};

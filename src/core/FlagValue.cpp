@@ -28,18 +28,14 @@ const char* FlagValue::getString(const std::string& name) const {
     return it != strings_.end() ? it->second.c_str() : "";
 }
 
-void FlagValue::setString(const std::string& name, const std::string& value) {
-    strings_[name] = value;
-}
+void FlagValue::setString(const std::string& name, const std::string& value) { strings_[name] = value; }
 
 void FlagValue::clear() {
     values_.clear();
     strings_.clear();
 }
 
-void FlagValue::dumpLog() const {
-    dumpLog(joinPath(fromDiskPath(platform::programFolder()), "log/flag.log"));
-}
+void FlagValue::dumpLog() const { dumpLog(joinPath(fromDiskPath(platform::programFolder()), "log/flag.log")); }
 
 bool FlagValue::dumpLog(const std::string& path) const {
     const std::string folder = getParentDir(path);

@@ -15,16 +15,16 @@ class DirectGraphic;
 class ImageLayer;
 class MusicLib;
 
-extern TextProperty* g_errorTable;   // resource "ERRORFILE"
-extern TextProperty* g_infoTable;    // resource "INFOFILE": window and dialog settings
-extern TextProperty* g_soundTable;   // resource "SOUNDFILE": the sound-effect table
+extern TextProperty* g_errorTable;  // resource "ERRORFILE"
+extern TextProperty* g_infoTable;   // resource "INFOFILE": window and dialog settings
+extern TextProperty* g_soundTable;  // resource "SOUNDFILE": the sound-effect table
 extern Application* g_application;
-extern TextProperty* g_config;       // "config.ini", saved after every accepted change
-extern BinProperty* g_sysData;       // "sys.dat"
-extern TextProperty* g_dataIni;      // "data.ini" of category "data"
+extern TextProperty* g_config;   // "config.ini", saved after every accepted change
+extern BinProperty* g_sysData;   // "sys.dat"
+extern TextProperty* g_dataIni;  // "data.ini" of category "data"
 extern WindowManager* g_windowManager;
 extern DirectGraphic* g_directGraphic;
-extern ImageLayer* g_imageLayer;     // published by the scene
-extern MusicLib* g_musicLib;         // published by the scene
-extern MersenneTwister* g_random;    // published by the scene
-extern FlagValue* g_flagValue;       // published by the scene
+extern ImageLayer* g_imageLayer;   // published by the scene
+extern MusicLib* g_musicLib;       // published by the scene
+extern MersenneTwister* g_random;  // published by the scene
+extern FlagValue* g_flagValue;     // published by the scene

@@ -11,8 +11,8 @@
 namespace {
 
 std::int32_t readLe32(const unsigned char* b) {
-    return static_cast<std::int32_t>(std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) |
-                                     (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24));
+    return static_cast<std::int32_t>(std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
+                                     (std::uint32_t(b[3]) << 24));
 }
 
 std::string format(const char* fmt, long long a = 0, long long b = 0) {
@@ -96,8 +96,7 @@ private:
 
 }  // namespace
 
-PackFile::PackFile(const std::string& nativePath, const unsigned char* key, int keyLength)
-    : path_(nativePath) {
+PackFile::PackFile(const std::string& nativePath, const unsigned char* key, int keyLength) : path_(nativePath) {
     if (keyLength <= 0 || keyLength > kMaxKeyLength || key == nullptr) {
         error_ = format("PackFile::PackFile keylength error:%lld", keyLength);
         return;
@@ -137,8 +136,7 @@ bool PackFile::readIndex(const unsigned char* key, int keyLength) {
     if (std::fseek(stream_, 0, SEEK_SET) == 0) {
         got = std::fread(header, 1, kHeaderSize, stream_);
     }
-    if (got < static_cast<std::size_t>(kMagicLength) ||
-        std::memcmp(header, kMagic, kMagicLength) != 0) {
+    if (got < static_cast<std::size_t>(kMagicLength) || std::memcmp(header, kMagic, kMagicLength) != 0) {
         error_ = "not a pack archive (no \"PACK_FILE001\")";
         return false;
     }
@@ -153,8 +151,7 @@ bool PackFile::readIndex(const unsigned char* key, int keyLength) {
         return false;
     }
     if (indexSize < 0 || kHeaderSize + static_cast<std::int64_t>(indexSize) > fileSize_) {
-        error_ = format("index size %lld runs past the end of the file (%lld bytes)", indexSize,
-                        fileSize_);
+        error_ = format("index size %lld runs past the end of the file (%lld bytes)", indexSize, fileSize_);
         return false;
     }
 
@@ -185,14 +182,13 @@ bool PackFile::readIndex(const unsigned char* key, int keyLength) {
         const std::int32_t stored = readLe32(plain.data() + cursor + 4 + nameLength + 1);
         std::string name(nameStart, nameLength);
         if (unpacked < 0 || stored < 0) {
-            error_ = "entry \"" + name + "\": " +
-                     format("negative size (unpacked %lld, stored %lld)", unpacked, stored);
+            error_ =
+                "entry \"" + name + "\": " + format("negative size (unpacked %lld, stored %lld)", unpacked, stored);
             return false;
         }
         if (dataStart_ + offset + 1 + stored > fileSize_) {
             error_ = "entry \"" + name + "\": " +
-                     format("runs past the end of the file (stored %lld bytes at %lld)", stored,
-                            dataStart_ + offset);
+                     format("runs past the end of the file (stored %lld bytes at %lld)", stored, dataStart_ + offset);
             return false;
         }
         Logger::print(&g_mainLog, "%s: file=%d, pos=%d, len=%d start=%d", name.c_str(), stored,
@@ -204,8 +200,7 @@ bool PackFile::readIndex(const unsigned char* key, int keyLength) {
     }
     if (taken < fileCount) {
         // Damaged, or sealed with another key: either way nothing can be trusted.
-        error_ = format("the index holds %lld of its %lld entries (damaged, or another key)", taken,
-                        fileCount);
+        error_ = format("the index holds %lld of its %lld entries (damaged, or another key)", taken, fileCount);
         return false;
     }
     return true;
@@ -219,8 +214,8 @@ const PackEntry* PackFile::findEntry(const std::string& name) const {
     return it == index_.end() ? nullptr : &it->second;
 }
 
-PackFile::Result PackFile::readEntry(std::FILE* file, const PackEntry& entry,
-                                     std::vector<unsigned char>& out, std::string& error) const {
+PackFile::Result PackFile::readEntry(std::FILE* file, const PackEntry& entry, std::vector<unsigned char>& out,
+                                     std::string& error) const {
     const std::int64_t at = dataStart_ + static_cast<std::int64_t>(entry.offset);
     const std::size_t stored = static_cast<std::size_t>(entry.storedSize);
     std::vector<unsigned char> bytes(roundUp8(stored) + 1, 0);
@@ -243,8 +238,7 @@ PackFile::Result PackFile::readEntry(std::FILE* file, const PackEntry& entry,
         return Result::Ok;
     }
     if (unpacked > stored) {
-        error = format("unpacked size %lld exceeds the stored size %lld", entry.unpackedSize,
-                       entry.storedSize);
+        error = format("unpacked size %lld exceeds the stored size %lld", entry.unpackedSize, entry.storedSize);
         return Result::Corrupt;
     }
     bytes.resize(unpacked);
@@ -252,8 +246,8 @@ PackFile::Result PackFile::readEntry(std::FILE* file, const PackEntry& entry,
     return Result::Ok;
 }
 
-PackFile::Result PackFile::getFile(const std::string& name, std::unique_ptr<char[]>& buffer,
-                                   std::size_t& size, std::string& error) {
+PackFile::Result PackFile::getFile(const std::string& name, std::unique_ptr<char[]>& buffer, std::size_t& size,
+                                   std::string& error) {
     size = 0;
     const PackEntry* entry = findEntry(name);
     if (entry == nullptr) {
@@ -277,8 +271,7 @@ PackFile::Result PackFile::getFile(const std::string& name, std::unique_ptr<char
     return Result::Ok;
 }
 
-std::unique_ptr<FileHandle> PackFile::openEntry(const std::string& name, std::size_t& size,
-                                                std::string& error) const {
+std::unique_ptr<FileHandle> PackFile::openEntry(const std::string& name, std::size_t& size, std::string& error) const {
     size = 0;
     error.clear();
     const PackEntry* entry = findEntry(name);
@@ -309,11 +302,9 @@ std::unique_ptr<FileHandle> PackFile::openEntry(const std::string& name, std::si
     }
     if (entry->unpackedSize > entry->storedSize) {
         std::fclose(file);
-        error = format("unpacked size %lld exceeds the stored size %lld", entry->unpackedSize,
-                       entry->storedSize);
+        error = format("unpacked size %lld exceeds the stored size %lld", entry->unpackedSize, entry->storedSize);
         return nullptr;
     }
     size = static_cast<std::size_t>(entry->unpackedSize);
-    return std::make_unique<PackEntryHandle>(file, at + 1, static_cast<std::size_t>(entry->storedSize),
-                                             size, key_);
+    return std::make_unique<PackEntryHandle>(file, at + 1, static_cast<std::size_t>(entry->storedSize), size, key_);
 }

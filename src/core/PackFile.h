@@ -18,8 +18,7 @@
 // The archive key compiled into the game and the pack tool. The window
 // settings resource carries the same value as "archive"/"key", which the game
 // uses in its place.
-inline constexpr unsigned char kDefaultArchiveKey[10] = {0x5F, 0xAA, 0xA7, 0xF0, 0x98,
-                                                         0xB1, 0xDA, 0xAC, 0xFC, 0xCA};
+inline constexpr unsigned char kDefaultArchiveKey[10] = {0x5F, 0xAA, 0xA7, 0xF0, 0x98, 0xB1, 0xDA, 0xAC, 0xFC, 0xCA};
 inline constexpr int kArchiveKeyLength = 10;
 
 struct PackEntry {
@@ -59,15 +58,13 @@ public:
     // The entry's bytes, deciphered and decompressed, with a NUL after them
     // (not counted in size). Missing: the name is not in the index (or the
     // archive is closed). Corrupt: error says what is wrong with the entry.
-    Result getFile(const std::string& name, std::unique_ptr<char[]>& buffer, std::size_t& size,
-                   std::string& error);
+    Result getFile(const std::string& name, std::unique_ptr<char[]>& buffer, std::size_t& size, std::string& error);
 
     // A stream over the same bytes as getFile: stored entries are deciphered
     // block by block as they are read, compressed ones are decompressed when
     // the stream is opened. Null with an empty error for a missing name, null
     // with the error for a damaged entry. Safe on any thread.
-    std::unique_ptr<FileHandle> openEntry(const std::string& name, std::size_t& size,
-                                          std::string& error) const;
+    std::unique_ptr<FileHandle> openEntry(const std::string& name, std::size_t& size, std::string& error) const;
 
 private:
     bool readIndex(const unsigned char* key, int keyLength);

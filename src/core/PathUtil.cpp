@@ -155,8 +155,7 @@ bool matchesPattern(const std::string& name, const std::string& pattern) {
     return matchFrom(name, 0, pattern, 0);
 }
 
-std::vector<std::string> findFiles(const std::string& folder, const std::string& pattern,
-                                   bool recursive) {
+std::vector<std::string> findFiles(const std::string& folder, const std::string& pattern, bool recursive) {
     std::vector<std::string> result;
     for (const std::string& name : listFolder(folder, false)) {
         if (matchesPattern(name, pattern)) result.push_back(joinPath(folder, name));

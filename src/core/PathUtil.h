@@ -33,7 +33,6 @@ bool makeDirectories(const std::string& path);
 // in either case; "*.*" matches every name) and are not folders, each joined to
 // the folder, in name order; with recursive the matches of every sub-folder follow.
 // Names that Shift-JIS cannot represent are left out.
-std::vector<std::string> findFiles(const std::string& folder, const std::string& pattern,
-                                   bool recursive);
+std::vector<std::string> findFiles(const std::string& folder, const std::string& pattern, bool recursive);
 // Whether a file name matches such a pattern.
 bool matchesPattern(const std::string& name, const std::string& pattern);

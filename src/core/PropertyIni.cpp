@@ -11,8 +11,7 @@ PropertyIni::PropertyIni(const char* buffer, std::size_t length) {
 
 PropertyIni::~PropertyIni() = default;
 
-const char* PropertyIni::get(const std::string& section, const std::string& key,
-                             const char* defaultValue) const {
+const char* PropertyIni::get(const std::string& section, const std::string& key, const char* defaultValue) const {
     auto s = m_sections.find(section);
     if (s == m_sections.end()) return defaultValue;
     auto k = s->second.find(key);

@@ -74,8 +74,8 @@ struct ParsedSave {
 // Reads the header, the summary and (with withBlocks) the block chain.
 // Returns the loadFile result code; anything that would read outside the
 // file is a read error.
-int parseSave(const std::vector<char>& bytes, const std::string& magic, bool withBlocks,
-              bool checkVersion, ParsedSave& out) {
+int parseSave(const std::vector<char>& bytes, const std::string& magic, bool withBlocks, bool checkVersion,
+              ParsedSave& out) {
     BinaryReader reader(bytes.data(), static_cast<int>(bytes.size()));
     const int size = static_cast<int>(bytes.size());
     if (size < SaveData::kHeaderSize + static_cast<int>(magic.size())) return SaveData::kReadError;
@@ -176,8 +176,8 @@ std::string SaveData::rotationName(const char* prefix, unsigned number) {
     return std::string("save_") + prefix + std::to_string(number) + ".dat";
 }
 
-int SaveData::buildFile(std::vector<char>& out, const char* thumbnail, int thumbnailSize,
-                        const char* comment, const std::string& description) {
+int SaveData::buildFile(std::vector<char>& out, const char* thumbnail, int thumbnailSize, const char* comment,
+                        const std::string& description) {
     if (thumbnail == nullptr || thumbnailSize < 0) thumbnailSize = 0;
     out.clear();
     // The header: only its first six fields are used.
@@ -224,8 +224,8 @@ int SaveData::buildFile(std::vector<char>& out, const char* thumbnail, int thumb
     return static_cast<int>(out.size());
 }
 
-int SaveData::saveFile(const char* fileName, const char* thumbnail, int thumbnailSize,
-                       const char* comment, bool asynchronous) {
+int SaveData::saveFile(const char* fileName, const char* thumbnail, int thumbnailSize, const char* comment,
+                       bool asynchronous) {
     Logger::print(&g_mainLog, "SaveData::saveFile start");
     const std::string description = m_saveListener ? m_saveListener->getSaveDescription() : std::string();
     SaveJob job;
@@ -237,7 +237,8 @@ int SaveData::saveFile(const char* fileName, const char* thumbnail, int thumbnai
     }
     std::string failedPath;
     if (!writeJob(job, &failedPath)) {
-        Logger::print(&g_mainLog, "save failed category:%s filename:%s path:%s", kCategory, fileName, failedPath.c_str());
+        Logger::print(&g_mainLog, "save failed category:%s filename:%s path:%s", kCategory, fileName,
+                      failedPath.c_str());
         return -1;
     }
     Logger::print(&g_mainLog, "save success");
@@ -297,8 +298,8 @@ void SaveData::threadSave() {
             const bool written = writeJob(job, &failedPath);
             lock.lock();
             if (!written && m_writeError.empty()) {
-                m_writeError = "category:" + std::string(kCategory) + " filename:" + job.fileName +
-                               " path:" + failedPath;
+                m_writeError =
+                    "category:" + std::string(kCategory) + " filename:" + job.fileName + " path:" + failedPath;
             }
             --m_pending;
             lock.unlock();

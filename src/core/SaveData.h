@@ -86,13 +86,13 @@ public:
 
     // Serialises a whole file into out (replacing its content); returns its
     // size. The comment is cut to 99 bytes at a character boundary.
-    int buildFile(std::vector<char>& out, const char* thumbnail, int thumbnailSize,
-                  const char* comment, const std::string& description);
+    int buildFile(std::vector<char>& out, const char* thumbnail, int thumbnailSize, const char* comment,
+                  const std::string& description);
 
     // 0 when the file was written (or queued, asynchronous); -1 when a
     // synchronous write failed (logged; the caller shows its own message).
-    int saveFile(const char* fileName, const char* thumbnail, int thumbnailSize,
-                 const char* comment, bool asynchronous);
+    int saveFile(const char* fileName, const char* thumbnail, int thumbnailSize, const char* comment,
+                 bool asynchronous);
 
     // The quick ("q") or auto ("a") save: queues file 0 of the rotation with
     // the given thumbnail; the writer shifts the older files in job order.
@@ -107,8 +107,7 @@ public:
 
     // The thumbnail bytes (new[]; the caller deletes them) with the comment
     // and the description, or null for a missing or damaged file.
-    char* readThumbnail(const char* fileName, int* thumbnailSize, std::string* comment,
-                        std::string* description);
+    char* readThumbnail(const char* fileName, int* thumbnailSize, std::string* comment, std::string* description);
     SaveInfo readSaveInfo(const char* fileName);
     // A copy (new[]) of the body of the block named "save", end marker
     // included, or null.
@@ -140,9 +139,9 @@ private:
     std::condition_variable m_event;      // wakes the writer
     std::condition_variable m_doneEvent;  // a job was finished
     std::deque<SaveJob> m_jobs;
-    int m_pending = 0;                    // queued + being written
+    int m_pending = 0;  // queued + being written
     bool m_running = true;
-    std::string m_writeError;             // the first failed write's detail
+    std::string m_writeError;  // the first failed write's detail
     bool m_writeErrorReported = false;
     std::atomic<int> m_indicatorCount{0};
     std::thread m_thread;

@@ -7,6 +7,24 @@ class InputDevice;
 class NovelPart;
 class ScenePart;
 
+// The numbers of Scene::systemCommand, as the scripts and the option screen give them.
+enum class SystemCommand : int {
+    OpenSave = 1,  // store the screen; the save screen opens at the next draw
+    OpenLoad = 2,  // store the screen; the load screen opens at the next draw
+    ClearInput = 3,
+    AskTitle = 5,  // "return to the title?"; yes reboots
+    AskQuit = 6,   // "quit?"; yes quits
+    Minimize = 10,
+    HideToTray = 11,  // there is no notification area here: the window is minimised
+};
+
+// What the scene does at its next draw (Scene::setDelayAction).
+enum class DelayAction : int {
+    None = 0,
+    OpenSave = 1,
+    OpenLoad = 4,
+};
+
 // Everything the scene object offers to the scene parts, the game object and
 // the script host: the layers below the composition root know the scene
 // object only through this. Scene (src/app) is the one implementation.
@@ -25,7 +43,7 @@ public:
     virtual void setChangeFlag(std::uint8_t flag) = 0;
     virtual std::uint8_t getChangeFlag() = 0;
     virtual std::uint8_t getStateFlag3() = 0;
-    virtual void setDelayAction(int action) = 0;
+    virtual void setDelayAction(DelayAction action) = 0;
     virtual ChangePart* getChangePart() = 0;
     virtual void pushFlags() = 0;
     virtual void popFlags() = 0;
@@ -54,7 +72,7 @@ public:
     virtual void openOptionPart(bool captureNow) = 0;
     virtual void startScript(const char* fileName, int flag) = 0;
     virtual void runCommand(const char* scriptText) = 0;
-    virtual void systemCommand(int command) = 0;
+    virtual void systemCommand(SystemCommand command) = 0;
     virtual void setSaveComment(int comment) = 0;
     virtual bool isNovelRunning() = 0;
     virtual void setScriptChangeEnabled(std::uint8_t flag) = 0;

@@ -7,9 +7,7 @@
 #include <vector>
 
 // True for a byte that starts a double-byte Shift-JIS character.
-inline bool isSjisLeadByte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
+inline bool isSjisLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // The length in bytes of the character at text[i] (1 or 2; 1 for a lead byte
 // that ends the text).

@@ -63,8 +63,8 @@ std::string encodeValue(const std::string& value) {
             text.push_back(c);
         }
     }
-    bool needsQuotes = !text.empty() && (isBlank(text.front()) || isBlank(text.back()) ||
-                                         text.front() == '"' || text.find('\r') != std::string::npos);
+    bool needsQuotes = !text.empty() && (isBlank(text.front()) || isBlank(text.back()) || text.front() == '"' ||
+                                         text.find('\r') != std::string::npos);
     if (!needsQuotes) return text;
     if (text.find('"') == std::string::npos) return '"' + text + '"';
     // A quoted value cannot hold a double quote: write the nearest value that
@@ -77,8 +77,7 @@ std::string encodeValue(const std::string& value) {
 
 }  // namespace
 
-void parseIniText(const char* text, std::size_t length, bool storeUnterminated,
-                  const IniStoreFunction& store) {
+void parseIniText(const char* text, std::size_t length, bool storeUnterminated, const IniStoreFunction& store) {
     if (text == nullptr) return;
     const void* nul = std::memchr(text, '\0', length);
     const std::size_t end = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : length;
@@ -167,10 +166,9 @@ int TextProperty::load(const std::string& path) {
 
 void TextProperty::parseBuffer(const char* buffer, std::size_t length) {
     m_sections.clear();
-    parseIniText(buffer, length, true,
-                 [this](const std::string& section, const std::string& key, std::string&& value) {
-                     m_sections[section][key] = std::move(value);
-                 });
+    parseIniText(buffer, length, true, [this](const std::string& section, const std::string& key, std::string&& value) {
+        m_sections[section][key] = std::move(value);
+    });
 }
 
 const char* TextProperty::getString(const std::string& section, const std::string& key,
@@ -190,8 +188,7 @@ int TextProperty::getInt(const std::string& section, const std::string& key, int
     return readDecimal(text);
 }
 
-float TextProperty::getFloat(const std::string& section, const std::string& key,
-                             float defaultValue) const {
+float TextProperty::getFloat(const std::string& section, const std::string& key, float defaultValue) const {
     const char* value = getString(section, key, nullptr);
     if (value == nullptr) return defaultValue;
     return static_cast<float>(std::strtod(value, nullptr));
@@ -209,11 +206,9 @@ void TextProperty::addListener(PropertyListener* listener) {
 
 void TextProperty::removeListener(PropertyListener* listener) {
     if (m_notifying > 0) {
-        std::replace(m_listeners.begin(), m_listeners.end(), listener,
-                     static_cast<PropertyListener*>(nullptr));
+        std::replace(m_listeners.begin(), m_listeners.end(), listener, static_cast<PropertyListener*>(nullptr));
     } else {
-        m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener),
-                          m_listeners.end());
+        m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
     }
 }
 
@@ -235,8 +230,7 @@ bool TextProperty::askListeners(Ask ask) {
         if (listener != nullptr && !ask(listener)) accepted = false;
     }
     if (--m_notifying == 0) {
-        m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), nullptr),
-                          m_listeners.end());
+        m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), nullptr), m_listeners.end());
     }
     return accepted;
 }
@@ -246,11 +240,8 @@ void TextProperty::setInt(const std::string& section, const std::string& key, in
     set(section, key, std::to_string(value));
 }
 
-void TextProperty::setString(const std::string& section, const std::string& key,
-                             const std::string& value) {
-    if (!askListeners(
-            [&](PropertyListener* l) { return l->onChangeString(section, key, value.c_str()); }))
-        return;
+void TextProperty::setString(const std::string& section, const std::string& key, const std::string& value) {
+    if (!askListeners([&](PropertyListener* l) { return l->onChangeString(section, key, value.c_str()); })) return;
     set(section, key, value);
 }
 

@@ -17,10 +17,8 @@ class PropertyListener;
 // text ends at length or at a NUL byte; a malformed line ends the parse.
 // storeUnterminated: whether a value still being read at the end of the text
 // is stored.
-using IniStoreFunction =
-    std::function<void(const std::string& section, const std::string& key, std::string&& value)>;
-void parseIniText(const char* text, std::size_t length, bool storeUnterminated,
-                  const IniStoreFunction& store);
+using IniStoreFunction = std::function<void(const std::string& section, const std::string& key, std::string&& value)>;
+void parseIniText(const char* text, std::size_t length, bool storeUnterminated, const IniStoreFunction& store);
 
 class TextProperty {
 public:
@@ -44,8 +42,7 @@ public:
     void parseBuffer(const char* buffer, std::size_t length);
 
     // The stored value (valid until that value changes), or the default.
-    const char* getString(const std::string& section, const std::string& key,
-                          const char* defaultValue) const;
+    const char* getString(const std::string& section, const std::string& key, const char* defaultValue) const;
     // A value longer than two bytes that begins with "0x" is hexadecimal;
     // anything else is read as atoi does (0 for text without a number).
     int getInt(const std::string& section, const std::string& key, int defaultValue) const;

@@ -215,26 +215,26 @@ void ChangeImage::draw() {
     if (plane == nullptr) return;
     plane->color = color;
     switch (kind) {
-    case kPlain:
-        if (plane->texture == nullptr) break;
-        if (plane->flags & IMAGE_SCREEN) {
-            if (plane->texture->textureHeight == 512) {
-                g_directGraphic->drawTexture512(plane->texture, x, y, color);
+        case kPlain:
+            if (plane->texture == nullptr) break;
+            if (plane->flags & IMAGE_SCREEN) {
+                if (plane->texture->textureHeight == 512) {
+                    g_directGraphic->drawTexture512(plane->texture, x, y, color);
+                } else {
+                    g_directGraphic->drawImage(plane->texture, x, y, color);
+                }
             } else {
-                g_directGraphic->drawImage(plane->texture, x, y, color);
+                g_imageLayer->drawImageAtColor(image, x, y, color);
             }
-        } else {
-            g_imageLayer->drawImageAtColor(image, x, y, color);
-        }
-        break;
-    case kScaled:
-        // A whole-number scale: 4, 3 or 2 while "small" runs, never a fraction.
-        drawImageScaled(image, x, y, static_cast<float>(width / kScreenWidth));
-        break;
-    default:
-        plane->x = x;
-        plane->y = y;
-        break;
+            break;
+        case kScaled:
+            // A whole-number scale: 4, 3 or 2 while "small" runs, never a fraction.
+            drawImageScaled(image, x, y, static_cast<float>(width / kScreenWidth));
+            break;
+        default:
+            plane->x = x;
+            plane->y = y;
+            break;
     }
 }
 
@@ -292,25 +292,25 @@ void ChangePart::init(const char* src, const char* dst, const char* type, int va
     m_destination.load(dst, entry->destinationKind, keep);
     m_type = entry->type;
     switch (m_type) {
-    case kSlide:
-        m_startX = entry->startX;
-        m_startY = entry->startY;
-        m_destination.setPosition(m_startX, m_startY);
-        m_destination.setColor(0);
-        break;
-    case kSmall:
-        m_destination.x = -kScreenWidth;
-        m_destination.y = -kScreenHeight;
-        m_destination.width = kScreenWidth * 2;
-        m_destination.height = kScreenHeight * 2;
-        m_destination.setColor(0);
-        break;
-    case kFade:
-    case kOpen:
-        m_destination.setColor(0);
-        break;
-    default:
-        break;
+        case kSlide:
+            m_startX = entry->startX;
+            m_startY = entry->startY;
+            m_destination.setPosition(m_startX, m_startY);
+            m_destination.setColor(0);
+            break;
+        case kSmall:
+            m_destination.x = -kScreenWidth;
+            m_destination.y = -kScreenHeight;
+            m_destination.width = kScreenWidth * 2;
+            m_destination.height = kScreenHeight * 2;
+            m_destination.setColor(0);
+            break;
+        case kFade:
+        case kOpen:
+            m_destination.setColor(0);
+            break;
+        default:
+            break;
     }
     m_startTime = static_cast<std::uint32_t>(g_timer.update());
 }
@@ -326,45 +326,45 @@ bool ChangePart::apply() {
     const double e = m_progress / 100.0;
     const int p = m_progress;
     switch (m_type) {
-    case kSlide: {
-        const double e4 = e * e * e * e;
-        m_destination.setPosition(static_cast<int>(m_startX * (1.0 - e4)), static_cast<int>(m_startY * (1.0 - e4)));
-        m_destination.setColor(withAlpha(static_cast<int>(e4 * 255)));
-        return false;
-    }
-    case kSmall:
-        m_destination.x = 8 * p - kScreenWidth;
-        m_destination.y = 6 * p - kScreenHeight;
-        m_destination.width = (kScreenWidth - 6 * p) * 4;
-        m_destination.height = kScreenHeight * 4 - 18 * p;
-        m_destination.setColor(withAlpha(p * 255 / 100));
-        return false;
-    case kWhite:
-        return false;
-    case kFade:
-        m_destination.setColor(withAlpha(p * 255 / 100));
-        return false;
-    case kOpen:
-        m_progress = static_cast<int>(p + p * (p / static_cast<double>(kHalfHeight)) + m_value);
-        if (m_progress > kHalfHeight) {
-            m_progress = kHalfHeight;
-            m_source.release();
-            m_destination.release();
-            m_destination.setColor(0xFFFFFFFF);
-            m_active = false;
+        case kSlide: {
+            const double e4 = e * e * e * e;
+            m_destination.setPosition(static_cast<int>(m_startX * (1.0 - e4)), static_cast<int>(m_startY * (1.0 - e4)));
+            m_destination.setColor(withAlpha(static_cast<int>(e4 * 255)));
+            return false;
         }
-        return true;
-    case kShake:
-        if (p >= 100) {
-            m_destination.setPosition(0, 0);
-        } else {
-            const int x = (p & 1) ? -30 : (p & 2) ? 30 : 0;
-            const int y = (p & 4) ? -30 : (p & 8) ? 30 : 0;
-            m_destination.setPosition(x, y);
-        }
-        return false;
-    default:
-        return false;
+        case kSmall:
+            m_destination.x = 8 * p - kScreenWidth;
+            m_destination.y = 6 * p - kScreenHeight;
+            m_destination.width = (kScreenWidth - 6 * p) * 4;
+            m_destination.height = kScreenHeight * 4 - 18 * p;
+            m_destination.setColor(withAlpha(p * 255 / 100));
+            return false;
+        case kWhite:
+            return false;
+        case kFade:
+            m_destination.setColor(withAlpha(p * 255 / 100));
+            return false;
+        case kOpen:
+            m_progress = static_cast<int>(p + p * (p / static_cast<double>(kHalfHeight)) + m_value);
+            if (m_progress > kHalfHeight) {
+                m_progress = kHalfHeight;
+                m_source.release();
+                m_destination.release();
+                m_destination.setColor(0xFFFFFFFF);
+                m_active = false;
+            }
+            return true;
+        case kShake:
+            if (p >= 100) {
+                m_destination.setPosition(0, 0);
+            } else {
+                const int x = (p & 1) ? -30 : (p & 2) ? 30 : 0;
+                const int y = (p & 4) ? -30 : (p & 8) ? 30 : 0;
+                m_destination.setPosition(x, y);
+            }
+            return false;
+        default:
+            return false;
     }
 }
 
@@ -390,32 +390,32 @@ bool ChangePart::update() {
 void ChangePart::draw() {
     if (!m_active) return;
     switch (m_type) {
-    case kWhite: {
-        const int p = m_progress;
-        if (p < 50) {
-            m_source.draw();
-        } else {
-            m_destination.draw();
-        }
-        const int alpha = p < 50 ? p * 255 / 50 : (100 - p) * 255 / 50;
-        g_directGraphic->drawRect(0, 0, kScreenWidth, kScreenHeight, withAlpha(alpha), true);
-        break;
-    }
-    case kOpen:
-        if (m_source.surface && m_source.height > 0) {
+        case kWhite: {
             const int p = m_progress;
-            const float v = static_cast<float>(kScreenHeight) / m_source.height * 0.5f;
-            m_source.color = withAlpha((kHalfHeight - p) * 255 / kHalfHeight);
-            g_directGraphic->drawTextureQuad(0, -p, m_source.width, kHalfHeight, m_source.surface, m_source.color,
-                                             0.0f, 0.0f, 1.0f, v);
-            g_directGraphic->drawTextureQuad(0, kHalfHeight + p, m_source.width, kHalfHeight, m_source.surface,
-                                             m_source.color, 0.0f, v, 1.0f, v);
+            if (p < 50) {
+                m_source.draw();
+            } else {
+                m_destination.draw();
+            }
+            const int alpha = p < 50 ? p * 255 / 50 : (100 - p) * 255 / 50;
+            g_directGraphic->drawRect(0, 0, kScreenWidth, kScreenHeight, withAlpha(alpha), true);
+            break;
         }
-        m_destination.draw();
-        break;
-    default:
-        m_source.draw();
-        m_destination.draw();
-        break;
+        case kOpen:
+            if (m_source.surface && m_source.height > 0) {
+                const int p = m_progress;
+                const float v = static_cast<float>(kScreenHeight) / m_source.height * 0.5f;
+                m_source.color = withAlpha((kHalfHeight - p) * 255 / kHalfHeight);
+                g_directGraphic->drawTextureQuad(0, -p, m_source.width, kHalfHeight, m_source.surface, m_source.color,
+                                                 0.0f, 0.0f, 1.0f, v);
+                g_directGraphic->drawTextureQuad(0, kHalfHeight + p, m_source.width, kHalfHeight, m_source.surface,
+                                                 m_source.color, 0.0f, v, 1.0f, v);
+            }
+            m_destination.draw();
+            break;
+        default:
+            m_source.draw();
+            m_destination.draw();
+            break;
     }
 }

@@ -15,18 +15,18 @@ class InputDevice;
 
 // One picture of a transition. A copy owns a copy of the captured texture.
 struct ChangeImage {
-    static constexpr int kPlain = 0;    // drawn at x, y
-    static constexpr int kScaled = 1;   // drawn scaled by width / 1280
-    static constexpr int kPlane = 2;    // a registry plane: only its position is moved
+    static constexpr int kPlain = 0;   // drawn at x, y
+    static constexpr int kScaled = 1;  // drawn scaled by width / 1280
+    static constexpr int kPlane = 2;   // a registry plane: only its position is moved
 
-    int image = -1;                     // registry image number, -1 for none
+    int image = -1;  // registry image number, -1 for none
     int x = 0, y = 0;
-    int width = 0, height = 0;          // picture size; texture size of a capture
+    int width = 0, height = 0;  // picture size; texture size of a capture
     int kind = kPlain;
-    int width2 = 0, height2 = 0;        // texture size; captured size of a capture
+    int width2 = 0, height2 = 0;  // texture size; captured size of a capture
     std::uint32_t color = 0xFFFFFFFF;
-    bool keep = false;                  // the registry image stays shown afterwards
-    gfx::Texture* surface = nullptr;    // a captured screen
+    bool keep = false;                // the registry image stays shown afterwards
+    gfx::Texture* surface = nullptr;  // a captured screen
 
     ChangeImage() = default;
     ChangeImage(const ChangeImage& other);

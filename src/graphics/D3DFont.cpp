@@ -126,8 +126,7 @@ void D3DFont::drawOverlay() {
     }
 }
 
-void D3DFont::drawString(int x, int y, const char* text, uint32_t color, uint32_t outlineColor,
-                         uint32_t shadowColor) {
+void D3DFont::drawString(int x, int y, const char* text, uint32_t color, uint32_t outlineColor, uint32_t shadowColor) {
     if (m_surface == nullptr || text == nullptr) return;
     const auto* s = reinterpret_cast<const unsigned char*>(text);
     const std::size_t n = std::strlen(text);
@@ -196,8 +195,7 @@ const D3DFont::FontData* D3DFont::glyph(unsigned code) {
     return data;
 }
 
-void D3DFont::drawChar(unsigned code, int x, int y, uint32_t color, uint32_t outlineColor,
-                       uint32_t shadowColor) {
+void D3DFont::drawChar(unsigned code, int x, int y, uint32_t color, uint32_t outlineColor, uint32_t shadowColor) {
     const FontData* data = glyph(code);
     const GlyphLevels levels{data->bitmap.data(), data->metrics.blackBoxX, data->metrics.blackBoxY};
     if (levels.width <= 0 || levels.height <= 0) return;
@@ -211,8 +209,7 @@ void D3DFont::drawChar(unsigned code, int x, int y, uint32_t color, uint32_t out
     m_blitter.body(m_target, levels, gx, gy, color);
 }
 
-void D3DFont::addText(int x, int y, const char* text, uint32_t color, uint32_t outlineColor,
-                      uint32_t shadowColor) {
+void D3DFont::addText(int x, int y, const char* text, uint32_t color, uint32_t outlineColor, uint32_t shadowColor) {
     m_queue.push_back(QueuedText{x, y, text != nullptr ? text : "", color, outlineColor, shadowColor});
 }
 

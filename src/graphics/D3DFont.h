@@ -61,15 +61,13 @@ public:
     // an outline colour of 0 draws neither outline nor shadow, a shadow
     // colour of 0 no shadow. "{aarrggbb}" sets the colour ("{}": white).
     // Does nothing outside beginGlyph ... endGlyph.
-    void drawString(int x, int y, const char* text, uint32_t color, uint32_t outlineColor,
-                    uint32_t shadowColor);
+    void drawString(int x, int y, const char* text, uint32_t color, uint32_t outlineColor, uint32_t shadowColor);
     // Unlocks the surface; in overlay mode also draws the overlay over the frame.
     void endGlyph();
 
     // Queues a text for drawTexts, which draws the queue into the shared text
     // texture, draws that over the frame, and empties the queue.
-    void addText(int x, int y, const char* text, uint32_t color, uint32_t outlineColor,
-                 uint32_t shadowColor);
+    void addText(int x, int y, const char* text, uint32_t color, uint32_t outlineColor, uint32_t shadowColor);
     void drawTexts();
     std::size_t pendingTexts() const { return m_queue.size(); }
     // The device's plain text call: one text in white with the outline colour
@@ -100,8 +98,7 @@ private:
         uint32_t color, outline, shadow;
     };
 
-    void drawChar(unsigned code, int x, int y, uint32_t color, uint32_t outlineColor,
-                  uint32_t shadowColor);
+    void drawChar(unsigned code, int x, int y, uint32_t color, uint32_t outlineColor, uint32_t shadowColor);
     void drawOverlay();
 
     bool m_antialias;

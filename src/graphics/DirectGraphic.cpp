@@ -29,12 +29,11 @@ constexpr int kUnsetSampler = -1;
 
 // The render states the device defines between 7 and 209 (103 of them).
 constexpr uint16_t kRenderStates[] = {
-    7,   8,   9,   14,  15,  16,  19,  20,  22,  23,  24,  25,  26,  27,  28,  29,  34,  35,
-    36,  37,  38,  48,  52,  53,  54,  55,  56,  57,  58,  59,  60,  128, 129, 130, 131, 132,
-    133, 134, 135, 136, 137, 139, 140, 141, 142, 143, 145, 146, 147, 148, 151, 152, 154, 155,
-    156, 157, 158, 159, 160, 161, 162, 163, 165, 166, 167, 168, 170, 171, 172, 173, 174, 175,
-    176, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 194,
-    195, 198, 199, 200, 201, 202, 203, 204, 205, 206, 207, 208, 209};
+    7,   8,   9,   14,  15,  16,  19,  20,  22,  23,  24,  25,  26,  27,  28,  29,  34,  35,  36,  37,  38,
+    48,  52,  53,  54,  55,  56,  57,  58,  59,  60,  128, 129, 130, 131, 132, 133, 134, 135, 136, 137, 139,
+    140, 141, 142, 143, 145, 146, 147, 148, 151, 152, 154, 155, 156, 157, 158, 159, 160, 161, 162, 163, 165,
+    166, 167, 168, 170, 171, 172, 173, 174, 175, 176, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187, 188,
+    189, 190, 191, 192, 193, 194, 195, 198, 199, 200, 201, 202, 203, 204, 205, 206, 207, 208, 209};
 static_assert(sizeof kRenderStates / sizeof kRenderStates[0] == 103);
 
 constexpr uint8_t kStageStates[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 22, 23, 24, 26, 27, 28, 32};
@@ -52,9 +51,7 @@ int DirectGraphic::getLostPresentCount() { return g_lostPresentCount; }
 
 DirectGraphic::DirectGraphic() : m_system(createGlSystem()) { construct(); }
 
-DirectGraphic::DirectGraphic(std::unique_ptr<System> system) : m_system(std::move(system)) {
-    construct();
-}
+DirectGraphic::DirectGraphic(std::unique_ptr<System> system) : m_system(std::move(system)) { construct(); }
 
 void DirectGraphic::construct() {
     if (!m_system) {
@@ -101,8 +98,8 @@ Format DirectGraphic::chooseBackBufferFormat(int width, int height) {
         const uint32_t n = m_system->getAdapterModeCount(m_adapter, lists[l]);
         for (uint32_t i = 0; i < n; ++i) {
             DisplayMode m;
-            if (succeeded(m_system->enumAdapterModes(m_adapter, lists[l], i, m)) &&
-                int(m.width) == width && int(m.height) == height) {
+            if (succeeded(m_system->enumAdapterModes(m_adapter, lists[l], i, m)) && int(m.width) == width &&
+                int(m.height) == height) {
                 return lists[l];
             }
         }
@@ -148,8 +145,8 @@ void DirectGraphic::setupFitMode() {
         m_fullWidth = int(dw);
         m_fullHeight = int(dh);
     }
-    Logger::print(&g_mainLog, "fitMode:%d winMode:%d fullWidth:%d fullHeight:%d", m_fitMode,
-                  m_windowed ? 1 : 0, m_fullWidth, m_fullHeight);
+    Logger::print(&g_mainLog, "fitMode:%d winMode:%d fullWidth:%d fullHeight:%d", m_fitMode, m_windowed ? 1 : 0,
+                  m_fullWidth, m_fullHeight);
 
     if (!m_windowed) {
         const int W = m_fullWidth, H = m_fullHeight;
@@ -204,8 +201,8 @@ bool DirectGraphic::parameter(bool windowed, bool vsync) {
         m_params.backBufferHeight = uint32_t(m_fullHeight);
     }
     uint32_t quality = 0;
-    if (succeeded(m_system->checkDeviceMultiSampleType(m_adapter, DEVTYPE_HAL, m_params.backBufferFormat,
-                                                       windowed, MULTISAMPLE_2_SAMPLES, &quality)) &&
+    if (succeeded(m_system->checkDeviceMultiSampleType(m_adapter, DEVTYPE_HAL, m_params.backBufferFormat, windowed,
+                                                       MULTISAMPLE_2_SAMPLES, &quality)) &&
         config(cfg::windowAntialias) != 0 && quality != 0) {
         m_antialias = true;
         Logger::print(&g_mainLog, "direct::parameter multisample:%d", int(quality) - 1);
@@ -242,8 +239,7 @@ Device* DirectGraphic::createDevice(uint32_t adapter, bool hal, int vertex) {
     Result r = OK;
     if (!hal) {
         m_deviceType = DEVTYPE_REF;
-        r = m_system->createDevice(adapter, DEVTYPE_REF, m_window, CREATE_SOFTWARE_VERTEXPROCESSING,
-                                   m_params, &device);
+        r = m_system->createDevice(adapter, DEVTYPE_REF, m_window, CREATE_SOFTWARE_VERTEXPROCESSING, m_params, &device);
         return succeeded(r) ? device : nullptr;
     }
     m_deviceType = DEVTYPE_HAL;
@@ -269,11 +265,21 @@ Device* DirectGraphic::createDevice(uint32_t adapter, bool hal, int vertex) {
         if (succeeded(r)) return device;
     }
     switch (r) {
-        case ERR_OUTOFVIDEOMEMORY: g_mainLog.writeLine("CreateDevice error D3DERR_OUTOFVIDEOMEMORY"); break;
-        case ERR_DEVICELOST: g_mainLog.writeLine("CreateDevice error D3DERR_DEVICELOST"); break;
-        case ERR_NOTAVAILABLE: g_mainLog.writeLine("CreateDevice error D3DERR_NOTAVAILABLE"); break;
-        case ERR_INVALIDCALL: g_mainLog.writeLine("CreateDevice error D3DERR_INVALIDCALL"); break;
-        default: g_mainLog.writeLine("CreateDevice error etc"); break;
+        case ERR_OUTOFVIDEOMEMORY:
+            g_mainLog.writeLine("CreateDevice error D3DERR_OUTOFVIDEOMEMORY");
+            break;
+        case ERR_DEVICELOST:
+            g_mainLog.writeLine("CreateDevice error D3DERR_DEVICELOST");
+            break;
+        case ERR_NOTAVAILABLE:
+            g_mainLog.writeLine("CreateDevice error D3DERR_NOTAVAILABLE");
+            break;
+        case ERR_INVALIDCALL:
+            g_mainLog.writeLine("CreateDevice error D3DERR_INVALIDCALL");
+            break;
+        default:
+            g_mainLog.writeLine("CreateDevice error etc");
+            break;
     }
     return nullptr;
 }
@@ -281,8 +287,7 @@ Device* DirectGraphic::createDevice(uint32_t adapter, bool hal, int vertex) {
 Format DirectGraphic::chooseTextureFormat() {
     Format result = FMT_UNKNOWN;
     for (Format f : {FMT_A8R8G8B8, FMT_A4R4G4B4, FMT_A1R5G5B5, FMT_X8R8G8B8, FMT_X4R4G4B4}) {
-        if (succeeded(m_system->checkDeviceFormat(m_adapter, m_deviceType, m_backBufferFormat, 0,
-                                                  RTYPE_TEXTURE, f))) {
+        if (succeeded(m_system->checkDeviceFormat(m_adapter, m_deviceType, m_backBufferFormat, 0, RTYPE_TEXTURE, f))) {
             Logger::print(&g_mainLog, "useableFormat:%d", int(f));
             if (result == FMT_UNKNOWN) result = f;
         }
@@ -293,8 +298,8 @@ Format DirectGraphic::chooseTextureFormat() {
 Format DirectGraphic::chooseRenderTargetFormat() {
     Format result = FMT_UNKNOWN;
     for (Format f : {FMT_A8R8G8B8, FMT_A4R4G4B4, FMT_A1R5G5B5, FMT_X8R8G8B8, FMT_X4R4G4B4, FMT_R5G6B5}) {
-        if (succeeded(m_system->checkDeviceFormat(m_adapter, m_deviceType, m_backBufferFormat,
-                                                  USAGE_RENDERTARGET, RTYPE_TEXTURE, f))) {
+        if (succeeded(m_system->checkDeviceFormat(m_adapter, m_deviceType, m_backBufferFormat, USAGE_RENDERTARGET,
+                                                  RTYPE_TEXTURE, f))) {
             Logger::print(&g_mainLog, "useable RenderTarget Format:%d", int(f));
             if (result == FMT_UNKNOWN) result = f;
         }
@@ -316,8 +321,8 @@ bool DirectGraphic::init(NativeWindow* window, int width, int height, bool windo
     m_system->getAdapterDisplayMode(m_adapter, m_desktop);
     m_backBufferFormat = chooseBackBufferFormat(width, height);
     setupFitMode();
-    Logger::print(&g_mainLog, "fullscreen x:%d y:%d width:%d height:%d", m_pictureX, m_pictureY,
-                  m_fullWidth, m_fullHeight);
+    Logger::print(&g_mainLog, "fullscreen x:%d y:%d width:%d height:%d", m_pictureX, m_pictureY, m_fullWidth,
+                  m_fullHeight);
 
     parameter(windowed, vsync);
     m_device = createDevice(m_adapter, config(cfg::windowHal) != 0, config(cfg::windowVertex));
@@ -428,15 +433,15 @@ void DirectGraphic::initDrawEffect(int large) {
         m_frameTarget = nullptr;
     }
     if (config(cfg::windowDrawTexture) == 0) {
-        m_frameTarget = createTexture("", kFrameSize, kFrameSize, 1, m_renderTargetFormat, POOL_DEFAULT,
-                                      USAGE_RENDERTARGET);
+        m_frameTarget =
+            createTexture("", kFrameSize, kFrameSize, 1, m_renderTargetFormat, POOL_DEFAULT, USAGE_RENDERTARGET);
         if (m_frameDepth) {
             m_frameDepth->release();
             m_frameDepth = nullptr;
         }
         if (m_depthFormat != FMT_UNKNOWN &&
-            failed(m_device->createDepthStencilSurface(kFrameSize, kFrameSize, m_depthFormat, MULTISAMPLE_NONE,
-                                                       0, false, &m_frameDepth))) {
+            failed(m_device->createDepthStencilSurface(kFrameSize, kFrameSize, m_depthFormat, MULTISAMPLE_NONE, 0,
+                                                       false, &m_frameDepth))) {
             m_frameDepth = nullptr;
         }
     } else {
@@ -489,13 +494,15 @@ void DirectGraphic::startDrawTexture() {
         if (failed(r)) g_message.fatal("DirectGraphic::startDrawTexture error1");
         r = m_frameTarget->texture->getSurfaceLevel(0, &m_frameSurface);
         if (failed(r)) g_message.fatal("DirectGraphic::startDrawTexture error3");
-        if (failed(m_device->setRenderTarget(0, m_frameSurface))) g_message.fatal("DirectGraphic::startDrawTexture error4");
+        if (failed(m_device->setRenderTarget(0, m_frameSurface)))
+            g_message.fatal("DirectGraphic::startDrawTexture error4");
         clear();
-        if (failed(m_device->setDepthStencilSurface(m_frameDepth))) g_message.info("DirectGraphic::startDrawTexture error6");
+        if (failed(m_device->setDepthStencilSurface(m_frameDepth)))
+            g_message.info("DirectGraphic::startDrawTexture error6");
         setViewport(m_width, m_height);
-        const uint32_t flags = m_frameDepth ? (CLEAR_TARGET | CLEAR_ZBUFFER |
-                                               (m_depthFormat == FMT_D24S8 ? uint32_t(CLEAR_STENCIL) : 0u))
-                                            : uint32_t(CLEAR_TARGET);
+        const uint32_t flags =
+            m_frameDepth ? (CLEAR_TARGET | CLEAR_ZBUFFER | (m_depthFormat == FMT_D24S8 ? uint32_t(CLEAR_STENCIL) : 0u))
+                         : uint32_t(CLEAR_TARGET);
         r = m_device->clear(flags, 0xFF000000, 1.0f, 0);
         if (failed(r)) fatalError("DirectX", r == ERR_INVALIDCALL ? 47 : 48);
         setSamplerState(0, SAMP_MAGFILTER, TEXF_POINT);
@@ -515,7 +522,8 @@ void DirectGraphic::endDrawTexture() {
         if (m_backBufferSurface) m_backBufferSurface->release();
         m_backBufferSurface = nullptr;
     } else {
-        if (failed(m_device->setRenderTarget(0, m_backBufferSurface))) g_message.info("DirectGraphic::endDrawTexture error1");
+        if (failed(m_device->setRenderTarget(0, m_backBufferSurface)))
+            g_message.info("DirectGraphic::endDrawTexture error1");
         m_device->setDepthStencilSurface(nullptr);
         if (m_backBufferSurface) m_backBufferSurface->release();
         if (m_frameSurface) m_frameSurface->release();
@@ -638,8 +646,10 @@ bool DirectGraphic::present() {
             }
             return false;
         }
-        case ERR_INVALIDCALL: fatalError("DirectX", 63);
-        case ERR_DRIVERINTERNALERROR: g_message.fatal("DirectGraphic::present D3DERR_DRIVERINTERNALERROR");
+        case ERR_INVALIDCALL:
+            fatalError("DirectX", 63);
+        case ERR_DRIVERINTERNALERROR:
+            g_message.fatal("DirectGraphic::present D3DERR_DRIVERINTERNALERROR");
         case ERR_DEVICENOTRESET:
         case ERR_NOTAVAILABLE:
         case ERR_OUTOFVIDEOMEMORY:
@@ -647,7 +657,8 @@ bool DirectGraphic::present() {
         case ERR_NOTFOUND:
         case ERR_MOREDATA:
             g_message.fatal("test:%d", int(r));
-        default: g_message.fatal("device->Present :%d", int(r));
+        default:
+            g_message.fatal("device->Present :%d", int(r));
     }
 }
 
@@ -666,11 +677,16 @@ bool DirectGraphic::reset(bool windowed) {
                 g_mainLog.writeLine("direct::reset D3DERR_DEVICELOST");
                 sleepMs(10);
                 continue;
-            case ERR_OUTOFMEMORY: fatalError("DirectX", 45);
-            case ERR_OUTOFVIDEOMEMORY: fatalError("DirectX", 44);
-            case ERR_DRIVERINTERNALERROR: fatalError("DirectX", 42);
-            case ERR_INVALIDCALL: fatalError("DirectX", 43);
-            default: fatalErrorValue("DirectX", 46, int(r));
+            case ERR_OUTOFMEMORY:
+                fatalError("DirectX", 45);
+            case ERR_OUTOFVIDEOMEMORY:
+                fatalError("DirectX", 44);
+            case ERR_DRIVERINTERNALERROR:
+                fatalError("DirectX", 42);
+            case ERR_INVALIDCALL:
+                fatalError("DirectX", 43);
+            default:
+                fatalErrorValue("DirectX", 46, int(r));
         }
     }
     g_mainLog.writeLine("direct::reset ok");
@@ -836,8 +852,7 @@ void DirectGraphic::release() {
 void DirectGraphic::countFps() {
     if (g_fpsFrames >= 50) {
         const uint32_t now = g_timer.getTime();
-        if (g_fpsHasPrevious && now != g_fpsPrevious)
-            m_fps = float(g_fpsFrames) * 1000.0f / float(now - g_fpsPrevious);
+        if (g_fpsHasPrevious && now != g_fpsPrevious) m_fps = float(g_fpsFrames) * 1000.0f / float(now - g_fpsPrevious);
         g_fpsPrevious = now;
         g_fpsHasPrevious = true;
         g_fpsFrames = 0;
@@ -874,7 +889,8 @@ std::string DirectGraphic::getDeviceReport() {
     auto formatLines = [&](Format adapterFormat) {
         const Format textures[4] = {FMT_A8R8G8B8, FMT_A4R4G4B4, FMT_X8R8G8B8, FMT_X4R4G4B4};
         for (int i = 0; i < 4; ++i) {
-            if (succeeded(m_system->checkDeviceFormat(m_adapter, DEVTYPE_HAL, adapterFormat, 0, RTYPE_TEXTURE, textures[i])))
+            if (succeeded(
+                    m_system->checkDeviceFormat(m_adapter, DEVTYPE_HAL, adapterFormat, 0, RTYPE_TEXTURE, textures[i])))
                 add("TextureFormat(%d):%d", i, int(textures[i]));
             if (succeeded(m_system->checkDeviceFormat(m_adapter, DEVTYPE_HAL, adapterFormat, USAGE_RENDERTARGET,
                                                       RTYPE_TEXTURE, textures[i])))
@@ -906,17 +922,20 @@ std::string DirectGraphic::getDeviceReport() {
     }
     formatLines(FMT_R5G6B5);
 
-    const char* type = caps.deviceType == DEVTYPE_REF ? "D3DDEVTYPE_REF"
-                       : caps.deviceType == DEVTYPE_SW ? "D3DDEVTYPE_SW"
+    const char* type = caps.deviceType == DEVTYPE_REF       ? "D3DDEVTYPE_REF"
+                       : caps.deviceType == DEVTYPE_SW      ? "D3DDEVTYPE_SW"
                        : caps.deviceType == DEVTYPE_NULLREF ? "D3DDEVTYPE_NULLREF"
-                                                             : "D3DDEVTYPE_HAL";
+                                                            : "D3DDEVTYPE_HAL";
     add("DeviceType\t%s", type);
     if (caps.textureCaps & PTEXTURECAPS_POW2) add("TextureCaps\tD3DPTEXTURECAPS_POW2");
-    if (caps.textureCaps & PTEXTURECAPS_TEXREPEATNOTSCALEDBYSIZE) add("TextureCaps\tD3DPTEXTURECAPS_TEXREPEATNOTSCALEDBYSIZE");
+    if (caps.textureCaps & PTEXTURECAPS_TEXREPEATNOTSCALEDBYSIZE)
+        add("TextureCaps\tD3DPTEXTURECAPS_TEXREPEATNOTSCALEDBYSIZE");
     const std::pair<uint32_t, const char*> filters[] = {
-        {PTFILTERCAPS_MINFPOINT, "D3DPTFILTERCAPS_MINFPOINT"}, {PTFILTERCAPS_MINFLINEAR, "D3DPTFILTERCAPS_MINFLINEAR"},
+        {PTFILTERCAPS_MINFPOINT, "D3DPTFILTERCAPS_MINFPOINT"},
+        {PTFILTERCAPS_MINFLINEAR, "D3DPTFILTERCAPS_MINFLINEAR"},
         {PTFILTERCAPS_MINFANISOTROPIC, "D3DPTFILTERCAPS_MINFANISOTROPIC"},
-        {PTFILTERCAPS_MAGFPOINT, "D3DPTFILTERCAPS_MAGFPOINT"}, {PTFILTERCAPS_MAGFLINEAR, "D3DPTFILTERCAPS_MAGFLINEAR"},
+        {PTFILTERCAPS_MAGFPOINT, "D3DPTFILTERCAPS_MAGFPOINT"},
+        {PTFILTERCAPS_MAGFLINEAR, "D3DPTFILTERCAPS_MAGFLINEAR"},
         {PTFILTERCAPS_MAGFANISOTROPIC, "D3DPTFILTERCAPS_MAGFANISOTROPIC"}};
     for (const auto& [bit, name] : filters)
         if (caps.textureFilterCaps & bit) add("TextureFilterCaps\t%s", name);

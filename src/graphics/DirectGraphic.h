@@ -85,12 +85,12 @@ public:
     static int roundUpPow2(int n);
     // With a name (empty counts) the entry goes into the texture table; with
     // none it is the caller's, released with releaseEntry.
-    TextureEntry* createTexture(const char* name, int width, int height, int levels,
-                                gfx::Format format, gfx::Pool pool, uint32_t usage);
+    TextureEntry* createTexture(const char* name, int width, int height, int levels, gfx::Format format, gfx::Pool pool,
+                                uint32_t usage);
     gfx::Texture* createDeviceTexture(int width, int height, gfx::Format format);
     // No bytes: read from category "image". None for no name.
-    TextureEntry* loadTexture(const char* fileName, int flags, gfx::Format format,
-                              std::unique_ptr<char[]> bytes, std::size_t size);
+    TextureEntry* loadTexture(const char* fileName, int flags, gfx::Format format, std::unique_ptr<char[]> bytes,
+                              std::size_t size);
     void releaseTexture(int id);
     void releaseEntry(TextureEntry* entry);  // an entry made without a name
     TextureEntry* findTexture(int id) const;
@@ -104,22 +104,19 @@ public:
     // ----- drawing (positions in logical pixels)
     void drawLine(int x1, int y1, int x2, int y2, uint32_t color);
     void drawRect(int x, int y, int width, int height, uint32_t color, bool filled);
-    void drawGradientRect(int x, int y, int width, int height, uint32_t topLeft,
-                          uint32_t topRight, uint32_t bottomLeft, uint32_t bottomRight);
-    void drawTexture(const TextureEntry* entry, int x, int y, float u0, float v0, float u1,
-                     float v1, uint32_t color);
-    void drawTextureRect(const TextureEntry* entry, int x, int y, uint32_t color, int width,
-                         int height, float u, float v, float du, float dv);
-    void drawTextureQuad(int x, int y, int width, int height, gfx::Texture* texture,
-                         uint32_t color, float u, float v, float du, float dv);
+    void drawGradientRect(int x, int y, int width, int height, uint32_t topLeft, uint32_t topRight, uint32_t bottomLeft,
+                          uint32_t bottomRight);
+    void drawTexture(const TextureEntry* entry, int x, int y, float u0, float v0, float u1, float v1, uint32_t color);
+    void drawTextureRect(const TextureEntry* entry, int x, int y, uint32_t color, int width, int height, float u,
+                         float v, float du, float dv);
+    void drawTextureQuad(int x, int y, int width, int height, gfx::Texture* texture, uint32_t color, float u, float v,
+                         float du, float dv);
     void drawImage(const TextureEntry* entry, int x, int y, uint32_t color);
     void drawTexture512(const TextureEntry* entry, int x, int y, uint32_t color);
     void drawTexture800x600(const TextureEntry* entry, int x, int y, uint32_t color, float scale);
     void drawTriangles(const gfx::ScreenVertex* vertices, int triangles, gfx::Texture* texture);
-    void drawTrianglesTex(const gfx::ScreenVertex* vertices, int triangles,
-                          const TextureEntry* entry);
-    void drawVertexList(const gfx::Vertex3D* vertices, int count, const TextureEntry* entry,
-                        gfx::PrimitiveType type);
+    void drawTrianglesTex(const gfx::ScreenVertex* vertices, int triangles, const TextureEntry* entry);
+    void drawVertexList(const gfx::Vertex3D* vertices, int count, const TextureEntry* entry, gfx::PrimitiveType type);
     void drawVertexBuffer(int id, int triangles, const TextureEntry* entry);
     // One string through the plain text path: white with an outline of the
     // colour and a shadow, queued on the font for the shared text texture.
@@ -169,8 +166,7 @@ private:
     void construct();
     bool parameter(bool windowed, bool vsync);
     gfx::Device* createDevice(uint32_t adapter, bool hal, int vertex);
-    void drawScreenQuads(const TextureEntry* entry, const float (*pieces)[12], int count,
-                         uint32_t color);
+    void drawScreenQuads(const TextureEntry* entry, const float (*pieces)[12], int count, uint32_t color);
     void recreateDynamicBuffers();
     bool readFrame(std::vector<uint32_t>& pixels);
 
@@ -215,7 +211,7 @@ private:
     int m_nextTextureId = 1;
     std::map<int, gfx::VertexBuffer*> m_vertexBuffers;
     std::map<int, std::pair<uint32_t, uint32_t>> m_dynamicBuffers;  // id -> (length, format)
-    std::map<int, std::unique_ptr<D3DFont>> m_fonts;  // size + 10000 x antialias
+    std::map<int, std::unique_ptr<D3DFont>> m_fonts;                // size + 10000 x antialias
     int m_vertexBufferCounter = 1;
 
     DirectGraphicWindow m_windowHooks;

@@ -71,15 +71,18 @@ Texture* DirectGraphic::createDeviceTexture(int width, int height, Format format
     const int tw = roundUpPow2(width), th = roundUpPow2(height);
     const Result r = m_device->createTexture(uint32_t(tw), uint32_t(th), 1, 0, format, POOL_MANAGED, &texture);
     if (failed(r)) {
-        const int number = r == ERR_INVALIDCALL ? 163 : r == ERR_OUTOFVIDEOMEMORY ? 164 : r == ERR_OUTOFMEMORY ? 165 : 166;
+        const int number = r == ERR_INVALIDCALL        ? 163
+                           : r == ERR_OUTOFVIDEOMEMORY ? 164
+                           : r == ERR_OUTOFMEMORY      ? 165
+                                                       : 166;
         fatalErrorMessage("DirectX", number, "width:%d height:%d format:%d pool:%d usage:%d", width, height,
                           int(format), int(POOL_MANAGED), 0);
     }
     return texture;
 }
 
-TextureEntry* DirectGraphic::loadTexture(const char* fileName, int flags, Format format,
-                                         std::unique_ptr<char[]> bytes, std::size_t size) {
+TextureEntry* DirectGraphic::loadTexture(const char* fileName, int flags, Format format, std::unique_ptr<char[]> bytes,
+                                         std::size_t size) {
     if (!fileName) return nullptr;
     if (!bytes) {
         size = 0;
@@ -100,8 +103,8 @@ TextureEntry* DirectGraphic::loadTexture(const char* fileName, int flags, Format
         entry->textureWidth = roundUpPow2(int(info.width));
         entry->textureHeight = roundUpPow2(int(info.height));
         entry->name = fileName;
-        const Result r = createTextureFromFileInMemory(m_device, bytes.get(), size, format, POOL_MANAGED,
-                                                       &entry->texture, &reason);
+        const Result r =
+            createTextureFromFileInMemory(m_device, bytes.get(), size, format, POOL_MANAGED, &entry->texture, &reason);
         bytes.reset();
         if (failed(r)) {
             Logger::print(&g_mainLog, "loadTexture %s: %s", fileName, reason.c_str());
@@ -119,8 +122,10 @@ TextureEntry* DirectGraphic::loadTexture(const char* fileName, int flags, Format
     bytes.reset();
     if (failed(r)) {
         Logger::print(&g_mainLog, "loadTexture %s: %s", fileName, reason.c_str());
-        if (r == ERR_INVALIDCALL) g_message.fatal("D3DXLoadSurfaceFromFileInMemory error D3DERR_INVALIDCALL:%s", fileName);
-        if (r == ERR_INVALIDDATA) g_message.fatal("D3DXLoadSurfaceFromFileInMemory error D3DXERR_INVALIDDATA:%s", fileName);
+        if (r == ERR_INVALIDCALL)
+            g_message.fatal("D3DXLoadSurfaceFromFileInMemory error D3DERR_INVALIDCALL:%s", fileName);
+        if (r == ERR_INVALIDDATA)
+            g_message.fatal("D3DXLoadSurfaceFromFileInMemory error D3DXERR_INVALIDDATA:%s", fileName);
         g_message.fatal("D3DXLoadSurfaceFromFileInMemory error:%s", fileName);
     }
     return entry;
@@ -147,8 +152,9 @@ TextureEntry* DirectGraphic::findTexture(int id) const {
 int DirectGraphic::createVertexBuffer(uint32_t length, uint32_t fvf, VertexBuffer** out, bool dynamic) {
     const int id = ++m_vertexBufferCounter;
     VertexBuffer* vb = nullptr;
-    const Result r = dynamic ? m_device->createVertexBuffer(length, USAGE_DYNAMIC | USAGE_WRITEONLY, fvf, POOL_DEFAULT, &vb)
-                             : m_device->createVertexBuffer(length, 0, fvf, POOL_MANAGED, &vb);
+    const Result r = dynamic
+                         ? m_device->createVertexBuffer(length, USAGE_DYNAMIC | USAGE_WRITEONLY, fvf, POOL_DEFAULT, &vb)
+                         : m_device->createVertexBuffer(length, 0, fvf, POOL_MANAGED, &vb);
     if (failed(r)) {
         if (r == ERR_INVALIDCALL) fatalError("DirectX", 53);
         if (r == ERR_OUTOFVIDEOMEMORY) fatalError("DirectX", 54);
@@ -210,8 +216,7 @@ void DirectGraphic::drawLine(int x1, int y1, int x2, int y2, uint32_t color) {
     setTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
 }
 
-void DirectGraphic::drawGradientRect(int x, int y, int w, int h, uint32_t tl, uint32_t tr, uint32_t bl,
-                                     uint32_t br) {
+void DirectGraphic::drawGradientRect(int x, int y, int w, int h, uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br) {
     setTextureStageState(0, TSS_COLOROP, TOP_SELECTARG2);
     setTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG2);
     setTexture(nullptr);
@@ -461,7 +466,8 @@ void DirectGraphic::copySurfaceToTexture(Surface* surface, Texture* texture) {
 Surface* DirectGraphic::getBackBufferSurface() {
     Surface* target = nullptr;
     const Result r = m_device->getRenderTarget(0, &target);
-    if (failed(r)) g_message.fatal(r == ERR_INVALIDCALL ? "getBackBufferSurface error 1" : "getBackBufferSurface error 2");
+    if (failed(r))
+        g_message.fatal(r == ERR_INVALIDCALL ? "getBackBufferSurface error 1" : "getBackBufferSurface error 2");
     const SurfaceDesc d = target->getDesc();
     Surface* copy = createSurface(int(d.width), int(d.height), m_frameTarget ? FMT_A8R8G8B8 : FMT_X8R8G8B8);
     copySurface(target, copy, int(d.width), int(d.height));
@@ -533,8 +539,8 @@ bool DirectGraphic::writeScreenImageToFile(const std::string& prefix) {
     }
     // Free names are looked for in the folder written to.
     const bool user = g_application && g_application->isUserMode();
-    const std::string folder = user ? g_application->getUserPath("capture", "")
-                                    : joinPath(g_fileManager.getBaseDir(), "capture");
+    const std::string folder =
+        user ? g_application->getUserPath("capture", "") : joinPath(g_fileManager.getBaseDir(), "capture");
     std::error_code ec;
     std::filesystem::create_directories(platform::toNativePath(folder), ec);
     char name[64];

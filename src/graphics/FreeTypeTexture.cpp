@@ -37,8 +37,7 @@ std::deque<Parked>& parked() {
 // ----- the pool
 
 FreeTypeTexture* FreeTypeTexture::getInstance(int fontSize, const char* file, int line, int textureSize,
-                                              int outlineWidth, uint32_t outlineColor,
-                                              uint32_t defaultColor) {
+                                              int outlineWidth, uint32_t outlineColor, uint32_t defaultColor) {
     const int key = poolKey(fontSize, textureSize, outlineWidth);
     auto& free = parked();
     for (auto it = free.begin(); it != free.end(); ++it) {
@@ -50,16 +49,16 @@ FreeTypeTexture* FreeTypeTexture::getInstance(int fontSize, const char* file, in
         instance->m_defaultColor = defaultColor;
         return instance;
     }
-    Logger::print(&g_mainLog, "FreeTypeTexture fontsize:%d textureSize:%d waku:%d wakuColor:%x", fontSize,
-                  textureSize, outlineWidth, outlineColor);
-    if (textureSize < 1 || textureSize > 4096 || fontSize < 1 || fontSize > textureSize ||
-        outlineWidth < 0 || fontSize - 2 * outlineWidth < 2) {
-        g_message.fatal("FreeTypeTexture fontsize:%d textureSize:%d waku:%d: the font size must be from 1 to "
-                        "the texture size (at most 4096) and leave room inside the outline (%s:%d)",
-                        fontSize, textureSize, outlineWidth, file != nullptr ? file : "", line);
+    Logger::print(&g_mainLog, "FreeTypeTexture fontsize:%d textureSize:%d waku:%d wakuColor:%x", fontSize, textureSize,
+                  outlineWidth, outlineColor);
+    if (textureSize < 1 || textureSize > 4096 || fontSize < 1 || fontSize > textureSize || outlineWidth < 0 ||
+        fontSize - 2 * outlineWidth < 2) {
+        g_message.fatal(
+            "FreeTypeTexture fontsize:%d textureSize:%d waku:%d: the font size must be from 1 to "
+            "the texture size (at most 4096) and leave room inside the outline (%s:%d)",
+            fontSize, textureSize, outlineWidth, file != nullptr ? file : "", line);
     }
-    auto* instance =
-        new FreeTypeTexture(fontSize, file, line, textureSize, outlineWidth, outlineColor, defaultColor);
+    auto* instance = new FreeTypeTexture(fontSize, file, line, textureSize, outlineWidth, outlineColor, defaultColor);
     handedOut().push_back(instance);
     return instance;
 }
@@ -116,8 +115,8 @@ FreeTypeTexture::~FreeTypeTexture() {
 }
 
 void FreeTypeTexture::createAtlas() {
-    m_texture = m_device->createTexture(nullptr, m_textureSize, m_textureSize, 1, gfx::FMT_A8R8G8B8,
-                                        gfx::POOL_MANAGED, 0);
+    m_texture =
+        m_device->createTexture(nullptr, m_textureSize, m_textureSize, 1, gfx::FMT_A8R8G8B8, gfx::POOL_MANAGED, 0);
 }
 
 void FreeTypeTexture::releaseAtlas() {
@@ -207,8 +206,8 @@ void FreeTypeTexture::placeGlyph(char32_t code, int x, int y, int size, uint32_t
         if (!m_freeType.renderStroked(code, m_outlineWidth, m_stroked)) m_stroked = platform::GlyphImage{};
         stroked = &m_stroked;
     }
-    writeGlyphCell(m_lockedBits, m_lockedPitch, m_atlas.cellX(cell), m_atlas.cellY(cell), m_atlas.fontSize(),
-                   m_plain, stroked, m_outlineColor);
+    writeGlyphCell(m_lockedBits, m_lockedPitch, m_atlas.cellX(cell), m_atlas.cellY(cell), m_atlas.fontSize(), m_plain,
+                   stroked, m_outlineColor);
     const GlyphEntry* placed = nullptr;
     const bool room = m_atlas.add(code, entry, &placed);
     addQuad(*placed, x, y, size, color);
@@ -266,8 +265,7 @@ void FreeTypeTexture::draw() {
         m_device->setSamplerState(0, gfx::SAMP_MAGFILTER, gfx::TEXF_POINT);
         m_device->setSamplerState(0, gfx::SAMP_MINFILTER, gfx::TEXF_POINT);
         if (m_quads.primitiveCount > 0) {
-            m_device->drawVertexList(m_quads.getVertices(), m_quads.primitiveCount, m_texture,
-                                     gfx::PT_TRIANGLELIST);
+            m_device->drawVertexList(m_quads.getVertices(), m_quads.primitiveCount, m_texture, gfx::PT_TRIANGLELIST);
         }
         m_device->setSamplerState(0, gfx::SAMP_MAGFILTER, mag);
         m_device->setSamplerState(0, gfx::SAMP_MINFILTER, min);

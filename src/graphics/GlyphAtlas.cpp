@@ -4,9 +4,7 @@
 #include <cstring>
 
 GlyphAtlas::GlyphAtlas(int fontSize, int textureSize)
-    : m_fontSize(fontSize),
-      m_textureSize(textureSize),
-      m_cellsPerRow(fontSize > 0 ? textureSize / fontSize : 0) {
+    : m_fontSize(fontSize), m_textureSize(textureSize), m_cellsPerRow(fontSize > 0 ? textureSize / fontSize : 0) {
     m_used.assign(static_cast<std::size_t>(cellCount()), 0);
     m_cellOwner.assign(static_cast<std::size_t>(cellCount()), 0);
 }
@@ -93,9 +91,8 @@ void GlyphAtlas::clear() {
     m_nextCell = 0;
 }
 
-void writeGlyphCell(uint8_t* bits, int pitch, int cellX, int cellY, int cellSize,
-                    const platform::GlyphImage& plain, const platform::GlyphImage* stroked,
-                    uint32_t outlineColor) {
+void writeGlyphCell(uint8_t* bits, int pitch, int cellX, int cellY, int cellSize, const platform::GlyphImage& plain,
+                    const platform::GlyphImage* stroked, uint32_t outlineColor) {
     auto row = [&](int y) {
         return reinterpret_cast<uint32_t*>(bits + static_cast<std::ptrdiff_t>(cellY + y) * pitch) + cellX;
     };

@@ -14,8 +14,8 @@
 
 struct GlyphEntry {
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // the cell's texture rectangle
-    int bearingX = 0;                       // pixels from the pen to the bitmap
-    int topOffset = 0;                      // pixels from the em top to the bitmap
+    int bearingX = 0;                      // pixels from the pen to the bitmap
+    int topOffset = 0;                     // pixels from the em top to the bitmap
     int cell = 0;
 };
 
@@ -64,7 +64,7 @@ private:
     int m_nextCell = 0;
     std::unordered_map<char32_t, GlyphEntry> m_current;
     std::vector<char32_t> m_currentOrder;  // in the order they became current
-    CachedList m_cachedOrder;  // oldest first
+    CachedList m_cachedOrder;              // oldest first
     std::unordered_map<char32_t, CachedList::iterator> m_cachedIndex;
     std::vector<char32_t> m_cellOwner;  // the current glyph in each cell, 0 when none
 };
@@ -75,9 +75,8 @@ private:
 // stroked bitmap goes there in the outline colour with its coverage as
 // alpha and the plain bitmap, centred on it, in opaque grey levels. Nothing
 // is written outside the cell.
-void writeGlyphCell(uint8_t* bits, int pitch, int cellX, int cellY, int cellSize,
-                    const platform::GlyphImage& plain, const platform::GlyphImage* stroked,
-                    uint32_t outlineColor);
+void writeGlyphCell(uint8_t* bits, int pitch, int cellX, int cellY, int cellSize, const platform::GlyphImage& plain,
+                    const platform::GlyphImage* stroked, uint32_t outlineColor);
 
 // The entry's offsets from the plain glyph: bearingX from the horizontal
 // bearing, topOffset from the size's ascender less the glyph's top bearing

@@ -25,9 +25,7 @@ inline uint32_t* pixel32(const BlitSurface& s, int x, int y) {
 inline uint16_t* pixel16(const BlitSurface& s, int x, int y) {
     return reinterpret_cast<uint16_t*>(s.bits + static_cast<std::ptrdiff_t>(y) * s.pitch) + x;
 }
-inline bool inside(const BlitSurface& s, int x, int y) {
-    return x >= 0 && y >= 0 && x < s.width && y < s.height;
-}
+inline bool inside(const BlitSurface& s, int x, int y) { return x >= 0 && y >= 0 && x < s.width && y < s.height; }
 
 }  // namespace
 
@@ -38,13 +36,13 @@ const GlyphTables& GlyphTables::get() {
 
 BlitLayout blitLayoutFor(gfx::Format format) {
     switch (format) {
-    case gfx::FMT_A8R8G8B8:
-    case gfx::FMT_X8R8G8B8:
-        return BlitLayout::Argb32;
-    case gfx::FMT_R5G6B5:
-        return BlitLayout::Rgb565;
-    default:
-        return BlitLayout::Argb4444;
+        case gfx::FMT_A8R8G8B8:
+        case gfx::FMT_X8R8G8B8:
+            return BlitLayout::Argb32;
+        case gfx::FMT_R5G6B5:
+            return BlitLayout::Rgb565;
+        default:
+            return BlitLayout::Argb4444;
     }
 }
 
@@ -59,8 +57,7 @@ uint16_t toArgb4444(uint32_t c) {
                                  ((c >> 4) & 0x000F));
 }
 
-void GlyphBlitter::body(const BlitSurface& s, const GlyphLevels& g, int x, int y,
-                        uint32_t color) const {
+void GlyphBlitter::body(const BlitSurface& s, const GlyphLevels& g, int x, int y, uint32_t color) const {
     const GlyphTables& t = GlyphTables::get();
     const uint16_t c565 = toRgb565(color);
     const uint16_t c4444 = toArgb4444(color);
@@ -73,40 +70,40 @@ void GlyphBlitter::body(const BlitSurface& s, const GlyphLevels& g, int x, int y
             const int px = x + gx;
             if (level == 0 || px < 0 || px >= s.width) continue;
             switch (m_layout) {
-            case BlitLayout::Argb32:
-                *pixel32(s, px, py) = color & t.mask32[level];
-                break;
-            case BlitLayout::Rgb565:
-                *pixel16(s, px, py) = c565 & t.mask565[level];
-                break;
-            case BlitLayout::Argb4444:
-                *pixel16(s, px, py) = c4444 & t.mask4444[level];
-                break;
+                case BlitLayout::Argb32:
+                    *pixel32(s, px, py) = color & t.mask32[level];
+                    break;
+                case BlitLayout::Rgb565:
+                    *pixel16(s, px, py) = c565 & t.mask565[level];
+                    break;
+                case BlitLayout::Argb4444:
+                    *pixel16(s, px, py) = c4444 & t.mask4444[level];
+                    break;
             }
         }
     }
 }
 
-void GlyphBlitter::outline(const BlitSurface& s, const GlyphLevels& g, int x, int y,
-                           uint32_t color, bool large, bool antialias) {
+void GlyphBlitter::outline(const BlitSurface& s, const GlyphLevels& g, int x, int y, uint32_t color, bool large,
+                           bool antialias) {
     if (g.width <= 0 || g.height <= 0) return;
     switch (m_layout) {
-    case BlitLayout::Argb32:
-        outline32(s, g, x, y, color, large, antialias);
-        break;
-    case BlitLayout::Rgb565:
-        outline565(s, g, x, y, color, large);
-        break;
-    case BlitLayout::Argb4444:
-        outline4444(s, g, x, y, color, large);
-        break;
+        case BlitLayout::Argb32:
+            outline32(s, g, x, y, color, large, antialias);
+            break;
+        case BlitLayout::Rgb565:
+            outline565(s, g, x, y, color, large);
+            break;
+        case BlitLayout::Argb4444:
+            outline4444(s, g, x, y, color, large);
+            break;
     }
 }
 
 // The glyph dilated into a scratch area whose (0, 0) lies at the outline
 // position, then merged into the surface by each scratch pixel's alpha.
-void GlyphBlitter::outline32(const BlitSurface& s, const GlyphLevels& g, int x, int y,
-                             uint32_t color, bool large, bool antialias) {
+void GlyphBlitter::outline32(const BlitSurface& s, const GlyphLevels& g, int x, int y, uint32_t color, bool large,
+                             bool antialias) {
     const GlyphTables& t = GlyphTables::get();
     const int r = large ? 2 : 1;
     const int sw = g.width + 2 * r;
@@ -158,8 +155,8 @@ void GlyphBlitter::outline32(const BlitSurface& s, const GlyphLevels& g, int x, 
 
 // A 4 x 4 block of the outline colour from the outline position of each
 // glyph pixel.
-void GlyphBlitter::outline565(const BlitSurface& s, const GlyphLevels& g, int x, int y,
-                              uint32_t color, bool large) const {
+void GlyphBlitter::outline565(const BlitSurface& s, const GlyphLevels& g, int x, int y, uint32_t color,
+                              bool large) const {
     const uint16_t c = toRgb565(color);
     const int ox = x + outlineOffset(large);
     const int oy = y + outlineOffset(large);
@@ -179,8 +176,7 @@ void GlyphBlitter::outline565(const BlitSurface& s, const GlyphLevels& g, int x,
 
 // A 3 x 3 dilation ORed into a scratch area at the outline position; its
 // non-zero pixels are written over the surface.
-void GlyphBlitter::outline4444(const BlitSurface& s, const GlyphLevels& g, int x, int y,
-                               uint32_t color, bool large) {
+void GlyphBlitter::outline4444(const BlitSurface& s, const GlyphLevels& g, int x, int y, uint32_t color, bool large) {
     const GlyphTables& t = GlyphTables::get();
     const uint16_t c = toArgb4444(color);
     const int sw = g.width + 3;

@@ -27,8 +27,8 @@ struct GlyphLevels {
 // The per-level tables of the blitters (level 0 to 64).
 struct GlyphTables {
     static constexpr int kLevels = 65;
-    uint32_t alpha[kLevels];     // (32640 + 255 * level) / 192: 170 .. 255
-    uint32_t mask32[kLevels];    // alpha in all four bytes
+    uint32_t alpha[kLevels];   // (32640 + 255 * level) / 192: 170 .. 255
+    uint32_t mask32[kLevels];  // alpha in all four bytes
     uint16_t mask565[kLevels];
     uint16_t mask4444[kLevels];
     static const GlyphTables& get();
@@ -56,19 +56,16 @@ public:
     // The outline of a glyph whose top-left pixel is at (x, y). `large` is a
     // font size of 20 or more: the outline then reaches two pixels out
     // instead of one. `antialias`: the glyph came as grey levels.
-    void outline(const BlitSurface& s, const GlyphLevels& g, int x, int y, uint32_t color,
-                 bool large, bool antialias);
+    void outline(const BlitSurface& s, const GlyphLevels& g, int x, int y, uint32_t color, bool large, bool antialias);
 
     // The offset of the outline from the glyph position.
     static int outlineOffset(bool large) { return large ? -2 : -1; }
 
 private:
-    void outline32(const BlitSurface& s, const GlyphLevels& g, int x, int y, uint32_t color,
-                   bool large, bool antialias);
-    void outline565(const BlitSurface& s, const GlyphLevels& g, int x, int y, uint32_t color,
-                    bool large) const;
-    void outline4444(const BlitSurface& s, const GlyphLevels& g, int x, int y, uint32_t color,
-                     bool large);
+    void outline32(const BlitSurface& s, const GlyphLevels& g, int x, int y, uint32_t color, bool large,
+                   bool antialias);
+    void outline565(const BlitSurface& s, const GlyphLevels& g, int x, int y, uint32_t color, bool large) const;
+    void outline4444(const BlitSurface& s, const GlyphLevels& g, int x, int y, uint32_t color, bool large);
 
     BlitLayout m_layout;
     std::vector<uint32_t> m_scratch32;

@@ -22,7 +22,9 @@ gfx::Format formatOf(int flags) {
     return gfx::FMT_A8R8G8B8;
 }
 
-void writeString(const std::string& s, std::vector<char>& out) { out.insert(out.end(), s.c_str(), s.c_str() + s.size() + 1); }
+void writeString(const std::string& s, std::vector<char>& out) {
+    out.insert(out.end(), s.c_str(), s.c_str() + s.size() + 1);
+}
 
 }  // namespace
 

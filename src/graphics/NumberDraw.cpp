@@ -13,8 +13,7 @@ std::string numberText(int value, bool separators) {
     return text;
 }
 
-std::vector<gfx::ScreenVertex> layoutNumber(int x, int y, int value, int height, bool separators,
-                                            int minimumDigits) {
+std::vector<gfx::ScreenVertex> layoutNumber(int x, int y, int value, int height, bool separators, int minimumDigits) {
     const std::string text = numberText(value, separators);
     const int w = static_cast<int>(height / 1.2);
     float offset = 0;

@@ -18,9 +18,7 @@ std::string numberText(int value, bool separators);
 // The quads of the number, six pre-transformed white vertices each, as two
 // triangles (top-left, top-right, bottom-left) and (bottom-left, top-right,
 // bottom-right).
-std::vector<gfx::ScreenVertex> layoutNumber(int x, int y, int value, int height, bool separators,
-                                            int minimumDigits);
+std::vector<gfx::ScreenVertex> layoutNumber(int x, int y, int value, int height, bool separators, int minimumDigits);
 
 // Draws the number with the digit sheet of the image number.
-void drawNumber(int imageNumber, int x, int y, int value, int height, bool separators,
-                int minimumDigits);
+void drawNumber(int imageNumber, int x, int y, int value, int height, bool separators, int minimumDigits);

@@ -60,8 +60,10 @@ void SplitTexture::draw(int x, int y) {
             if (right < 0 || bottom < 0) continue;
             g->setTexture(t->texture);
             const uint32_t col = 0xFFFFFFFF;
-            const gfx::ScreenVertex v[4] = {{left, top, 0, 1, col, 0, 0}, {right, top, 0, 1, col, du, 0},
-                                            {left, bottom, 0, 1, col, 0, dv}, {right, bottom, 0, 1, col, du, dv}};
+            const gfx::ScreenVertex v[4] = {{left, top, 0, 1, col, 0, 0},
+                                            {right, top, 0, 1, col, du, 0},
+                                            {left, bottom, 0, 1, col, 0, dv},
+                                            {right, bottom, 0, 1, col, du, dv}};
             g->getDevice()->setFVF(gfx::FVF_SCREENVERTEX);
             g->getDevice()->drawPrimitiveUP(gfx::PT_TRIANGLESTRIP, 2, v, sizeof(gfx::ScreenVertex));
         }

@@ -52,14 +52,12 @@ int addSize(int size, int delta) {
 
 }  // namespace
 
-bool isHalfWidth(char32_t code) {
-    return code < 0x7E || code == 0x203E || (code >= 0xFF61 && code <= 0xFF9F);
-}
+bool isHalfWidth(char32_t code) { return code < 0x7E || code == 0x203E || (code >= 0xFF61 && code <= 0xFF9F); }
 
 int glyphAdvance(char32_t code, int size) { return isHalfWidth(code) ? size / 2 : size; }
 
-void layoutMarkup(std::u32string_view text, int x, int y, int size, uint32_t color,
-                  bool colorMarkup, std::vector<PlacedGlyph>& out) {
+void layoutMarkup(std::u32string_view text, int x, int y, int size, uint32_t color, bool colorMarkup,
+                  std::vector<PlacedGlyph>& out) {
     const int x0 = x;
     int lineHeight = size;
     std::vector<uint32_t> colors;
@@ -81,44 +79,44 @@ void layoutMarkup(std::u32string_view text, int x, int y, int size, uint32_t col
             const std::u32string_view rest = tag.substr(1);
             const bool pop = rest == U"e";
             switch (tag[0]) {
-            case '#':
-                if (!colorMarkup) break;
-                if (pop) {
-                    if (!colors.empty()) {
-                        color = colors.back();
-                        colors.pop_back();
+                case '#':
+                    if (!colorMarkup) break;
+                    if (pop) {
+                        if (!colors.empty()) {
+                            color = colors.back();
+                            colors.pop_back();
+                        }
+                    } else {
+                        colors.push_back(color);
+                        color = readHex(rest);
                     }
-                } else {
-                    colors.push_back(color);
-                    color = readHex(rest);
-                }
-                break;
-            case 'b':
-                if (pop) {
-                    if (!grown.empty()) {
-                        size = addSize(size, -grown.back());
-                        grown.pop_back();
+                    break;
+                case 'b':
+                    if (pop) {
+                        if (!grown.empty()) {
+                            size = addSize(size, -grown.back());
+                            grown.pop_back();
+                        }
+                    } else {
+                        const int n = readInt(rest);
+                        grown.push_back(n);
+                        size = addSize(size, n);
                     }
-                } else {
-                    const int n = readInt(rest);
-                    grown.push_back(n);
-                    size = addSize(size, n);
-                }
-                break;
-            case 'm':
-                if (pop) {
-                    if (!shrunk.empty()) {
-                        size = addSize(size, shrunk.back());
-                        shrunk.pop_back();
+                    break;
+                case 'm':
+                    if (pop) {
+                        if (!shrunk.empty()) {
+                            size = addSize(size, shrunk.back());
+                            shrunk.pop_back();
+                        }
+                    } else {
+                        const int n = readInt(rest);
+                        shrunk.push_back(n);
+                        size = addSize(size, -n);
                     }
-                } else {
-                    const int n = readInt(rest);
-                    shrunk.push_back(n);
-                    size = addSize(size, -n);
-                }
-                break;
-            default:
-                break;
+                    break;
+                default:
+                    break;
             }
         } else if (ch == ' ') {
             x = addSize(x, size / 2);
@@ -135,8 +133,7 @@ std::u32string utf16ToCodePoints(std::u16string_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             out.push_back(0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
             ++i;
         } else {

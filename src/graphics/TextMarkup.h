@@ -14,8 +14,8 @@
 
 struct PlacedGlyph {
     char32_t code;
-    int x, y;      // pen position (top-left of the glyph's em box)
-    int size;      // drawing size in pixels
+    int x, y;  // pen position (top-left of the glyph's em box)
+    int size;  // drawing size in pixels
     uint32_t color;
 
     bool operator==(const PlacedGlyph&) const = default;
@@ -29,8 +29,8 @@ int glyphAdvance(char32_t code, int size);
 // Lays out the text from the pen (x, y), appending every glyph to `out`.
 // size and color are the starting size and colour; with colorMarkup off,
 // {#...} tags are swallowed without effect.
-void layoutMarkup(std::u32string_view text, int x, int y, int size, uint32_t color,
-                  bool colorMarkup, std::vector<PlacedGlyph>& out);
+void layoutMarkup(std::u32string_view text, int x, int y, int size, uint32_t color, bool colorMarkup,
+                  std::vector<PlacedGlyph>& out);
 
 // UTF-16 to code points; a surrogate pair becomes one code point, a lone
 // surrogate is kept as it is (and finds no glyph).

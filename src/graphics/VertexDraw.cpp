@@ -16,8 +16,8 @@ gfx::Vertex3D* VertexDraw::grow() { return growList(vertices, vertexCount, primi
 
 gfx::Vertex3D* VertexDraw::reserveQuad() { return grow(); }
 
-int VertexDraw::addGradientQuad(float x, float y, float w, float h, uint32_t tl, uint32_t tr, uint32_t bl,
-                                uint32_t br, float u, float v, float du, float dv) {
+int VertexDraw::addGradientQuad(float x, float y, float w, float h, uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br,
+                                float u, float v, float du, float dv) {
     const int first = vertexCount;
     gfx::Vertex3D* q = grow();
     const gfx::Vertex3D TL{x, y, 0, tl, u, v}, TR{x + w, y, 0, tr, u + du, v};

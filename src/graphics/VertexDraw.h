@@ -16,8 +16,8 @@ public:
     // Two triangles (top-left, top-right, bottom-left), (bottom-left, top-right,
     // bottom-right); returns the index of the first vertex.
     int addQuad(float x, float y, float w, float h, uint32_t color, float u, float v, float du, float dv);
-    int addGradientQuad(float x, float y, float w, float h, uint32_t topLeft, uint32_t topRight,
-                        uint32_t bottomLeft, uint32_t bottomRight, float u, float v, float du, float dv);
+    int addGradientQuad(float x, float y, float w, float h, uint32_t topLeft, uint32_t topRight, uint32_t bottomLeft,
+                        uint32_t bottomRight, float u, float v, float du, float dv);
     // Six new vertices for the caller to fill.
     gfx::Vertex3D* reserveQuad();
     void reset() { primitiveCount = vertexCount = 0; }

@@ -25,8 +25,8 @@ namespace {
 
 constexpr int kSpeeds[] = {1, 3, 10, TextWindow::kInstantSpeed};
 constexpr int kButtonX[] = {680, 730, 780, 830, 930, 980, 1080, 1130, 1210, 1260};
-constexpr const char* kButtonSprites[] = {"button_replay", "button_skip", "button_text_auto", "button_log",
-                                          "button_load",   "button_qload", "button_save",    "button_qsave",
+constexpr const char* kButtonSprites[] = {"button_replay", "button_skip",  "button_text_auto", "button_log",
+                                          "button_load",   "button_qload", "button_save",      "button_qsave",
                                           "button_menu",   "button_hide"};
 constexpr uint32_t kSubColour = 0x80FFFFFF;
 constexpr uint32_t kOutlineColour = 0xFF404040;
@@ -370,8 +370,7 @@ bool TextWindow::update() {
     const uint32_t now = g_timer.getTime();
     if (m_autoDeadline != 0) {
         const bool playing = m_music && m_music->isPlaying("v");
-        if ((now < m_autoDeadline || playing) && !(in.checkA() == 1 || in.mouseLeft == 1 || in.wheel < 0))
-            return false;
+        if ((now < m_autoDeadline || playing) && !(in.checkA() == 1 || in.mouseLeft == 1 || in.wheel < 0)) return false;
         if (voiceStop() && m_music) m_music->stop("v");
         m_autoDeadline = 0;
         m_autoStart = 0;

@@ -29,15 +29,36 @@ void DirectJoypad::close() {
 void DirectJoypad::addHat(std::uint32_t angle, JoypadState& s) {
     if ((angle & 0xFFFF) == 0xFFFF) return;
     switch (((angle + 2200) % 36000) / 4500) {
-        case 0: s.hatUp = 1; break;
-        case 1: s.hatUp = 1; s.hatRight = 1; break;
-        case 2: s.hatRight = 1; break;
-        case 3: s.hatRight = 1; s.hatDown = 1; break;
-        case 4: s.hatDown = 1; break;
-        case 5: s.hatDown = 1; s.hatLeft = 1; break;
-        case 6: s.hatLeft = 1; break;
-        case 7: s.hatLeft = 1; s.hatUp = 1; break;
-        default: break;
+        case 0:
+            s.hatUp = 1;
+            break;
+        case 1:
+            s.hatUp = 1;
+            s.hatRight = 1;
+            break;
+        case 2:
+            s.hatRight = 1;
+            break;
+        case 3:
+            s.hatRight = 1;
+            s.hatDown = 1;
+            break;
+        case 4:
+            s.hatDown = 1;
+            break;
+        case 5:
+            s.hatDown = 1;
+            s.hatLeft = 1;
+            break;
+        case 6:
+            s.hatLeft = 1;
+            break;
+        case 7:
+            s.hatLeft = 1;
+            s.hatUp = 1;
+            break;
+        default:
+            break;
     }
 }
 

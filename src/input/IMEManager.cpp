@@ -162,12 +162,23 @@ void IMEManager::onEvent(const InputEvent& e) {
                 case DIK_ESCAPE:
                     if (!e.repeat) m_escapeDown = true;
                     break;
-                case DIK_END: m_caret = int(m_text.size()); break;
-                case DIK_HOME: m_caret = 0; break;
-                case DIK_LEFT: caretLeft(); break;
-                case DIK_RIGHT: caretRight(); break;
-                case DIK_DELETE: deleteAtCaret(); break;
-                default: break;
+                case DIK_END:
+                    m_caret = int(m_text.size());
+                    break;
+                case DIK_HOME:
+                    m_caret = 0;
+                    break;
+                case DIK_LEFT:
+                    caretLeft();
+                    break;
+                case DIK_RIGHT:
+                    caretRight();
+                    break;
+                case DIK_DELETE:
+                    deleteAtCaret();
+                    break;
+                default:
+                    break;
             }
             break;
         case InputEventType::KeyUp:

@@ -303,8 +303,7 @@ void InputDevice::updateMouse() {
     m_programMoved = false;
     wheel = m_pointer.takeWheel();
 
-    if (mouseLeft != 0 || mouseRight != 0 || mouseX1 != 0 || mouseX2 != 0 || mouseX != m_lastX ||
-        mouseY != m_lastY) {
+    if (mouseLeft != 0 || mouseRight != 0 || mouseX1 != 0 || mouseX2 != 0 || mouseX != m_lastX || mouseY != m_lastY) {
         eventX = mouseX;
         eventY = mouseY;
     } else {
@@ -404,9 +403,7 @@ int InputDevice::padEdge(int padCode) const {
     return 0;
 }
 
-bool InputDevice::padDown(int padCode) const {
-    return padCode >= 0 && padCode < PAD_CODE_COUNT && m_pad[padCode] == 1;
-}
+bool InputDevice::padDown(int padCode) const { return padCode >= 0 && padCode < PAD_CODE_COUNT && m_pad[padCode] == 1; }
 
 #define INPUT_EDGE_CHECK(fn, button) \
     int InputDevice::fn() { return getKeyListEdge(m_keyLists[index(button)]) | padEdge(m_padCodes[index(button)]); }
@@ -416,9 +413,9 @@ INPUT_EDGE_CHECK(checkC, LogicalButton::C)
 INPUT_EDGE_CHECK(checkD, LogicalButton::D)
 #undef INPUT_EDGE_CHECK
 
-#define INPUT_REPEAT_CHECK(fn, button)                          \
-    int InputDevice::fn() {                                     \
-        int pad = getPadButton(m_padCodes[index(button)]);      \
+#define INPUT_REPEAT_CHECK(fn, button)                            \
+    int InputDevice::fn() {                                       \
+        int pad = getPadButton(m_padCodes[index(button)]);        \
         return pad | getKeyListRepeat(m_keyLists[index(button)]); \
     }
 INPUT_REPEAT_CHECK(checkUp, LogicalButton::UPKEY)
@@ -429,8 +426,10 @@ INPUT_REPEAT_CHECK(checkPageUp, LogicalButton::PAGEUP)
 INPUT_REPEAT_CHECK(checkPageDown, LogicalButton::PAGEDOWN)
 #undef INPUT_REPEAT_CHECK
 
-#define INPUT_DOWN_CHECK(fn, button) \
-    bool InputDevice::fn() const { return isKeyListDown(m_keyLists[index(button)]) || padDown(m_padCodes[index(button)]); }
+#define INPUT_DOWN_CHECK(fn, button)                                                           \
+    bool InputDevice::fn() const {                                                             \
+        return isKeyListDown(m_keyLists[index(button)]) || padDown(m_padCodes[index(button)]); \
+    }
 INPUT_DOWN_CHECK(isCDown, LogicalButton::C)
 INPUT_DOWN_CHECK(isDDown, LogicalButton::D)
 INPUT_DOWN_CHECK(isLeftKeyDown, LogicalButton::LEFTKEY)
@@ -439,8 +438,8 @@ INPUT_DOWN_CHECK(isDownKeyDown, LogicalButton::DOWNKEY)
 #undef INPUT_DOWN_CHECK
 
 bool InputDevice::isSkipDown() const {
-    return isKeyListDown(m_keyLists[index(LogicalButton::SKIP)]) ||
-           padDown(m_padCodes[index(LogicalButton::SKIP)]) || mouseX1 == BUTTON_HELD;
+    return isKeyListDown(m_keyLists[index(LogicalButton::SKIP)]) || padDown(m_padCodes[index(LogicalButton::SKIP)]) ||
+           mouseX1 == BUTTON_HELD;
 }
 
 bool InputDevice::isReadSkipDown() const {
@@ -499,10 +498,9 @@ void InputDevice::setCursorPosition(int x, int y, bool force) {
     int wx, wy;
     logicalToWindow(x, y, wx, wy);
     if (!m_mapping.windowed) {
-        Logger::print(&g_mainLog,
-                      "x:%d y:%d monx:%d mony:%d wmul:%f hmul%f chwidth:%d chheight:%d fullx:%d fully:%d", wx, wy, 0,
-                      0, m_mapping.pictureWidth / 1280.0, m_mapping.pictureHeight / 720.0, m_mapping.pictureWidth,
-                      m_mapping.pictureHeight, m_mapping.pictureX, m_mapping.pictureY);
+        Logger::print(&g_mainLog, "x:%d y:%d monx:%d mony:%d wmul:%f hmul%f chwidth:%d chheight:%d fullx:%d fully:%d",
+                      wx, wy, 0, 0, m_mapping.pictureWidth / 1280.0, m_mapping.pictureHeight / 720.0,
+                      m_mapping.pictureWidth, m_mapping.pictureHeight, m_mapping.pictureX, m_mapping.pictureY);
     }
     if (wx < 0 || wx >= m_mapping.clientWidth || wy < 0 || wy >= m_mapping.clientHeight) return;
     m_pointer.moveTo(wx, wy);

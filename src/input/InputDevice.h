@@ -124,15 +124,15 @@ public:
     bool isActive() const { return m_active; }
 
     // Mouse state, read by the widgets.
-    int mouseX = kOutside, mouseY = kOutside;  // logical position; -9999 outside or hidden
-    int eventX = kOutside, eventY = kOutside;  // the position when anything happened this poll
-    int wheel = 0;                             // this poll's wheel turn, 120 a notch
+    int mouseX = kOutside, mouseY = kOutside;                     // logical position; -9999 outside or hidden
+    int eventX = kOutside, eventY = kOutside;                     // the position when anything happened this poll
+    int wheel = 0;                                                // this poll's wheel turn, 120 a notch
     int mouseLeft = 0, mouseRight = 0, mouseX1 = 0, mouseX2 = 0;  // ButtonState
-    int leftLatch = 0, rightLatch = 0;         // 2 went down, 1 came up after that
-    bool cursorHidden = false;                 // hidden by idleness
-    bool autoMove = true;                      // the program may move the cursor
-    bool swapButtons = false;                  // left and right exchanged
-    int hideTime = 0;                          // ms of idleness before hiding; 0 never
+    int leftLatch = 0, rightLatch = 0;                            // 2 went down, 1 came up after that
+    bool cursorHidden = false;                                    // hidden by idleness
+    bool autoMove = true;                                         // the program may move the cursor
+    bool swapButtons = false;                                     // left and right exchanged
+    int hideTime = 0;                                             // ms of idleness before hiding; 0 never
 
     // Repeat timing in ms.
     int keyRepeatStart = 400, keyRepeatLag = 15;

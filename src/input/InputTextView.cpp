@@ -3,8 +3,7 @@
 #include "input/IMEManager.h"
 #include "input/InputDevice.h"
 
-InputTextView::InputTextView(InputDevice* input, IMEManager* ime, InputTextPainter* painter, int x, int y,
-                             int fontSize)
+InputTextView::InputTextView(InputDevice* input, IMEManager* ime, InputTextPainter* painter, int x, int y, int fontSize)
     : m_input(input), m_ime(ime), m_painter(painter), m_x(x), m_y(y), m_fontSize(fontSize) {}
 
 InputTextView::~InputTextView() {

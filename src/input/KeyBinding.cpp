@@ -9,25 +9,25 @@ using namespace platform;
 namespace {
 
 const char* const kButtonNames[LOGICAL_BUTTON_COUNT] = {
-    "UPKEY", "LEFTKEY", "RIGHTKEY", "DOWNKEY", "A", "B", "C", "D", "PAGEUP", "PAGEDOWN", "SKIP",
-    "SAVE", "LOAD", "OPTION", "CAMP", "MINIMIZE", "EXIT", "WINDOWMODE", "CAPTURE", "DEBUG", "ABORT",
-    "TASKTRAY", "APPENDSAVE", "TITLE", "CAMP_STATUS", "CAMP_EQUIP", "CAMP_SKILL", "CAMP_ITEM",
-    "CAMP_FORMATION", "ITEMCREATE", "TEXTAUTO", "READSKIP", "VOLUMEUP", "VOLUMEDOWN",
-    "QUICKSAVE", "QUICKLOAD",
+    "UPKEY",      "LEFTKEY",    "RIGHTKEY",   "DOWNKEY",        "A",
+    "B",          "C",          "D",          "PAGEUP",         "PAGEDOWN",
+    "SKIP",       "SAVE",       "LOAD",       "OPTION",         "CAMP",
+    "MINIMIZE",   "EXIT",       "WINDOWMODE", "CAPTURE",        "DEBUG",
+    "ABORT",      "TASKTRAY",   "APPENDSAVE", "TITLE",          "CAMP_STATUS",
+    "CAMP_EQUIP", "CAMP_SKILL", "CAMP_ITEM",  "CAMP_FORMATION", "ITEMCREATE",
+    "TEXTAUTO",   "READSKIP",   "VOLUMEUP",   "VOLUMEDOWN",     "QUICKSAVE",
+    "QUICKLOAD",
 };
 
 // Short-cut id of each logical button, -1 for none.
 const int kShortCutIds[LOGICAL_BUTTON_COUNT] = {
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    0, 1, 2, 3, 4, 5, 6, 7, 8, 10,
-    11, 12, 13, 14, 15, 16, 17,
-    18, -1, 20, -1, 21, 22,
-    23, 24,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0,  1,  2,  3,  4,  5,  6,
+    7,  8,  10, 11, 12, 13, 14, 15, 16, 17, 18, -1, 20, -1, 21, 22, 23, 24,
 };
 
 const char* const kPadNames[16] = {
-    "UPBUTTON", "LEFTBUTTON", "RIGHTBUTTON", "DOWNBUTTON", "THROTTLE_UP_KEY", "THROTTLEDOWN",
-    "RT_UPBUTTON", "RT_DOWNBUTTON", "RT_LEFTBUTTON", "RT_RIGHTBUTTON", "RUDDERUP", "RUDDERDOWN",
+    "UPBUTTON",     "LEFTBUTTON",     "RIGHTBUTTON",    "DOWNBUTTON",      "THROTTLE_UP_KEY", "THROTTLEDOWN",
+    "RT_UPBUTTON",  "RT_DOWNBUTTON",  "RT_LEFTBUTTON",  "RT_RIGHTBUTTON",  "RUDDERUP",        "RUDDERDOWN",
     "POV_UPBUTTON", "POV_DOWNBUTTON", "POV_LEFTBUTTON", "POV_RIGHTBUTTON",
 };
 
@@ -56,42 +56,78 @@ const char* logicalButtonName(LogicalButton b) {
 
 KeyBindingList defaultKeyList(LogicalButton b) {
     switch (b) {
-        case LogicalButton::UPKEY: return {DIK_UP, DIK_NUMPAD8};
-        case LogicalButton::LEFTKEY: return {DIK_LEFT, DIK_NUMPAD4};
-        case LogicalButton::RIGHTKEY: return {DIK_RIGHT, DIK_NUMPAD6};
-        case LogicalButton::DOWNKEY: return {DIK_DOWN, DIK_NUMPAD2};
-        case LogicalButton::A: return {DIK_Z, DIK_SPACE, DIK_RETURN, DIK_NUMPADENTER, DIK_NUMPAD5};
-        case LogicalButton::B: return {DIK_X, DIK_ESCAPE, DIK_NUMPAD0};
-        case LogicalButton::C: return {DIK_C, DIK_DECIMAL};
-        case LogicalButton::D: return {DIK_V};
-        case LogicalButton::PAGEUP: return {DIK_PRIOR, DIK_MULTIPLY};
-        case LogicalButton::PAGEDOWN: return {DIK_NEXT, DIK_DIVIDE};
-        case LogicalButton::SKIP: return {DIK_ADD, DIK_LCONTROL, DIK_RCONTROL};
-        case LogicalButton::SAVE: return {KEY_ALT | DIK_S};
-        case LogicalButton::LOAD: return {KEY_ALT | DIK_L};
-        case LogicalButton::OPTION: return {KEY_ALT | DIK_O};
-        case LogicalButton::CAMP: return {KEY_ALT | DIK_E};
-        case LogicalButton::MINIMIZE: return {KEY_ALT | DIK_D};
-        case LogicalButton::EXIT: return {KEY_ALT | DIK_F4, KEY_ALT | DIK_Q};
-        case LogicalButton::WINDOWMODE: return {KEY_ALT | DIK_RETURN};
-        case LogicalButton::CAPTURE: return {KEY_ALT | DIK_P, KEY_ALT | DIK_SYSRQ};
-        case LogicalButton::DEBUG: return {};
-        case LogicalButton::ABORT: return {KEY_SHIFT | KEY_ALT | DIK_Q};
-        case LogicalButton::TASKTRAY: return {KEY_ALT | DIK_T};
-        case LogicalButton::APPENDSAVE: return {KEY_ALT | DIK_A};
-        case LogicalButton::TITLE: return {KEY_ALT | DIK_F12};
-        case LogicalButton::CAMP_STATUS: return {DIK_F1};
-        case LogicalButton::CAMP_EQUIP: return {DIK_F2};
-        case LogicalButton::CAMP_SKILL: return {DIK_F4};
-        case LogicalButton::CAMP_ITEM: return {DIK_F3};
-        case LogicalButton::CAMP_FORMATION: return {DIK_F5};
-        case LogicalButton::ITEMCREATE: return {};
-        case LogicalButton::TEXTAUTO: return {KEY_ALT | DIK_R};
-        case LogicalButton::READSKIP: return {DIK_LSHIFT, DIK_RSHIFT};
-        case LogicalButton::VOLUMEUP: return {KEY_ALT | DIK_UP};
-        case LogicalButton::VOLUMEDOWN: return {KEY_ALT | DIK_DOWN};
-        case LogicalButton::QUICKSAVE: return {KEY_SHIFT | KEY_ALT | DIK_S};
-        case LogicalButton::QUICKLOAD: return {KEY_SHIFT | KEY_ALT | DIK_L};
+        case LogicalButton::UPKEY:
+            return {DIK_UP, DIK_NUMPAD8};
+        case LogicalButton::LEFTKEY:
+            return {DIK_LEFT, DIK_NUMPAD4};
+        case LogicalButton::RIGHTKEY:
+            return {DIK_RIGHT, DIK_NUMPAD6};
+        case LogicalButton::DOWNKEY:
+            return {DIK_DOWN, DIK_NUMPAD2};
+        case LogicalButton::A:
+            return {DIK_Z, DIK_SPACE, DIK_RETURN, DIK_NUMPADENTER, DIK_NUMPAD5};
+        case LogicalButton::B:
+            return {DIK_X, DIK_ESCAPE, DIK_NUMPAD0};
+        case LogicalButton::C:
+            return {DIK_C, DIK_DECIMAL};
+        case LogicalButton::D:
+            return {DIK_V};
+        case LogicalButton::PAGEUP:
+            return {DIK_PRIOR, DIK_MULTIPLY};
+        case LogicalButton::PAGEDOWN:
+            return {DIK_NEXT, DIK_DIVIDE};
+        case LogicalButton::SKIP:
+            return {DIK_ADD, DIK_LCONTROL, DIK_RCONTROL};
+        case LogicalButton::SAVE:
+            return {KEY_ALT | DIK_S};
+        case LogicalButton::LOAD:
+            return {KEY_ALT | DIK_L};
+        case LogicalButton::OPTION:
+            return {KEY_ALT | DIK_O};
+        case LogicalButton::CAMP:
+            return {KEY_ALT | DIK_E};
+        case LogicalButton::MINIMIZE:
+            return {KEY_ALT | DIK_D};
+        case LogicalButton::EXIT:
+            return {KEY_ALT | DIK_F4, KEY_ALT | DIK_Q};
+        case LogicalButton::WINDOWMODE:
+            return {KEY_ALT | DIK_RETURN};
+        case LogicalButton::CAPTURE:
+            return {KEY_ALT | DIK_P, KEY_ALT | DIK_SYSRQ};
+        case LogicalButton::DEBUG:
+            return {};
+        case LogicalButton::ABORT:
+            return {KEY_SHIFT | KEY_ALT | DIK_Q};
+        case LogicalButton::TASKTRAY:
+            return {KEY_ALT | DIK_T};
+        case LogicalButton::APPENDSAVE:
+            return {KEY_ALT | DIK_A};
+        case LogicalButton::TITLE:
+            return {KEY_ALT | DIK_F12};
+        case LogicalButton::CAMP_STATUS:
+            return {DIK_F1};
+        case LogicalButton::CAMP_EQUIP:
+            return {DIK_F2};
+        case LogicalButton::CAMP_SKILL:
+            return {DIK_F4};
+        case LogicalButton::CAMP_ITEM:
+            return {DIK_F3};
+        case LogicalButton::CAMP_FORMATION:
+            return {DIK_F5};
+        case LogicalButton::ITEMCREATE:
+            return {};
+        case LogicalButton::TEXTAUTO:
+            return {KEY_ALT | DIK_R};
+        case LogicalButton::READSKIP:
+            return {DIK_LSHIFT, DIK_RSHIFT};
+        case LogicalButton::VOLUMEUP:
+            return {KEY_ALT | DIK_UP};
+        case LogicalButton::VOLUMEDOWN:
+            return {KEY_ALT | DIK_DOWN};
+        case LogicalButton::QUICKSAVE:
+            return {KEY_SHIFT | KEY_ALT | DIK_S};
+        case LogicalButton::QUICKLOAD:
+            return {KEY_SHIFT | KEY_ALT | DIK_L};
     }
     return {};
 }
@@ -110,11 +146,12 @@ int shortCutOf(LogicalButton b) {
 const std::vector<LogicalButton>& keyConfigReadOrder() {
     using L = LogicalButton;
     static const std::vector<LogicalButton> order = {
-        L::UPKEY, L::LEFTKEY, L::RIGHTKEY, L::DOWNKEY, L::A, L::B, L::C, L::D, L::SKIP, L::READSKIP,
-        L::PAGEUP, L::PAGEDOWN, L::SAVE, L::LOAD, L::APPENDSAVE, L::QUICKSAVE, L::QUICKLOAD, L::CAMP,
-        L::OPTION, L::TITLE, L::TASKTRAY, L::ABORT, L::DEBUG, L::WINDOWMODE, L::MINIMIZE, L::CAPTURE,
-        L::EXIT, L::CAMP_STATUS, L::CAMP_EQUIP, L::CAMP_SKILL, L::CAMP_ITEM, L::CAMP_FORMATION,
-        L::ITEMCREATE, L::TEXTAUTO, L::VOLUMEUP, L::VOLUMEDOWN,
+        L::UPKEY,      L::LEFTKEY,    L::RIGHTKEY,   L::DOWNKEY,        L::A,          L::B,        L::C,
+        L::D,          L::SKIP,       L::READSKIP,   L::PAGEUP,         L::PAGEDOWN,   L::SAVE,     L::LOAD,
+        L::APPENDSAVE, L::QUICKSAVE,  L::QUICKLOAD,  L::CAMP,           L::OPTION,     L::TITLE,    L::TASKTRAY,
+        L::ABORT,      L::DEBUG,      L::WINDOWMODE, L::MINIMIZE,       L::CAPTURE,    L::EXIT,     L::CAMP_STATUS,
+        L::CAMP_EQUIP, L::CAMP_SKILL, L::CAMP_ITEM,  L::CAMP_FORMATION, L::ITEMCREATE, L::TEXTAUTO, L::VOLUMEUP,
+        L::VOLUMEDOWN,
     };
     return order;
 }

@@ -1,7 +1,7 @@
 #include "platform/Encoding.h"
 
-#include <cerrno>
 #include <iconv.h>
+#include <cerrno>
 
 namespace platform {
 namespace {
@@ -48,8 +48,7 @@ std::u32string decodeSjis(std::string_view in) {
         std::size_t produced = sizeof buffer - outLeft;
         for (std::size_t i = 0; i + 4 <= produced; i += 4) {
             auto b = reinterpret_cast<const unsigned char*>(buffer + i);
-            out.push_back(char32_t(b[0]) | char32_t(b[1]) << 8 | char32_t(b[2]) << 16 |
-                          char32_t(b[3]) << 24);
+            out.push_back(char32_t(b[0]) | char32_t(b[1]) << 8 | char32_t(b[2]) << 16 | char32_t(b[3]) << 24);
         }
         if (r != static_cast<std::size_t>(-1) || err == E2BIG) continue;
         // An invalid byte, or a lead byte cut off by the end: replace that one

@@ -32,16 +32,13 @@ MessageBoxHook currentHook() {
 
 const char* asChars(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
-bool ensureVideo() {
-    return SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-}
+bool ensureVideo() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
 
 // The system box; the index of the pressed button, or -1 when no box could be
 // shown (no display).
 int present(const std::string& text, const std::string& caption, SDL_Window* owner) {
     const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0,
-         asChars(u8"閉じる")},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, asChars(u8"閉じる")},
         {0, 1, asChars(u8"コピー")},
     };
     const SDL_MessageBoxData data = {
@@ -93,8 +90,8 @@ void showMessageBox(std::string_view text, std::string_view caption, SDL_Window*
     const std::string utf8Caption = sjisToUtf8(caption);
     bool copied = false;
     for (;;) {
-        int pressed = copied ? presentServingClipboard(utf8Text, utf8Caption, owner)
-                             : present(utf8Text, utf8Caption, owner);
+        int pressed =
+            copied ? presentServingClipboard(utf8Text, utf8Caption, owner) : present(utf8Text, utf8Caption, owner);
         if (pressed < 0) {
             std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
             std::fflush(stderr);

@@ -16,8 +16,7 @@ enum class MessageBoxButton { Close, Copy };
 // caption each time the box would be shown and answers with the button
 // pressed. While one is set no real box is shown and nothing is written to
 // standard error. An empty hook restores the real box.
-using MessageBoxHook =
-    std::function<MessageBoxButton(std::string_view text, std::string_view caption)>;
+using MessageBoxHook = std::function<MessageBoxButton(std::string_view text, std::string_view caption)>;
 void setMessageBoxHook(MessageBoxHook hook);
 
 // Shows the box over the owner window (none: a box of its own) and returns

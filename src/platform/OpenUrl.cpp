@@ -27,8 +27,7 @@ bool spawnDetached(const std::vector<std::string>& argv) {
     // Reap the child when it ends so that it leaves no zombie; nobody waits for it.
     std::thread([pid] {
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }).detach();
     return true;
 }

@@ -103,8 +103,7 @@ int measureCpuClock() {
 #ifdef MIREVA_X86
     const unsigned long long start = __rdtsc();
     timespec second{1, 0};
-    while (nanosleep(&second, &second) != 0) {
-    }
+    while (nanosleep(&second, &second) != 0) {}
     return static_cast<int>((__rdtsc() - start) / 1000000ull);
 #else
     return 0;
@@ -153,7 +152,7 @@ std::vector<DriveInfo> drives() {
     add("/");
     FILE* table = setmntent("/proc/self/mounts", "r");
     if (table == nullptr) return result;
-    mntent entry {};
+    mntent entry{};
     char buf[4096];
     while (getmntent_r(table, &entry, buf, sizeof buf) != nullptr) {
         if (std::strncmp(entry.mnt_fsname, "/dev/", 5) != 0) continue;
@@ -168,7 +167,7 @@ std::vector<DriveInfo> drives() {
 
 OsVersion osVersion() {
     OsVersion v;
-    utsname u {};
+    utsname u{};
     if (uname(&u) != 0) return v;
     int major = 0, minor = 0, patch = 0;
     const int n = std::sscanf(u.release, "%d.%d.%d", &major, &minor, &patch);
@@ -188,7 +187,7 @@ bool isOnOpticalDisc(const std::string& path) {
 
 int screenBitDepth() {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
-        SDL_DisplayMode mode {};
+        SDL_DisplayMode mode{};
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
             return static_cast<int>(SDL_BITSPERPIXEL(mode.format));
         }

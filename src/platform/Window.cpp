@@ -142,39 +142,39 @@ int pumpEvents(EventSink& sink) {
         }
         if (event.type != SDL_WINDOWEVENT) continue;
         switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            out.type = WindowEventType::Close;
-            break;
-        case SDL_WINDOWEVENT_MOVED:
-            out.type = WindowEventType::Moved;
-            out.x = event.window.data1;
-            out.y = event.window.data2;
-            break;
-        case SDL_WINDOWEVENT_RESIZED:
-            out.type = WindowEventType::Resized;
-            out.width = event.window.data1;
-            out.height = event.window.data2;
-            break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-            out.type = WindowEventType::Minimized;
-            break;
-        case SDL_WINDOWEVENT_MAXIMIZED:
-            out.type = WindowEventType::Maximized;
-            break;
-        case SDL_WINDOWEVENT_RESTORED:
-            out.type = WindowEventType::Restored;
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            out.type = WindowEventType::Activated;
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            out.type = WindowEventType::Deactivated;
-            break;
-        case SDL_WINDOWEVENT_EXPOSED:
-            out.type = WindowEventType::Exposed;
-            break;
-        default:
-            continue;
+            case SDL_WINDOWEVENT_CLOSE:
+                out.type = WindowEventType::Close;
+                break;
+            case SDL_WINDOWEVENT_MOVED:
+                out.type = WindowEventType::Moved;
+                out.x = event.window.data1;
+                out.y = event.window.data2;
+                break;
+            case SDL_WINDOWEVENT_RESIZED:
+                out.type = WindowEventType::Resized;
+                out.width = event.window.data1;
+                out.height = event.window.data2;
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                out.type = WindowEventType::Minimized;
+                break;
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                out.type = WindowEventType::Maximized;
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+                out.type = WindowEventType::Restored;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                out.type = WindowEventType::Activated;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                out.type = WindowEventType::Deactivated;
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                out.type = WindowEventType::Exposed;
+                break;
+            default:
+                continue;
         }
         sink.onWindowEvent(out);
     }

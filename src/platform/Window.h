@@ -84,15 +84,15 @@ private:
 };
 
 enum class WindowEventType {
-    Close,       // the window's close button, or a quit request to the program
-    Moved,       // x, y: the client origin
-    Resized,     // width, height: the client size, changed from outside
+    Close,    // the window's close button, or a quit request to the program
+    Moved,    // x, y: the client origin
+    Resized,  // width, height: the client size, changed from outside
     Minimized,
-    Maximized,   // the maximise command
+    Maximized,  // the maximise command
     Restored,
-    Activated,   // the window became the active window
+    Activated,  // the window became the active window
     Deactivated,
-    Exposed,     // the window must be painted
+    Exposed,  // the window must be painted
     DisplayChanged,
 };
 

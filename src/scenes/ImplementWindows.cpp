@@ -57,8 +57,7 @@ ImplementWindows::ImplementWindows(SceneBase* owner, const NovelServices& servic
     g_outerImage = m_image.get();
 
     m_history = std::make_unique<HistoryWindow>(owner, services.gui);
-    m_textWindow =
-        std::make_unique<TextWindow>(*owner, services.gui, services.music, services.config, m_history.get());
+    m_textWindow = std::make_unique<TextWindow>(*owner, services.gui, services.music, services.config, m_history.get());
     m_textWindow->setActive(false);
     m_readLines = std::make_unique<KidokuCheck>();
     m_readLines->readFileNoText();

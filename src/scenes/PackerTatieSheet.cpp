@@ -20,7 +20,8 @@ void PackerTatieSheet::clearQuads() { m_packer->clearQuads(); }
 
 void PackerTatieSheet::addQuad(const std::string& name, int x, int y, uint32_t colour) {
     // A frame the sheet lacks is left out rather than ending the program.
-    if (const SpriteFrame* frame = m_packer->findSprite(name)) m_packer->addQuad(*frame, float(x), float(y), colour, 100);
+    if (const SpriteFrame* frame = m_packer->findSprite(name))
+        m_packer->addQuad(*frame, float(x), float(y), colour, 100);
 }
 
 void PackerTatieSheet::flushQuads() { m_packer->flushQuads(); }

@@ -51,8 +51,8 @@ void ImpleImage::setPosition(int no, int x, int y) {
 void ImpleImage::setImageSize(int no, int width, int height) {
     TextureEntry* entry = m_layer.getImageTexture(no);
     if (!entry) return;
-    m_loaded.try_emplace(no, Extent{int(entry->imageWidth), int(entry->imageHeight), entry->textureWidth,
-                                    entry->textureHeight});
+    m_loaded.try_emplace(
+        no, Extent{int(entry->imageWidth), int(entry->imageHeight), entry->textureWidth, entry->textureHeight});
     entry->imageWidth = uint32_t(width);
     entry->imageHeight = uint32_t(height);
     entry->textureWidth = DirectGraphic::roundUpPow2(width);

@@ -84,10 +84,8 @@ void ScriptEngine::loadScript(const char* name, bool force) {
     ifStack_.clear();
     if (!reader_->loadFile(script.c_str())) return;
     auto start = voiceStart_.find(script);
-    if (start != voiceStart_.end())
-        voiceCounters_ = start->second;
-    else
-        voiceCounters_.clear();
+    if (start != voiceStart_.end()) voiceCounters_ = start->second;
+    else voiceCounters_.clear();
     auto seen = eventScriptFlags_.find(script);
     if (seen != eventScriptFlags_.end() && g_outerValue != nullptr)
         g_outerValue->setSystemValue(seen->second.c_str(), "1");
@@ -117,7 +115,8 @@ int ScriptEngine::run() {
         if ((!ifStack_.empty() && !ifStack_.back().active) || line.empty()) continue;
         std::string chara, face;
         splitSpeaker(chara, line, face);
-        if (g_outerInterface != nullptr) g_outerInterface->message(line.c_str(), chara.c_str(), face.c_str(), lineNo + 1);
+        if (g_outerInterface != nullptr)
+            g_outerInterface->message(line.c_str(), chara.c_str(), face.c_str(), lineNo + 1);
         result = RunWaiting;
         break;
     }
@@ -199,16 +198,16 @@ ScriptResult ScriptEngine::callOuter(const std::string& word, const std::vector<
         return ScriptResult::Continue;
     }
     switch (outer_->command(this, g_outerDebug, word, args)) {
-    case ScriptEngineOuter::Wait:
-        return ScriptResult::Wait;
-    case ScriptEngineOuter::Unknown:
-        if (g_outerDebug != nullptr) g_outerDebug->error("command execScript result error:%s", word.c_str());
-        return ScriptResult::Continue;
-    case ScriptEngineOuter::EndScript:
-        reader_->end();
-        return ScriptResult::Wait;
-    default:
-        return ScriptResult::Continue;
+        case ScriptEngineOuter::Wait:
+            return ScriptResult::Wait;
+        case ScriptEngineOuter::Unknown:
+            if (g_outerDebug != nullptr) g_outerDebug->error("command execScript result error:%s", word.c_str());
+            return ScriptResult::Continue;
+        case ScriptEngineOuter::EndScript:
+            reader_->end();
+            return ScriptResult::Wait;
+        default:
+            return ScriptResult::Continue;
     }
 }
 
@@ -225,10 +224,8 @@ void ScriptEngine::pushIf(std::vector<IfEntry>& ifStack, bool (ScriptEngine::*ev
 void ScriptEngine::elseIf(std::vector<IfEntry>& ifStack, bool (ScriptEngine::*eval)(const std::string&),
                           const std::string& joined) {
     IfEntry& last = ifStack.back();
-    if (last.decided)
-        last.active = false;
-    else if ((this->*eval)(joined))
-        last = {true, true};
+    if (last.decided) last.active = false;
+    else if ((this->*eval)(joined)) last = {true, true};
 }
 
 ScriptResult ScriptEngine::execBuiltin(const std::string& word, const std::vector<std::string>& args,
@@ -308,10 +305,8 @@ ScriptResult ScriptEngine::execBuiltin(const std::string& word, const std::vecto
     if (word == "else") {
         if (!ifStack.empty()) {
             IfEntry& last = ifStack.back();
-            if (last.decided)
-                last.active = false;
-            else
-                last = {true, true};
+            if (last.decided) last.active = false;
+            else last = {true, true};
         }
         return ScriptResult::Continue;
     }
@@ -346,10 +341,8 @@ ScriptResult ScriptEngine::execBuiltin(const std::string& word, const std::vecto
         std::string y = getArg(args, "y", false);
         float s = scaleOf(getArg(args, "scale", false));
         if (pictures_ != nullptr) {
-            if (x.empty() && y.empty() && s == 1.0f)
-                pictures_->chgIm(chara.c_str(), face.c_str());
-            else
-                pictures_->addIm(chara.c_str(), face.c_str(), 0, x.c_str(), y.c_str(), s);
+            if (x.empty() && y.empty() && s == 1.0f) pictures_->chgIm(chara.c_str(), face.c_str());
+            else pictures_->addIm(chara.c_str(), face.c_str(), 0, x.c_str(), y.c_str(), s);
         }
         return ScriptResult::Continue;
     }
@@ -445,7 +438,8 @@ ScriptResult ScriptEngine::commandBg(const std::vector<std::string>& args) {
         if (src.empty()) src = "src";
         int speed = std::atoi(getArg(args, "speed", false).c_str());
         bool flag = getArg(args, "flag", false) != "false";
-        if (g_outerImage != nullptr) g_outerImage->startTransition(type.c_str(), src.c_str(), file.c_str(), speed, flag);
+        if (g_outerImage != nullptr)
+            g_outerImage->startTransition(type.c_str(), src.c_str(), file.c_str(), speed, flag);
         result = ScriptResult::Wait;
     } else {
         std::string x = getArg(args, "x", false);
@@ -455,8 +449,7 @@ ScriptResult ScriptEngine::commandBg(const std::vector<std::string>& args) {
             if (!scale.empty())
                 g_outerImage->setBgScaled(file.c_str(), std::atoi(x.c_str()), std::atoi(y.c_str()),
                                           std::atoi(scale.c_str()));
-            else
-                g_outerImage->setBg(file.c_str());
+            else g_outerImage->setBg(file.c_str());
         }
     }
     std::string cg = file;
@@ -477,18 +470,18 @@ bool ScriptEngine::setValue(const std::string& joined) {
     if (g_outerValue == nullptr) return true;
     const std::string rest = name.substr(1);
     switch (name[0]) {
-    case '!':
-        g_outerValue->setSystemValue(rest.c_str(), value.c_str());
-        break;
-    case '#':
-        g_outerValue->setValue(rest.c_str(), value.c_str());
-        break;
-    case '@':
-        g_outerValue->setFlag(std::atoi(rest.c_str()), value == "true");
-        break;
-    default:
-        g_outerValue->setValue(name.c_str(), value.c_str());
-        break;
+        case '!':
+            g_outerValue->setSystemValue(rest.c_str(), value.c_str());
+            break;
+        case '#':
+            g_outerValue->setValue(rest.c_str(), value.c_str());
+            break;
+        case '@':
+            g_outerValue->setFlag(std::atoi(rest.c_str()), value == "true");
+            break;
+        default:
+            g_outerValue->setValue(name.c_str(), value.c_str());
+            break;
     }
     return true;
 }
@@ -497,14 +490,14 @@ std::string ScriptEngine::resolveSide(const std::string& side) {
     if (g_outerValue == nullptr) return side;
     const std::string rest = side.substr(1);
     switch (side[0]) {
-    case '!':
-        return g_outerValue->getSystemValue(rest.c_str());
-    case '#':
-        return g_outerValue->getValue(rest.c_str());
-    case '@':
-        return g_outerValue->getFlag(std::atoi(rest.c_str())) ? "true" : "false";
-    default:
-        return side;
+        case '!':
+            return g_outerValue->getSystemValue(rest.c_str());
+        case '#':
+            return g_outerValue->getValue(rest.c_str());
+        case '@':
+            return g_outerValue->getFlag(std::atoi(rest.c_str())) ? "true" : "false";
+        default:
+            return side;
     }
 }
 
@@ -592,10 +585,8 @@ std::string ScriptEngine::nextVoiceFile(const char* charaId) {
     std::string chara = charaId != nullptr ? charaId : "";
     int n = 1;
     auto counter = voiceCounters_.find(chara);
-    if (counter != voiceCounters_.end())
-        n = counter->second++;
-    else
-        voiceCounters_[chara] = 2;
+    if (counter != voiceCounters_.end()) n = counter->second++;
+    else voiceCounters_[chara] = 2;
     char number[16];
     std::snprintf(number, sizeof number, "%04d", n);
     return chara + number + ".ogg";
@@ -629,8 +620,7 @@ void ScriptEngine::readEventCGFlagList() {
         std::string section = sectionName("ev", i);
         int flag = iniInt(ini, section.c_str(), "flag", flagEvent + i);
         const char* script = ini.get(section.c_str(), "script", "");
-        if (flag > 0 && script != nullptr && *script != '\0')
-            eventScriptFlags_.emplace(script, std::to_string(flag));
+        if (flag > 0 && script != nullptr && *script != '\0') eventScriptFlags_.emplace(script, std::to_string(flag));
     }
     for (int i = 1; i <= maxCG; ++i) {
         std::string section = sectionName("cg", i);
@@ -694,9 +684,7 @@ void ScriptEngine::rebuildIfStack() {
         std::vector<std::string> tokens = tokenize(lines[i].text);
         if (tokens.empty()) continue;
         const std::string& word = tokens[0];
-        if ((word == "if" || word == "andif" || word == "orif") && tokens.size() >= 2)
-            ifStack_.push_back({true, true});
-        else if (word == "endif" && !ifStack_.empty())
-            ifStack_.pop_back();
+        if ((word == "if" || word == "andif" || word == "orif") && tokens.size() >= 2) ifStack_.push_back({true, true});
+        else if (word == "endif" && !ifStack_.empty()) ifStack_.pop_back();
     }
 }

@@ -51,7 +51,8 @@ void parseLayers(const std::string& field, TatieDef& def, std::map<std::string, 
             layer.y = toInt(position[1]);
             for (std::size_t i = 1; i < pieces.size(); ++i) {
                 std::vector<std::string> frame = splitAtAnyOf(pieces[i], ",");
-                if (frame.size() < 2) g_message.fatal(messages.frame, kTatieFile, def.speaker.c_str(), pieces[i].c_str());
+                if (frame.size() < 2)
+                    g_message.fatal(messages.frame, kTatieFile, def.speaker.c_str(), pieces[i].c_str());
                 layer.frames.push_back({frame[0], toInt(frame[1])});
             }
             out[face == def.defaultFace ? "default" : face].push_back(std::move(layer));
@@ -102,14 +103,16 @@ std::map<std::string, std::string> ScriptImage::readTatieRows(const std::vector<
             std::vector<std::string> parts = splitAtAnyOf(piece, "#");
             if (parts.size() >= 2) def.flagSuffixes.emplace_back(parts[0], parts[1]);
         }
-        for (const std::string& face : splitAtAnyOf(row[5], "#")) def.faces.emplace(face, "t_" + def.chara + "_" + face);
+        for (const std::string& face : splitAtAnyOf(row[5], "#"))
+            def.faces.emplace(face, "t_" + def.chara + "_" + face);
         if (row.size() > kLipSyncField && !row[kLipSyncField].empty())
             parseLayers(row[kLipSyncField], def, def.lipSync, kLipSyncMessages);
         if (row.size() > kAnimationField && !row[kAnimationField].empty())
             parseLayers(row[kAnimationField], def, def.animation, kAnimationMessages);
         auto defaultFace = def.faces.find(def.defaultFace);
         if (defaultFace == def.faces.end()) {
-            if (g_outerDebug) g_outerDebug->error("立ち絵ファイルエラー %s=%s", def.speaker.c_str(), def.defaultFace.c_str());
+            if (g_outerDebug)
+                g_outerDebug->error("立ち絵ファイルエラー %s=%s", def.speaker.c_str(), def.defaultFace.c_str());
             continue;
         }
         def.faces.emplace("default", defaultFace->second);
@@ -296,8 +299,8 @@ void ScriptImage::chgIm(const char* chara, const char* face) {
     if (hasAnimation(*picture.def, picture.face)) {
         loadPicture(picture, picture.x, picture.y);
     } else if (g_outerImage) {
-        picture.imageNo = g_outerImage->addImageSized(picture.x, picture.y, picture.file.c_str(), picture.width,
-                                                      picture.height);
+        picture.imageNo =
+            g_outerImage->addImageSized(picture.x, picture.y, picture.file.c_str(), picture.width, picture.height);
         if (picture.imageNo == -1) Logger::print(&g_mainLog, "ScriptImage image error:%s", picture.file.c_str());
     }
     resetLayers(*picture.def, picture.face);
@@ -382,7 +385,9 @@ void ScriptImage::drawAnimated(TatiePicture& picture, uint32_t now) {
 }
 
 int ScriptImage::saveData(std::vector<char>& out, Logger*) {
-    auto text = [&out](const std::string& value) { out.insert(out.end(), value.c_str(), value.c_str() + value.size() + 1); };
+    auto text = [&out](const std::string& value) {
+        out.insert(out.end(), value.c_str(), value.c_str() + value.size() + 1);
+    };
     writeInt32(int(m_pictures.size()), out);
     for (const auto& [id, picture] : m_pictures) {
         text(id);
@@ -427,8 +432,7 @@ int ScriptImage::loadData(BinaryReader& reader, int, Logger*) {
     std::vector<std::string> drawOrder;
     if (!reader.failed() && order <= unsigned(reader.remaining()))
         for (unsigned i = 0; i < order && !reader.failed(); ++i) drawOrder.push_back(readText(reader));
-    else
-        markBlockDamaged(reader);
+    else markBlockDamaged(reader);
     if (reader.failed()) return -1;
 
     clearIm();
@@ -453,8 +457,8 @@ int ScriptImage::loadData(BinaryReader& reader, int, Logger*) {
     }
     for (const std::string& chara : drawOrder) {
         auto shown = m_pictures.find(chara);
-        if (shown != m_pictures.end() && std::find(m_drawList.begin(), m_drawList.end(), shown->second.get()) ==
-                                             m_drawList.end())
+        if (shown != m_pictures.end() &&
+            std::find(m_drawList.begin(), m_drawList.end(), shown->second.get()) == m_drawList.end())
             m_drawList.push_back(shown->second.get());
     }
     // A picture the order left out would never be drawn nor found by frontIm.

@@ -27,67 +27,65 @@ public:
                 continue;
             }
             switch (c) {
-            case '[': {
-                flushPending();
-                int at = lines_;
-                ++i;
-                std::string command = readUntil(i, "]\n");
-                add(ScriptLineCommand, std::move(command), at);
-                blockStart_ = lines_;
-                lineStart_ = false;
-                break;
-            }
-            case '>':
-                pending_.push_back('>');
-                addTextBlock();
-                blockStart_ = lines_;
-                lineStart_ = false;
-                ++i;
-                break;
-            case '*': {
-                flushPending();
-                int at = lines_;
-                ++i;
-                std::string label = readUntil(i, "\n");
-                add(ScriptLineLabel, std::move(label), at);
-                blockStart_ = lines_;
-                lineStart_ = false;
-                break;
-            }
-            case '!': {
-                pending_ = trimWhiteSpace(pending_);
-                if (!pending_.empty() && !lineStart_) {
-                    pending_.push_back('!');
+                case '[': {
+                    flushPending();
+                    int at = lines_;
                     ++i;
+                    std::string command = readUntil(i, "]\n");
+                    add(ScriptLineCommand, std::move(command), at);
+                    blockStart_ = lines_;
+                    lineStart_ = false;
                     break;
                 }
-                flushPending();
-                int at = lines_;
-                ++i;
-                std::string comment = readUntil(i, "\n");
-                add(ScriptLineComment, std::move(comment), at);
-                blockStart_ = lines_;
-                lineStart_ = false;
-                break;
-            }
-            case '\t':
-                lineStart_ = false;
-                ++i;
-                break;
-            case '\n':
-                ++lines_;
-                if (pending_.empty())
+                case '>':
+                    pending_.push_back('>');
+                    addTextBlock();
                     blockStart_ = lines_;
-                else
-                    pending_.push_back('\n');
-                lineStart_ = true;
-                ++i;
-                break;
-            default:
-                pending_.push_back(static_cast<char>(c));
-                lineStart_ = false;
-                ++i;
-                break;
+                    lineStart_ = false;
+                    ++i;
+                    break;
+                case '*': {
+                    flushPending();
+                    int at = lines_;
+                    ++i;
+                    std::string label = readUntil(i, "\n");
+                    add(ScriptLineLabel, std::move(label), at);
+                    blockStart_ = lines_;
+                    lineStart_ = false;
+                    break;
+                }
+                case '!': {
+                    pending_ = trimWhiteSpace(pending_);
+                    if (!pending_.empty() && !lineStart_) {
+                        pending_.push_back('!');
+                        ++i;
+                        break;
+                    }
+                    flushPending();
+                    int at = lines_;
+                    ++i;
+                    std::string comment = readUntil(i, "\n");
+                    add(ScriptLineComment, std::move(comment), at);
+                    blockStart_ = lines_;
+                    lineStart_ = false;
+                    break;
+                }
+                case '\t':
+                    lineStart_ = false;
+                    ++i;
+                    break;
+                case '\n':
+                    ++lines_;
+                    if (pending_.empty()) blockStart_ = lines_;
+                    else pending_.push_back('\n');
+                    lineStart_ = true;
+                    ++i;
+                    break;
+                default:
+                    pending_.push_back(static_cast<char>(c));
+                    lineStart_ = false;
+                    ++i;
+                    break;
             }
         }
         flushPending();

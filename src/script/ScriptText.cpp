@@ -34,9 +34,7 @@ std::vector<std::string> splitAtAnyOf(const std::string& text, const char* separ
     return fields;
 }
 
-bool isSjisTrailByte(unsigned char c) {
-    return c >= 0x40 && c <= 0xFC && c != 0x7F;
-}
+bool isSjisTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
 
 void splitSjisAtChar(const char* text, char separator, std::vector<std::string>& out) {
     if (text == nullptr) return;
@@ -65,6 +63,4 @@ std::string trimBytes(std::string_view text, std::string_view chars) {
     return std::string(text.substr(begin, end - begin + 1));
 }
 
-std::string trimWhiteSpace(std::string_view text) {
-    return trimBytes(text, kScriptWhiteSpace);
-}
+std::string trimWhiteSpace(std::string_view text) { return trimBytes(text, kScriptWhiteSpace); }

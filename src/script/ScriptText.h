@@ -3,10 +3,10 @@
 // argument lookup, speakers and the "cgevent.ini" lists, and the trims the
 // interpreter applies to its tokens. All texts are Shift-JIS bytes.
 
-#include "core/StringUtil.h"
 #include <string>
 #include <string_view>
 #include <vector>
+#include "core/StringUtil.h"
 
 // Each occurrence of delimiter ends a piece (possibly empty); the rest after the
 // last occurrence is always the last piece. An empty delimiter gives the whole text.

@@ -20,17 +20,11 @@ int CMyFileFactory::CMyReadFile::read(void* buffer, int n) {
     return static_cast<int>(handle_->read(buffer, wanted));
 }
 
-bool CMyFileFactory::CMyReadFile::seek(std::int64_t offset, bool relative) {
-    return handle_->seek(offset, relative);
-}
+bool CMyFileFactory::CMyReadFile::seek(std::int64_t offset, bool relative) { return handle_->seek(offset, relative); }
 
-std::int64_t CMyFileFactory::CMyReadFile::getSize() const {
-    return static_cast<std::int64_t>(handle_->getSize());
-}
+std::int64_t CMyFileFactory::CMyReadFile::getSize() const { return static_cast<std::int64_t>(handle_->getSize()); }
 
-std::int64_t CMyFileFactory::CMyReadFile::getPos() const {
-    return static_cast<std::int64_t>(handle_->getPos());
-}
+std::int64_t CMyFileFactory::CMyReadFile::getPos() const { return static_cast<std::int64_t>(handle_->getPos()); }
 
 std::unique_ptr<audio::FileReader> CMyFileFactory::createFileReader(const std::string& name) {
     const std::size_t slash = name.find('/');

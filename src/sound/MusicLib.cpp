@@ -41,9 +41,7 @@ int clampVolume(int volume) { return std::clamp(volume, 0, 100); }
 bool isMuted(const SoundChannel& channel) { return channel.inBattle ? channel.battleMute : channel.mute; }
 
 // Texts from the system (device names, its error texts) are UTF-8; the log takes Shift-JIS.
-std::string fromSystemText(const std::string& text) {
-    return platform::utf8ToSjis(text).value_or("?");
-}
+std::string fromSystemText(const std::string& text) { return platform::utf8ToSjis(text).value_or("?"); }
 
 int configInt(const char* section, const std::string& key, int fallback) {
     return g_config != nullptr ? g_config->getInt(section, key, fallback) : fallback;
@@ -54,8 +52,8 @@ std::unique_ptr<audio::Engine> createSystemEngine() {
     for (std::size_t i = 0; i < devices.size(); ++i) {
         Logger::print(&g_mainLog, "sounddevice %d: %s", static_cast<int>(i), fromSystemText(devices[i]).c_str());
     }
-    return audio::createEngine(configInt(cfg::musicDevice.section, cfg::musicDevice.key,
-                                         cfg::musicDevice.defaultValue));
+    return audio::createEngine(
+        configInt(cfg::musicDevice.section, cfg::musicDevice.key, cfg::musicDevice.defaultValue));
 }
 
 }  // namespace
@@ -65,8 +63,8 @@ MusicLib::MusicLib() : MusicLib(createSystemEngine()) {}
 MusicLib::MusicLib(std::unique_ptr<audio::Engine> engine) : engine_(std::move(engine)) {
     const audio::OutputInfo info = engine_->getOutputInfo();
     if (info.audible) {
-        Logger::print(&g_mainLog, "sound output:%s %dHz %dch", fromSystemText(info.driver).c_str(),
-                      info.frequency, info.channels);
+        Logger::print(&g_mainLog, "sound output:%s %dHz %dch", fromSystemText(info.driver).c_str(), info.frequency,
+                      info.channels);
     } else {
         Logger::print(&g_mainLog, "no sound output:%s (%s)", fromSystemText(info.driver).c_str(),
                       fromSystemText(info.note).c_str());

@@ -17,12 +17,12 @@
 #include "platform/audio/Engine.h"
 
 struct SoundChannel {
-    std::string file;        // the file last played, as named (".ogg" added when it had no ".")
-    int volume = 0;          // 0-100
-    bool mute = false;       // ordinary mute
-    bool battleMute = false; // mute of the voices the battle plays
+    std::string file;                     // the file last played, as named (".ogg" added when it had no ".")
+    int volume = 0;                       // 0-100
+    bool mute = false;                    // ordinary mute
+    bool battleMute = false;              // mute of the voices the battle plays
     std::shared_ptr<audio::Sound> sound;  // playing, paused or finished; none before the first play
-    bool inBattle = false;   // the sound was started by the battle (its mute is the battle mute)
+    bool inBattle = false;                // the sound was started by the battle (its mute is the battle mute)
 };
 
 class MusicLib : public SaveBase {
@@ -46,7 +46,7 @@ public:
     void setVolume(const std::string& prefix, int volume);
     int getVolume(const std::string& slot) const;  // 0 for a slot not in the table
     void setMute(const std::string& prefix, bool mute, bool battle);
-    bool isMute(const std::string& slot) const;    // true for a slot not in the table
+    bool isMute(const std::string& slot) const;  // true for a slot not in the table
     // Pauses or resumes the sounds; a muted sound stays paused.
     void setPaused(const std::string& prefix, bool paused);
     bool isPlaying(const std::string& prefix) const;

@@ -3,27 +3,26 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
+#include "app/Scene.h"
 #include "core/FileManager.h"
 #include "core/Globals.h"
 #include "core/SaveData.h"
-#include "app/Scene.h"
-#include "core/SaveData.h"
 #include "graphics/ChangePart.h"
 #include "graphics/D3DFont.h"
-#include "sound/MusicLib.h"
 #include "graphics/ImageLayer.h"
 #include "graphics/TextureEntry.h"
+#include "sound/MusicLib.h"
 #include "support/core/engine_support.h"
 #include "support/media/graphics_env.h"
 #include "support/media/input_frames.h"
@@ -179,8 +178,7 @@ TEST_F(SceneFrameTest, SavingIconShowsTheWriterThenCountsDown) {
     std::thread reader([&] {
         const int fd = open(pipe.c_str(), O_RDONLY);
         char buffer[4096];
-        while (read(fd, buffer, sizeof buffer) > 0) {
-        }
+        while (read(fd, buffer, sizeof buffer) > 0) {}
         close(fd);
     });
     scene->getSaveData()->waitForWrites();
@@ -259,7 +257,7 @@ TEST_F(SceneFrameTest, DelayedSaveScreenOpensAtTheNextDraw) {
     add("current");
     RecordingPart* saveScreen = add("savepart");
     scene->changeScenePart("current");
-    scene->systemCommand(2);  // the load screen
+    scene->systemCommand(SystemCommand::OpenLoad);  // the load screen
     EXPECT_EQ(scene->getDelayAction(), 4);
     take();
     frame();
@@ -277,7 +275,7 @@ TEST_F(SceneFrameTest, DelayedSaveScreenOpensAtTheNextDraw) {
 
 TEST_F(SceneFrameTest, UnknownDelayActionEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");  // the save writer runs beside the test
-    scene->setDelayAction(2);
+    scene->setDelayAction(static_cast<DelayAction>(2));
     scene->update();
     EXPECT_DEATH(scene->draw(), "delayAction error");
 }

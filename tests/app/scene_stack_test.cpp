@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "app/Scene.h"
 #include "core/BinaryReader.h"
 #include "core/Globals.h"
 #include "core/SaveData.h"
-#include "app/Scene.h"
 #include "core/TextProperty.h"
-#include "support/core_a_support.h"
 #include "support/core/engine_support.h"
+#include "support/core_a_support.h"
 
 namespace {
 
@@ -167,8 +167,8 @@ TEST_F(SceneTest, SceneBlockRoundTrip) {
     scene->pushScenePart("savepart", 1);
     const std::vector<char> bytes = saveBlock();
     // State bytes in the order 0, 1, 2, 3, 4, 7, 5, 6; depth; names; current.
-    const std::vector<char> expected = {1, 2, 3, 4, 5, 8, 6, 7, 1, 0, 0, 0, 'g', 'a', 'k', 'u', 'e', 'n', '\0',
-                                        's', 'a', 'v', 'e', 'p', 'a', 'r', 't', '\0'};
+    const std::vector<char> expected = {1,   2,   3,   4,   5,    8,   6,   7,   1,   0,   0,   0,   'g', 'a',
+                                        'k', 'u', 'e', 'n', '\0', 's', 'a', 'v', 'e', 'p', 'a', 'r', 't', '\0'};
     EXPECT_EQ(bytes, expected);
 
     // Loaded from the load screen opened over the title: the game resumes in
@@ -317,9 +317,8 @@ TEST_F(SceneTest, ShortCutsThatTheSceneHandles) {
     };
     // MINIMIZE, EXIT, WINDOWMODE, CAPTURE, ABORT, TASKTRAY, TITLE, VOLUMEUP and
     // VOLUMEDOWN are the scene's; TEXTAUTO and the rest are left to others.
-    const Case cases[] = {{4, true},   {5, true},  {6, true},  {7, true},  {10, true}, {11, true},
-                          {13, true},  {21, true}, {22, true}, {20, false}, {0, false}, {1, false},
-                          {23, false}, {24, false}};
+    const Case cases[] = {{4, true},  {5, true},  {6, true},   {7, true},  {10, true}, {11, true},  {13, true},
+                          {21, true}, {22, true}, {20, false}, {0, false}, {1, false}, {23, false}, {24, false}};
     for (const Case& c : cases) EXPECT_EQ(scene->onShortCut(c.id), c.handled) << c.id;
     for (int id = 0; id < 25; ++id) EXPECT_FALSE(scene->onShortCutRelease(id));
 }

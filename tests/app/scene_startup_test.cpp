@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Startup.h"
+#include "app/WindowManager.h"
 #include "core/Application.h"
 #include "core/Globals.h"
 #include "core/Logger.h"
-#include "app/Startup.h"
-#include "app/WindowManager.h"
 #include "support/core_a_support.h"
 
 namespace {
@@ -42,11 +42,9 @@ TEST(Startup, StoredWindowPositionIsPlacedOnItsMonitor) {
     };
     const platform::ScreenRect monitor{0, 0, 1920, 1080};
     const Case cases[] = {
-        {100, 200, 100, 200},
-        {-1, -1, 50, 50},      // not restored
-        {0, 0, 50, 50},        // on the edge counts as outside
-        {-300, 300, 50, 300},
-        {1000, 900, 640, 360},  // pulled back so that 1280 x 720 fits
+        {100, 200, 100, 200},   {-1, -1, 50, 50},       // not restored
+        {0, 0, 50, 50},                                 // on the edge counts as outside
+        {-300, 300, 50, 300},   {1000, 900, 640, 360},  // pulled back so that 1280 x 720 fits
         {5000, 5000, 640, 360},
     };
     for (const Case& c : cases) {

@@ -27,8 +27,7 @@ TEST(Application, JoinsNamesToTheProgramAndUserFolders) {
     EXPECT_EQ(app.getAppPath("\\env.ini"), folder + "env.ini");
 
     app.setUserFolder("/home/u/Documents/My Games/mireva");
-    EXPECT_EQ(app.getUserPath("savedata", "config.ini"),
-              "/home/u/Documents/My Games/mireva/savedata/config.ini");
+    EXPECT_EQ(app.getUserPath("savedata", "config.ini"), "/home/u/Documents/My Games/mireva/savedata/config.ini");
     EXPECT_EQ(app.getUserPath("", "x"), "/home/u/Documents/My Games/mireva/x");
     EXPECT_EQ(app.getUserPath("log\\", ""), "/home/u/Documents/My Games/mireva/log\\");
 }
@@ -101,8 +100,7 @@ TEST(Application, PlatformAnswers) {
     app.getDrives(drives);
     EXPECT_EQ(drives[0].name, "/");
     EXPECT_EQ(drives[0].type, 3);
-    const auto end = std::find_if(drives.begin(), drives.end(),
-                                  [](const DriveRecord& d) { return d.name.empty(); });
+    const auto end = std::find_if(drives.begin(), drives.end(), [](const DriveRecord& d) { return d.name.empty(); });
     ASSERT_NE(end, drives.end());  // the list always ends with an empty name
     EXPECT_TRUE(std::all_of(end, drives.end(), [](const DriveRecord& d) { return d.name.empty(); }));
 

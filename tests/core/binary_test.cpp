@@ -8,8 +8,8 @@
 #include "core/BinaryWriter.h"
 #include "support/core_b_support.h"
 
-using coreb::ScratchFolder;
 using coreb::readFileBytes;
+using coreb::ScratchFolder;
 using coreb::writeFileBytes;
 
 namespace {
@@ -24,8 +24,7 @@ std::vector<char> bytes(std::initializer_list<int> values) {
 
 TEST(BinaryReader, ReadsLittleEndianValuesAtTheCursorOrAnOffset) {
     const std::vector<char> data =
-        bytes({0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xC0, 0x3F, 0xAB,
-               'h', 'i', 0, 'x'});
+        bytes({0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xC0, 0x3F, 0xAB, 'h', 'i', 0, 'x'});
     BinaryReader r(data.data(), static_cast<int>(data.size()));
 
     EXPECT_EQ(r.readInt(8 - 4), -2);  // absolute offset: the cursor stays

@@ -102,8 +102,22 @@ TEST(BinPropertyTest, ForeignOrEmptyFilesGiveAnEmptyStore) {
         {"empty file", {}, -1},
         {"foreign magic", files_test::toBytes("KORVENBIN01\0\0\0\0\0\0\0\0"), -1},
         {"short magic", files_test::toBytes("KORVEN"), -1},
-        {"magic and two zero counts", [] { Bytes b = magic(); le(b, 0); le(b, 0); return b; }(), 0},
-        {"magic and negative counts", [] { Bytes b = magic(); le(b, -3); le(b, -1); return b; }(), 0},
+        {"magic and two zero counts",
+         [] {
+             Bytes b = magic();
+             le(b, 0);
+             le(b, 0);
+             return b;
+         }(),
+         0},
+        {"magic and negative counts",
+         [] {
+             Bytes b = magic();
+             le(b, -3);
+             le(b, -1);
+             return b;
+         }(),
+         0},
     };
     for (const auto& c : cases) {
         files_test::writeBytes(dir.path() / "s.dat", c.bytes);
@@ -119,11 +133,17 @@ TEST(BinPropertyTest, DuplicatesKeepTheirFirstRecord) {
     TempDir dir;
     Bytes b = magic();
     le(b, 2);
-    le(b, 3); le(b, 2); text(b, "1");
-    le(b, 3); le(b, 2); text(b, "2");
+    le(b, 3);
     le(b, 2);
-    text(b, "n"); text(b, "first");
-    text(b, "n"); text(b, "second");
+    text(b, "1");
+    le(b, 3);
+    le(b, 2);
+    text(b, "2");
+    le(b, 2);
+    text(b, "n");
+    text(b, "first");
+    text(b, "n");
+    text(b, "second");
     files_test::writeBytes(dir.path() / "s.dat", b);
     BinProperty store(dir.file("s.dat"));
     EXPECT_EQ(store.getInt(3, 0), 1);
@@ -136,10 +156,15 @@ TEST(BinPropertyTest, DamagedFilesKeepWhatCameBeforeTheDamage) {
     auto good = [] {
         Bytes b = magic();
         le(b, 2);
-        le(b, 1); le(b, 2); text(b, "7");
-        le(b, 2); le(b, 3); text(b, "42");
         le(b, 1);
-        text(b, "name"); text(b, "value");
+        le(b, 2);
+        text(b, "7");
+        le(b, 2);
+        le(b, 3);
+        text(b, "42");
+        le(b, 1);
+        text(b, "name");
+        text(b, "value");
         return b;
     }();
 
@@ -160,11 +185,57 @@ TEST(BinPropertyTest, DamagedFilesKeepWhatCameBeforeTheDamage) {
         Bytes bytes;
         std::size_t blobs;
     } cases[] = {
-        {"a huge count", [] { Bytes b = magic(); le(b, 0x7FFFFFFF); le(b, 1); le(b, 2); text(b, "5"); return b; }(), 1},
-        {"a negative length", [] { Bytes b = magic(); le(b, 2); le(b, 1); le(b, 2); text(b, "5"); le(b, 2); le(b, -4); return b; }(), 1},
-        {"a length past the end", [] { Bytes b = magic(); le(b, 1); le(b, 1); le(b, 0x7FFFFFF0); text(b, "5"); return b; }(), 0},
-        {"a name without NUL", [] { Bytes b = magic(); le(b, 0); le(b, 1); text(b, "name", false); return b; }(), 0},
-        {"a huge named count", [] { Bytes b = magic(); le(b, 0); le(b, 0x7FFFFFFF); text(b, "a"); text(b, "b"); return b; }(), 0},
+        {"a huge count",
+         [] {
+             Bytes b = magic();
+             le(b, 0x7FFFFFFF);
+             le(b, 1);
+             le(b, 2);
+             text(b, "5");
+             return b;
+         }(),
+         1},
+        {"a negative length",
+         [] {
+             Bytes b = magic();
+             le(b, 2);
+             le(b, 1);
+             le(b, 2);
+             text(b, "5");
+             le(b, 2);
+             le(b, -4);
+             return b;
+         }(),
+         1},
+        {"a length past the end",
+         [] {
+             Bytes b = magic();
+             le(b, 1);
+             le(b, 1);
+             le(b, 0x7FFFFFF0);
+             text(b, "5");
+             return b;
+         }(),
+         0},
+        {"a name without NUL",
+         [] {
+             Bytes b = magic();
+             le(b, 0);
+             le(b, 1);
+             text(b, "name", false);
+             return b;
+         }(),
+         0},
+        {"a huge named count",
+         [] {
+             Bytes b = magic();
+             le(b, 0);
+             le(b, 0x7FFFFFFF);
+             text(b, "a");
+             text(b, "b");
+             return b;
+         }(),
+         0},
     };
     for (const auto& c : cases) {
         files_test::writeBytes(dir.path() / "s.dat", c.bytes);

@@ -59,7 +59,10 @@ TEST_F(ErrorTableTest, CarriesEveryRowInItsSection) {
         std::size_t rows;
         int first, last;
     } sections[] = {
-        {"init", 12, 1, 169}, {"DirectX", 168, 7, 180}, {"File", 41, 1000, 1040}, {"General", 91, 3000, 3090},
+        {"init", 12, 1, 169},
+        {"DirectX", 168, 7, 180},
+        {"File", 41, 1000, 1040},
+        {"General", 91, 3000, 3090},
     };
     for (const Section& s : sections) {
         std::vector<std::string> keys = g_errorTable->getKeys(s.name);
@@ -118,7 +121,8 @@ TEST_F(FatalErrorDeathTest, TextsOfTheDetailedForms) {
             fatalErrorMessage("DirectX", 110, "width:%d height:%d", 1280, 720);
         },
         testing::ExitedWithCode(1),
-        testing::HasSubstr(utf8(u8"ERROR|異常終了：サーフェイス作成エラー(3)(DirectX, ERROR0110)　：　[width:1280 height:720]\n")));
+        testing::HasSubstr(
+            utf8(u8"ERROR|異常終了：サーフェイス作成エラー(3)(DirectX, ERROR0110)　：　[width:1280 height:720]\n")));
     EXPECT_EXIT(
         {
             echoBoxesToStderr();

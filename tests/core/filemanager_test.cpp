@@ -23,9 +23,7 @@ std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(tex
 
 class FileManagerTest : public ::testing::Test {
 protected:
-    FileManagerTest() : files(1, kDefaultArchiveKey, kArchiveKeyLength) {
-        files.setBaseDir(dir.path().string());
-    }
+    FileManagerTest() : files(1, kDefaultArchiveKey, kArchiveKeyLength) { files.setBaseDir(dir.path().string()); }
 
     // A loose file below the base folder (path on disk, UTF-8).
     void put(const std::string& relative, const std::string& bytes) {
@@ -36,8 +34,7 @@ protected:
         files_test::writeBytes(dir.path() / name, writer.build());
     }
 
-    std::string read(const std::string& category, const std::string& file, FileMode mode,
-                     bool* ok = nullptr) {
+    std::string read(const std::string& category, const std::string& file, FileMode mode, bool* ok = nullptr) {
         std::unique_ptr<char[]> buffer;
         std::size_t size = 77;
         const bool result = files.getFile(category, file, buffer, size, mode);
@@ -74,10 +71,10 @@ TEST_F(FileManagerTest, ResolvesPathsAndRefusesUnsafeNames) {
         {"folder", "a.txt", "sub/a.txt"},
         {"folder", "x\\y\\a.txt", "sub/x/y/a.txt"},
         {"folder", "x/y/a.txt", "sub/x/y/a.txt"},
-        {"folder", "表\\ソ.txt", "sub/表/ソ.txt"},         // trail bytes 0x5C stay
+        {"folder", "表\\ソ.txt", "sub/表/ソ.txt"},  // trail bytes 0x5C stay
         {"folder", "ソ..", "sub/ソ.."},
         {"top", "a.txt", "a.txt"},
-        {"log", "flag.log", "log/flag.log"},                // unregistered: its own folder
+        {"log", "flag.log", "log/flag.log"},  // unregistered: its own folder
         {"", "hadaka.dat", "hadaka.dat"},
         {"packed", "a.txt", ""},
         {"folder", "..\\a.txt", ""},
@@ -262,21 +259,21 @@ TEST(FileManagerCsvTest, ParsingRules) {
         Rows rows;
     } cases[] = {
         {"a,b,c", {{"a", "b", "c"}}},
-        {"a,\"b,c\",d", {{"a", "b,c", "d"}}},           // a quoted comma stays
-        {"a\"\"b", {{"a\"b"}}},                          // two marks outside quotes: one mark
-        {"\"a\"\"b\"", {{"ab"}}},                        // inside quotes the pair closes and reopens
-        {"\"\"", {{"\""}}},                              // a field of two marks is one mark
+        {"a,\"b,c\",d", {{"a", "b,c", "d"}}},  // a quoted comma stays
+        {"a\"\"b", {{"a\"b"}}},                // two marks outside quotes: one mark
+        {"\"a\"\"b\"", {{"ab"}}},              // inside quotes the pair closes and reopens
+        {"\"\"", {{"\""}}},                    // a field of two marks is one mark
         {"x,\"\"", {{"x", "\""}}},
-        {"#a,b", {}},                                    // a comment row is dropped
-        {" #a,b", {{" #a", "b"}}},                       // not after a blank
-        {"\"#a\",b", {}},                                // the parsed field counts
+        {"#a,b", {}},               // a comment row is dropped
+        {" #a,b", {{" #a", "b"}}},  // not after a blank
+        {"\"#a\",b", {}},           // the parsed field counts
         {",#a", {{"", "#a"}}},
-        {"a\\nb,c", {{"a\nb", "c"}}},                    // backslash n is a line feed
+        {"a\\nb,c", {{"a\nb", "c"}}},  // backslash n is a line feed
         {"\"q\\n\",c", {{"q\n", "c"}}},
-        {"ソn,表n", {{"ソn", "表n"}}},                   // 0x5C trail bytes are no backslash
+        {"ソn,表n", {{"ソn", "表n"}}},  // 0x5C trail bytes are no backslash
         {"", {{""}}},
         {",", {{"", ""}}},
-        {"\"open,end", {{"open,end"}}},                  // an unclosed quote ends with its line
+        {"\"open,end", {{"open,end"}}},  // an unclosed quote ends with its line
     };
     for (const auto& c : cases) {
         Rows rows;
@@ -310,10 +307,8 @@ TEST_F(FileManagerDeathTest, WritingWhereNothingCanBeWrittenIsFatal) {
     ASSERT_TRUE(files.addCategory("data", "data.pck", true, false, true));
     EXPECT_EXIT(files.writeBinary("data", "x.bin", "x", 1), ::testing::ExitedWithCode(1),
                 "category:data filename:x.bin");
-    EXPECT_EXIT(files.writeBinary("savedata", "../x.bin", "x", 1), ::testing::ExitedWithCode(1),
-                "filename:../x.bin");
-    EXPECT_EXIT(files.writeBinary("nofolder", "x.bin", "x", 1), ::testing::ExitedWithCode(1),
-                "category:nofolder");
+    EXPECT_EXIT(files.writeBinary("savedata", "../x.bin", "x", 1), ::testing::ExitedWithCode(1), "filename:../x.bin");
+    EXPECT_EXIT(files.writeBinary("nofolder", "x.bin", "x", 1), ::testing::ExitedWithCode(1), "category:nofolder");
 }
 
 TEST_F(FileManagerDeathTest, ADamagedEntryIsFatal) {

@@ -10,15 +10,15 @@ TEST(Area, IntersectsByCentresAndTruncatedHalves) {
     };
     const Case cases[] = {
         {{0, 0, 10, 10}, {5, 5, 10, 10}, true},
-        {{0, 0, 10, 10}, {10, 0, 10, 10}, true},    // touching edges count
+        {{0, 0, 10, 10}, {10, 0, 10, 10}, true},  // touching edges count
         {{0, 0, 10, 10}, {11, 0, 10, 10}, false},
         {{0, 0, 10, 10}, {0, 21, 10, 10}, false},
-        {{0, 0, 10, 10}, {3, 3, 2, 2}, true},       // inside
+        {{0, 0, 10, 10}, {3, 3, 2, 2}, true},  // inside
         // Halves truncate: the 3-wide box counts as centre 1, half 1, so a box
         // touching its right edge at x = 3 misses by one.
         {{0, 0, 3, 3}, {2, 0, 2, 2}, true},
         {{0, 0, 3, 3}, {3, 0, 2, 2}, false},
-        {{0, 0, 1, 1}, {0, 0, 1, 1}, true},         // zero halves at the same centre
+        {{0, 0, 1, 1}, {0, 0, 1, 1}, true},  // zero halves at the same centre
         {{0, 0, 1, 1}, {1, 0, 1, 1}, false},
         {{999999, 0, 160, 128}, {0, 0, 160, 128}, false},
         {{-2000000000, 0, 10, 10}, {2000000000, 0, 10, 10}, false},
@@ -40,7 +40,7 @@ TEST(CubicSpline, ThreeKnotsGiveTheParabolaThroughThem) {
     EXPECT_FLOAT_EQ(s.evaluate(1.5f), 2.25f);
     EXPECT_FLOAT_EQ(s.evaluate(0.5f), 0.25f);
     EXPECT_FLOAT_EQ(s.evaluate(2.0f), 4.0f);
-    EXPECT_EQ(s.evaluate(3.0f), 0.0f);   // outside the knots
+    EXPECT_EQ(s.evaluate(3.0f), 0.0f);  // outside the knots
     EXPECT_EQ(s.evaluate(-0.1f), 0.0f);
 
     // Uneven spacing: the parabola through (0, 1), (1, 0), (3, 4) is x^2 - 2x + 1.

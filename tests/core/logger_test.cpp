@@ -67,7 +67,7 @@ TEST(Logger, GetDirectoryKeepsTheFinalSeparator) {
         {"log\\main.log", "log\\"},
         {"/var/tmp/a.log", "/var/tmp/"},
         {"main.log", ""},
-        {"ソ\\表.log", "ソ\\"},   // trail bytes 0x5C are no separators
+        {"ソ\\表.log", "ソ\\"},  // trail bytes 0x5C are no separators
         {"表.log", ""},
     };
     for (const Case& c : cases) {
@@ -83,8 +83,8 @@ TEST(LoggerDeathTest, UnopenableFileShowsThePathAndExitsWithOne) {
     EXPECT_EXIT(
         {
             platform::setMessageBoxHook([](std::string_view text, std::string_view caption) {
-                std::fprintf(stderr, "[%.*s] %.*s\n", int(caption.size()), caption.data(),
-                             int(text.size()), text.data());
+                std::fprintf(stderr, "[%.*s] %.*s\n", int(caption.size()), caption.data(), int(text.size()),
+                             text.data());
                 return platform::MessageBoxButton::Close;
             });
             Logger log(path, true, 64);
@@ -96,6 +96,6 @@ TEST(Logger, SjisCutLength) {
     EXPECT_EQ(sjisCutLength("abc", 10), 3u);
     EXPECT_EQ(sjisCutLength("aあ", 2), 1u);
     EXPECT_EQ(sjisCutLength("aあ", 3), 3u);
-    EXPECT_EQ(sjisCutLength("a\x82", 2), 1u);  // lone lead byte at the end
+    EXPECT_EQ(sjisCutLength("a\x82", 2), 1u);     // lone lead byte at the end
     EXPECT_EQ(sjisCutLength("\xB1\xB2", 1), 1u);  // half-width kana are single bytes
 }

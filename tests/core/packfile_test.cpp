@@ -19,8 +19,7 @@ namespace {
 
 const Bytes kKey(std::begin(kDefaultArchiveKey), std::end(kDefaultArchiveKey));
 
-std::unique_ptr<PackFile> openArchive(const TempDir& dir, const Bytes& archive,
-                                      const std::string& name = "test.pck") {
+std::unique_ptr<PackFile> openArchive(const TempDir& dir, const Bytes& archive, const std::string& name = "test.pck") {
     files_test::writeBytes(dir.file(name), archive);
     return std::make_unique<PackFile>(dir.file(name), kKey.data(), static_cast<int>(kKey.size()));
 }
@@ -57,7 +56,8 @@ Bytes streamBytes(PackFile& pack, const std::string& name, std::size_t chunk) {
 // Plain index bytes for hand-made indexes.
 void appendEntry(Bytes& index, std::int32_t unpacked, const std::string& name, std::int32_t stored) {
     auto le = [&](std::int32_t v) {
-        for (int i = 0; i < 4; ++i) index.push_back(static_cast<unsigned char>(static_cast<std::uint32_t>(v) >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            index.push_back(static_cast<unsigned char>(static_cast<std::uint32_t>(v) >> (8 * i)));
     };
     le(unpacked);
     index.insert(index.end(), name.begin(), name.end());
@@ -68,18 +68,18 @@ void appendEntry(Bytes& index, std::int32_t unpacked, const std::string& name, s
 TEST(PackFileTest, EntriesReadBackIdenticalToTheirSources) {
     TempDir dir;
     PackWriter writer;
-    const Bytes stored = files_test::noise(1000, 1);       // does not compress
-    const Bytes packed = files_test::repetitive(50000);     // compresses well
-    const Bytes exact = files_test::noise(64, 2);          // whole blocks, no padding
+    const Bytes stored = files_test::noise(1000, 1);     // does not compress
+    const Bytes packed = files_test::repetitive(50000);  // compresses well
+    const Bytes exact = files_test::noise(64, 2);        // whole blocks, no padding
     writer.add("noise.bin", stored);
     writer.add("text\\long.txt", packed);
-    writer.add("表\\ソース.dat", exact);                  // trail bytes 0x5C in the names
+    writer.add("表\\ソース.dat", exact);  // trail bytes 0x5C in the names
     writer.add("forced.bin", files_test::noise(10, 3), Compression::Always);
     auto pack = openArchive(dir, writer.build());
     ASSERT_TRUE(pack->isOpen()) << pack->getError();
 
     EXPECT_EQ(pack->getIndex().size(), 4u);
-    EXPECT_EQ(pack->getIndex().at("noise.bin").storedSize, 1000);   // padded to whole blocks
+    EXPECT_EQ(pack->getIndex().at("noise.bin").storedSize, 1000);  // padded to whole blocks
     EXPECT_LT(pack->getIndex().at("text\\long.txt").storedSize, 50000);
     EXPECT_EQ(entryBytes(*pack, "noise.bin"), stored);
     EXPECT_EQ(entryBytes(*pack, "text\\long.txt"), packed);
@@ -148,10 +148,10 @@ TEST(PackFileTest, RecordsAreCutAtTheUnpackedSize) {
     TempDir dir;
     const Bytes text = files_test::toBytes("0123456789abcdefghij");
     PackWriter writer;
-    writer.addRaw("stored-short", 5, 0, text);                         // 5 of 20 bytes
-    writer.addRaw("packed-short", 7, 1, pack::compress(text));         // stream longer than 7
-    writer.addRaw("packed-long", 1000, 1, pack::compress(text));       // stream shorter than 1000
-    writer.addRaw("flag-bits", 4, 0xFE, text);                         // only bit 0 counts
+    writer.addRaw("stored-short", 5, 0, text);                    // 5 of 20 bytes
+    writer.addRaw("packed-short", 7, 1, pack::compress(text));    // stream longer than 7
+    writer.addRaw("packed-long", 1000, 1, pack::compress(text));  // stream shorter than 1000
+    writer.addRaw("flag-bits", 4, 0xFE, text);                    // only bit 0 counts
     writer.addRaw("empty", 0, 0, {});
     auto pack = openArchive(dir, writer.build());
     ASSERT_TRUE(pack->isOpen()) << pack->getError();
@@ -205,7 +205,8 @@ TEST(PackFileTest, DamagedArchivesDoNotOpen) {
 
     auto patch32 = [&](std::size_t at, std::int32_t value) {
         Bytes b = good;
-        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(static_cast<std::uint32_t>(value) >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = static_cast<unsigned char>(static_cast<std::uint32_t>(value) >> (8 * i));
         return b;
     };
     auto withIndex = [&](std::int32_t unpacked, std::int32_t stored) {
@@ -221,7 +222,13 @@ TEST(PackFileTest, DamagedArchivesDoNotOpen) {
     } cases[] = {
         {"empty file", {}, "not a pack archive"},
         {"short magic", files_test::toBytes("PACK_FI"), "not a pack archive"},
-        {"wrong magic", [&] { Bytes b = good; b[11] = '2'; return b; }(), "not a pack archive"},
+        {"wrong magic",
+         [&] {
+             Bytes b = good;
+             b[11] = '2';
+             return b;
+         }(),
+         "not a pack archive"},
         {"no counts", Bytes(good.begin(), good.begin() + 14), "truncated header"},
         {"negative file count", patch32(12, -1), "negative file count"},
         {"negative index size", patch32(16, -8), "index size -8"},
@@ -268,8 +275,7 @@ TEST(PackFileTest, TruncatedAndFlippedArchivesNeverReadOutOfBounds) {
             auto handle = pack->openEntry(name, size, error);
             if (handle) {
                 Bytes sink(64);
-                while (handle->read(sink.data(), sink.size()) != 0) {
-                }
+                while (handle->read(sink.data(), sink.size()) != 0) {}
             }
         }
     };
@@ -312,9 +318,9 @@ TEST(PackFileTest, KeyLengthIsChecked) {
 TEST(PackFileTest, StreamsEqualGetFileAcrossBlockBoundaries) {
     TempDir dir;
     PackWriter writer;
-    const Bytes big = files_test::noise(40000, 11);          // stored, spans several chunks
-    const Bytes odd = files_test::noise(1003, 12);           // padded last block
-    const Bytes packed = files_test::repetitive(30000);      // compressed
+    const Bytes big = files_test::noise(40000, 11);      // stored, spans several chunks
+    const Bytes odd = files_test::noise(1003, 12);       // padded last block
+    const Bytes packed = files_test::repetitive(30000);  // compressed
     writer.add("big.ogg", big);
     writer.add("odd.wav", odd);
     writer.add("packed.txt", packed);

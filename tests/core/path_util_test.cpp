@@ -6,8 +6,8 @@
 #include "support/core_b_support.h"
 
 namespace fs = std::filesystem;
-using coreb::ScratchFolder;
 using coreb::readFileBytes;
+using coreb::ScratchFolder;
 using coreb::writeFileBytes;
 
 TEST(JoinPath, OneSeparatorAtTheJoint) {
@@ -68,8 +68,7 @@ TEST(Files, JapaneseNamesAreUtf8OnDiskAndShiftJisInTheGame) {
     writeFileBytes((dir.path() / utf8(u8"セーブ") / utf8(u8"ソ.dat")).string(), "x");
     writeFileBytes((dir.path() / utf8(u8"セーブ") / utf8(u8"\U0001F600.dat")).string(), "x");
     EXPECT_TRUE(fileExists(root + "/セーブ/ソ.dat"));
-    EXPECT_EQ(findFiles(root + "/セーブ", "*.dat", false),
-              (std::vector<std::string>{root + "/セーブ/ソ.dat"}));
+    EXPECT_EQ(findFiles(root + "/セーブ", "*.dat", false), (std::vector<std::string>{root + "/セーブ/ソ.dat"}));
     EXPECT_TRUE(moveFile(root + "/セーブ/ソ.dat", root + "/セーブ/表/ソ.dat"));
     EXPECT_TRUE(fs::exists(dir.path() / utf8(u8"セーブ") / utf8(u8"表") / utf8(u8"ソ.dat")));
 }
@@ -150,10 +149,9 @@ TEST(FindFiles, MatchingFilesInNameOrderThenSubFolders) {
     writeFileBytes(dir / "sub/d.PNG", "");
     writeFileBytes(dir / "sub/deep/e.png", "");
 
-    EXPECT_EQ(findFiles(root, "*.png", false),
-              (std::vector<std::string>{root + "/a.png", root + "/b.png"}));
-    EXPECT_EQ(findFiles(root, "*.png", true),
-              (std::vector<std::string>{root + "/a.png", root + "/b.png", root + "/sub/d.PNG",
-                                        root + "/sub/deep/e.png"}));
+    EXPECT_EQ(findFiles(root, "*.png", false), (std::vector<std::string>{root + "/a.png", root + "/b.png"}));
+    EXPECT_EQ(
+        findFiles(root, "*.png", true),
+        (std::vector<std::string>{root + "/a.png", root + "/b.png", root + "/sub/d.PNG", root + "/sub/deep/e.png"}));
     EXPECT_TRUE(findFiles(root + "/none", "*", true).empty());
 }

@@ -35,14 +35,19 @@ TEST(Resources, SoundEffectTableSharesFilesAsThePlayersExpect) {
     EXPECT_FALSE(click.empty());
     EXPECT_FALSE(cancel.empty());
     EXPECT_NE(click, cancel);
-    for (auto [section, key] : {std::pair{"select", "click"}, {"button", "click"}, {"save", "select"}, {"save", "change"}})
+    for (auto [section, key] :
+         {std::pair{"select", "click"}, {"button", "click"}, {"save", "select"}, {"save", "change"}})
         EXPECT_EQ(file(section, key), click) << section << "/" << key;
     EXPECT_EQ(file("select", "cancel"), cancel);
 
     // Files of their own, all different and none of the two shared ones.
     std::vector<std::string> own;
-    for (auto [section, key] : {std::pair{"menu", "open"}, {"save", "cancel"}, {"map", "door"}, {"map", "walk"},
-                                {"map", "door_not_open"}, {"map", "wall"}}) {
+    for (auto [section, key] : {std::pair{"menu", "open"},
+                                {"save", "cancel"},
+                                {"map", "door"},
+                                {"map", "walk"},
+                                {"map", "door_not_open"},
+                                {"map", "wall"}}) {
         std::string f = file(section, key);
         EXPECT_FALSE(f.empty()) << section << "/" << key;
         EXPECT_NE(f, click);

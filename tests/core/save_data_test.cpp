@@ -14,8 +14,8 @@
 #include "core/SaveListener.h"
 #include "core/ScenePart.h"
 #include "platform/MessageBox.h"
-#include "support/core_a_support.h"
 #include "support/core/engine_support.h"
+#include "support/core_a_support.h"
 
 namespace {
 
@@ -296,7 +296,8 @@ TEST_F(SaveDataTest, QueuedSavesAreWrittenInOrderAndBeforeExit) {
         queued.saveFile("save_6.dat", nullptr, 0, "", true);
         block.bytes = "second";
         queued.saveFile("save_6.dat", nullptr, 0, "", true);
-        for (int i = 0; i < 5; ++i) queued.saveFile(("save_1" + std::to_string(i) + ".dat").c_str(), nullptr, 0, "", true);
+        for (int i = 0; i < 5; ++i)
+            queued.saveFile(("save_1" + std::to_string(i) + ".dat").c_str(), nullptr, 0, "", true);
     }  // destroyed at once: every queued file is still written
     FakeBlock reader{"second"};
     SaveData check;

@@ -71,8 +71,8 @@ TEST(Numbers, TextToIntAndHexToInt) {
         int value;
     };
     const Case hex[] = {
-        {"1F", 31}, {"0x", 0}, {"0", 0}, {"0xff", 255}, {"0XFF", 0},
-        {"ag", 10}, {"", 0}, {"0xffffffff", -1}, {"100000000", 0},
+        {"1F", 31}, {"0x", 0}, {"0", 0},           {"0xff", 255},    {"0XFF", 0},
+        {"ag", 10}, {"", 0},   {"0xffffffff", -1}, {"100000000", 0},
     };
     for (const Case& c : hex) EXPECT_EQ(hexToInt(c.text), c.value) << c.text;
 }
@@ -84,8 +84,10 @@ TEST(IntToText, PlainAndFullWidth) {
         std::string text;
     };
     const Case cases[] = {
-        {0, false, "0"},           {0, true, "０"},
-        {-305, false, "-305"},     {-305, true, "－３０５"},
+        {0, false, "0"},
+        {0, true, "０"},
+        {-305, false, "-305"},
+        {-305, true, "－３０５"},
         {INT_MIN, false, "-2147483648"},
     };
     for (const Case& c : cases) {
@@ -127,13 +129,10 @@ TEST(PadText, FullWidthBlanksAndOneHalfWidthForOddLengths) {
         std::string result;
     };
     const Case cases[] = {
-        {"abc", 10, false, "abc　　　 "},
-        {"abc", 10, true, "　　　 abc"},
-        {"abcdefghi", 10, false, "abcdefghi "},
-        {"ab", 10, false, "ab　　　　"},
-        {"ab", 9, false, "ab　　　　"},       // even: one byte over the width
-        {"abcd", 4, false, "abcd"},            // even and full: unchanged
-        {"abcde", 4, false, "abcde "},         // odd: the half-width blank always comes
+        {"abc", 10, false, "abc　　　 "}, {"abc", 10, true, "　　　 abc"}, {"abcdefghi", 10, false, "abcdefghi "},
+        {"ab", 10, false, "ab　　　　"},  {"ab", 9, false, "ab　　　　"},  // even: one byte over the width
+        {"abcd", 4, false, "abcd"},                                        // even and full: unchanged
+        {"abcde", 4, false, "abcde "},                                     // odd: the half-width blank always comes
         {"漢字", 8, true, "　　漢字"},
     };
     for (const Case& c : cases) {

@@ -28,35 +28,35 @@ using Entries = std::vector<std::string>;
 TEST(IniGrammar, LinesAndWhatTheyDefine) {
     struct Case {
         std::string text;
-        Entries stored;          // by TextProperty
+        Entries stored;            // by TextProperty
         Entries storedByIni = {};  // by PropertyIni, when it differs
         bool iniDiffers = false;
     } cases[] = {
-        {"k=v", {"/k=v"}, {}, true},                       // no line end
+        {"k=v", {"/k=v"}, {}, true},  // no line end
         {"k=v\n", {"/k=v"}},
-        {"k =v\n", {"/k =v"}},                              // blank belongs to the key
+        {"k =v\n", {"/k =v"}},  // blank belongs to the key
         {"k= v\r\n", {"/k=v"}},
         {"  k=v w  \n", {"/k=v w  "}},
-        {"k=\nx=1\n", {"/x=1"}},                            // empty value
-        {"k=\"\"\n", {}},                                   // quoted empty value
-        {"k=  \nx=1\n", {"/k=x=1"}},                        // blanks continue onto the next line
+        {"k=\nx=1\n", {"/x=1"}},      // empty value
+        {"k=\"\"\n", {}},             // quoted empty value
+        {"k=  \nx=1\n", {"/k=x=1"}},  // blanks continue onto the next line
         {"k=a\nk=b\n", {"/k=a", "/k=b"}},
         {"k=a\nk=\n", {"/k=a"}},
-        {";c\nk=v\n", {}},                                  // only '#' starts a comment
+        {";c\nk=v\n", {}},  // only '#' starts a comment
         {";c=1\n", {"/;c=1"}},
         {"#k=v\nj=w\n", {"/j=w"}},
         {"k=v#x\n", {"/k=v#x"}},
-        {"a=1\n=x\nb=2\n", {"/a=1"}},                       // malformed line ends the parse
+        {"a=1\n=x\nb=2\n", {"/a=1"}},  // malformed line ends the parse
         {"a=1\nk[1]=2\nb=3\n", {"/a=1"}},
         {"[s\n]\nk=v\n", {}},
         {"k=\"line1\nline2\"\n", {"/k=line1\nline2"}},
-        {"k=\"a=b # c\" j=w\n", {"/k=a=b # c", "/j=w"}},    // the line goes on after the quote
+        {"k=\"a=b # c\" j=w\n", {"/k=a=b # c", "/j=w"}},  // the line goes on after the quote
         {"k=a\\nb\n", {"/k=a\nb"}},
         {"k=\"a\\nb\"\n", {"/k=a\nb"}},
         {"top=1\n[ s 1 ]k=v\n[]e=2\n", {"/top=1", " s 1 /k=v", "/e=2"}},
         {"ボーナス=1\n[ー]\nセーブ=\"2\"\n", {"/ボーナス=1", "ー/セーブ=2"}},  // 0x81 0x5B in keys
-        {"[\x81]x=1\n", {"\x81/x=1"}},                      // ']' after 0x81 still ends a section
-        {"k=\"open\nmore", {"/k=open\nmore"}, {}, true},    // unterminated quote
+        {"[\x81]x=1\n", {"\x81/x=1"}},                                         // ']' after 0x81 still ends a section
+        {"k=\"open\nmore", {"/k=open\nmore"}, {}, true},                       // unterminated quote
         {"k=", {}},
         {"x", {}},
         {"xy", {}},
@@ -78,8 +78,8 @@ TEST(TextProperty, TypedGetters) {
         const char* key;
         int expected;
     } ints[] = {
-        {"hex", 31},  {"hexOnly", 0}, {"upper", 0},          {"neg", -12},
-        {"word", 0},  {"all", -1},    {"huge", INT_MAX},     {"absent", 77},
+        {"hex", 31}, {"hexOnly", 0}, {"upper", 0},      {"neg", -12},
+        {"word", 0}, {"all", -1},    {"huge", INT_MAX}, {"absent", 77},
     };
     for (const Case& c : ints) EXPECT_EQ(store.getInt("n", c.key, 77), c.expected) << c.key;
     EXPECT_EQ(store.getInt("nosection", "hex", 5), 5);
@@ -192,15 +192,14 @@ TEST(TextProperty, AutoSaveCreatesTheFileAtTheFirstChangeSortedByteWise) {
     store.setString("text", "a", "0xff00ff00");
     EXPECT_EQ(readWholeFile(path),
               "[battle]\r\nmute_bgm=1\r\n[text]\r\na=0xff00ff00\r\nb=x y\r\n[window]\r\nfps=60\r\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
-                            std::filesystem::directory_iterator{}),
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator{}),
               1);  // no temporary file left behind
 }
 
 TEST(TextProperty, SaveThenLoadReturnsAwkwardValues) {
     const std::vector<std::string> values = {
-        " leading", "trailing ", "\ttab", "two\nlines", "cr\rin", " ",
-        "a=b#c",    "ボーナス[ー]", "say \"hi\"", "last\n",   "\r\n",  "0x1f",
+        " leading", "trailing ",    "\ttab",      "two\nlines", "cr\rin", " ",
+        "a=b#c",    "ボーナス[ー]", "say \"hi\"", "last\n",     "\r\n",   "0x1f",
     };
     ScratchDir dir;
     const std::string path = dir.file("awkward.ini");

@@ -203,7 +203,8 @@ protected:
         for (const auto& entry : fs::directory_iterator(game)) {
             if (entry.path().extension() == ".pck") fs::create_symlink(entry.path(), folder / entry.path().filename());
         }
-        std::ofstream(folder / "savedata" / "config.ini", std::ios::binary) << "[log]\r\nmain=1\r\n[window]\r\nshowFPS=1\r\n";
+        std::ofstream(folder / "savedata" / "config.ini", std::ios::binary)
+            << "[log]\r\nmain=1\r\n[window]\r\nshowFPS=1\r\n";
         // The instance locks of this test's copies live in a folder of their own.
         runtime = "XDG_RUNTIME_DIR=" + (folder / "run").string();
     }
@@ -323,17 +324,35 @@ TEST_F(GameTest, RunsCapturesSwitchesModeAndClosesCleanly) {
     EXPECT_EQ(sys.substr(0, 11), "KORVENBIN00");
     EXPECT_TRUE(contains(sys, std::string("1297237334") + '\0')) << "the integrity marker";
 
-    EXPECT_TRUE(linesInOrder(readFile(folder / "log" / "main.log"),
-                             {"ログ出力開始", "data.ini 読み込み", "Mutex チェック", "Mutex チェック 終了",
-                              "Mutex 作成", "システムログ出力", "Windowクラス作成", "Window作成",
-                              "Window作成　終了", "ビデオカードデバイス情報出力",
-                              "ビデオカードデバイス情報出力　終了", "入力デバイス初期化",
-                              "入力デバイス初期化　終了", "*** scene start ***", "*** scene end ***",
-                              "*** scene init start ***", "*** scene init end ***", "commandLine:",
-                              "*** main Loop start ***", "setWindowMode start:0", "setWindowMode end",
-                              "setWindowMode start:1", "setWindowMode end", "*** scene dispose start ***",
-                              "*** main Loop end ***", "Scene destruct start", "Scene destruct end",
-                              "*** drop start ***", "*** drop end ***"}));
+    EXPECT_TRUE(linesInOrder(readFile(folder / "log" / "main.log"), {"ログ出力開始",
+                                                                     "data.ini 読み込み",
+                                                                     "Mutex チェック",
+                                                                     "Mutex チェック 終了",
+                                                                     "Mutex 作成",
+                                                                     "システムログ出力",
+                                                                     "Windowクラス作成",
+                                                                     "Window作成",
+                                                                     "Window作成　終了",
+                                                                     "ビデオカードデバイス情報出力",
+                                                                     "ビデオカードデバイス情報出力　終了",
+                                                                     "入力デバイス初期化",
+                                                                     "入力デバイス初期化　終了",
+                                                                     "*** scene start ***",
+                                                                     "*** scene end ***",
+                                                                     "*** scene init start ***",
+                                                                     "*** scene init end ***",
+                                                                     "commandLine:",
+                                                                     "*** main Loop start ***",
+                                                                     "setWindowMode start:0",
+                                                                     "setWindowMode end",
+                                                                     "setWindowMode start:1",
+                                                                     "setWindowMode end",
+                                                                     "*** scene dispose start ***",
+                                                                     "*** main Loop end ***",
+                                                                     "Scene destruct start",
+                                                                     "Scene destruct end",
+                                                                     "*** drop start ***",
+                                                                     "*** drop end ***"}));
     const std::string systemLog = readFile(folder / "log" / "system.log");
     EXPECT_EQ(systemLog.substr(0, systemLog.find('\n')), "mireva");
     EXPECT_TRUE(contains(systemLog, "CPU Name:"));

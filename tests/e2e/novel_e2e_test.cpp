@@ -76,7 +76,8 @@ public:
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
-            if (entry.rfind("SDL_AUDIODRIVER=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0) env.push_back(entry);
+            if (entry.rfind("SDL_AUDIODRIVER=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
+                env.push_back(entry);
         }
         env.push_back("SDL_AUDIODRIVER=dummy");
         env.push_back("XDG_RUNTIME_DIR=" + (folder / "run").string());
@@ -141,7 +142,8 @@ int sysDatNumber(const std::string& sys, int key) {
         const int length = int32(at + 4);
         if (length <= 0 || length > 12 || at + 8 + std::size_t(length) > sys.size()) continue;
         const std::string text = sys.substr(at + 8, std::size_t(length));
-        if (text.find_first_not_of(std::string("0123456789\0", 11)) == std::string::npos) return std::atoi(text.c_str());
+        if (text.find_first_not_of(std::string("0123456789\0", 11)) == std::string::npos)
+            return std::atoi(text.c_str());
     }
     return -1;
 }
@@ -201,8 +203,9 @@ protected:
     }
     // Takes a capture with the capture short-cut and reads it.
     Capture capture() {
-        const fs::path file = folder / "capture" / ("image" + std::string(4 - std::to_string(shots).size(), '0') +
-                                                    std::to_string(shots) + ".png");
+        const fs::path file =
+            folder / "capture" /
+            ("image" + std::string(4 - std::to_string(shots).size(), '0') + std::to_string(shots) + ".png");
         ++shots;
         run("xdotool keydown alt sleep 0.15 key p sleep 0.15 keyup alt");
         Capture c;
@@ -263,7 +266,8 @@ TEST_F(NovelGame, PlaysTheDemoScenarioWithMouseAndKeys) {
     sleepMs(6000);
     Capture automatic = capture();
     click(kAutoX, kButtonY);
-    EXPECT_NE(automatic.dark(kTextLeft, kTextTop, 900, kTextBottom), speaking.dark(kTextLeft, kTextTop, 900, kTextBottom))
+    EXPECT_NE(automatic.dark(kTextLeft, kTextTop, 900, kTextBottom),
+              speaking.dark(kTextLeft, kTextTop, 900, kTextBottom))
         << "auto mode did not advance";
 
     // Skip runs on to the choice, which stops it.

@@ -36,7 +36,8 @@ TEST(VertexLists, GrowBy506AndCountTwoTrianglesPerQuad) {
     EXPECT_EQ(list.getCapacity(), 1010);
 
     Vertex2DDraw screen;
-    const ScreenVertex tl{0, 0, 0, 1, 1, 0, 0}, tr{1, 0, 0, 1, 2, 0, 0}, bl{0, 1, 0, 1, 3, 0, 0}, br{1, 1, 0, 1, 4, 0, 0};
+    const ScreenVertex tl{0, 0, 0, 1, 1, 0, 0}, tr{1, 0, 0, 1, 2, 0, 0}, bl{0, 1, 0, 1, 3, 0, 0},
+        br{1, 1, 0, 1, 4, 0, 0};
     EXPECT_EQ(screen.addQuad(tl, tr, bl, br), 0);
     const uint32_t order[6] = {1, 2, 3, 3, 2, 4};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(screen.getVertices()[i].color, order[i]);
@@ -103,8 +104,8 @@ TEST_F(BatchTest, WindowSkinLayout) {
     } cases[] = {
         {200, 64, 17, 33, 5},  // spare width spread over the steps and corners
         {100, 64, 16, 34, 2},
-        {20, 64, 10, 20, 0},   // below half the unit: two corners, no middle
-        {1, 64, 0, 1, 1},      // a sliver: the whole width becomes one middle step
+        {20, 64, 10, 20, 0},  // below half the unit: two corners, no middle
+        {1, 64, 0, 1, 1},     // a sliver: the whole width becomes one middle step
     };
     for (const auto& c : cases) {
         const auto a = WindowImageDraw::layoutAxis(c.size, c.unit);

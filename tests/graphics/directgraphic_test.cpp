@@ -7,8 +7,8 @@
 
 #include "core/Globals.h"
 #include "graphics/D3DFont.h"
-#include "platform/MessageBox.h"
 #include "platform/Encoding.h"
+#include "platform/MessageBox.h"
 #include "support/media/graphics_env.h"
 
 using namespace gfx;
@@ -30,9 +30,8 @@ void echoBoxesToStderr() {
 }
 
 TEST(DirectGraphicSizes, RoundUpPow2) {
-    const std::pair<int, int> cases[] = {{1, 1},       {3, 4},       {100, 128},   {127, 128},  {128, 128},
-                                         {129, 256},   {1000, 1024}, {1280, 2048}, {4096, 4096}, {4097, 0},
-                                         {5000, 0}};
+    const std::pair<int, int> cases[] = {{1, 1},       {3, 4},       {100, 128},   {127, 128}, {128, 128}, {129, 256},
+                                         {1000, 1024}, {1280, 2048}, {4096, 4096}, {4097, 0},  {5000, 0}};
     for (auto [n, side] : cases) EXPECT_EQ(DirectGraphic::roundUpPow2(n), side) << n;
 }
 
@@ -86,17 +85,108 @@ const std::vector<DisplayMode> kModes = {{800, 600, 60, FMT_X8R8G8B8},   {1024, 
 INSTANTIATE_TEST_SUITE_P(
     DirectGraphic, FitModes,
     ::testing::Values(
-        FitCase{"fitHeight1080", {1920, 1080, 60, FMT_X8R8G8B8}, kModes, "", 1920, 1080, 0, 0, 1920, 1080, 0, 0, 3072, 3072},
-        FitCase{"fitHeight1366", {1366, 768, 60, FMT_X8R8G8B8}, kModes, "", 1366, 768, 0, 0, 1365, 768, 0, 0, 2184, 2184},
-        FitCase{"fitHeight1024", {1024, 768, 60, FMT_X8R8G8B8}, kModes, "", 1024, 768, -170, 0, 1365, 768, -170, 0, 2184, 2184},
-        FitCase{"oneToOne", {1920, 1080, 60, FMT_X8R8G8B8}, kModes, "fitMode=1\n", 1920, 1080, 320, 180, 1280, 720, 320, 180, 2048, 2048},
-        FitCase{"fitWidth", {1600, 1200, 60, FMT_X8R8G8B8}, kModes, "fitMode=2\n", 1600, 1200, 0, 150, 1600, 900, 0, 150, 2560, 2560},
-        FitCase{"stretch", {1600, 1200, 60, FMT_X8R8G8B8}, kModes, "fitMode=3\n", 1600, 1200, 0, 0, 1600, 1200, 0, 0, 2560, 3413.33f},
+        FitCase{"fitHeight1080",
+                {1920, 1080, 60, FMT_X8R8G8B8},
+                kModes,
+                "",
+                1920,
+                1080,
+                0,
+                0,
+                1920,
+                1080,
+                0,
+                0,
+                3072,
+                3072},
+        FitCase{
+            "fitHeight1366", {1366, 768, 60, FMT_X8R8G8B8}, kModes, "", 1366, 768, 0, 0, 1365, 768, 0, 0, 2184, 2184},
+        FitCase{"fitHeight1024",
+                {1024, 768, 60, FMT_X8R8G8B8},
+                kModes,
+                "",
+                1024,
+                768,
+                -170,
+                0,
+                1365,
+                768,
+                -170,
+                0,
+                2184,
+                2184},
+        FitCase{"oneToOne",
+                {1920, 1080, 60, FMT_X8R8G8B8},
+                kModes,
+                "fitMode=1\n",
+                1920,
+                1080,
+                320,
+                180,
+                1280,
+                720,
+                320,
+                180,
+                2048,
+                2048},
+        FitCase{"fitWidth",
+                {1600, 1200, 60, FMT_X8R8G8B8},
+                kModes,
+                "fitMode=2\n",
+                1600,
+                1200,
+                0,
+                150,
+                1600,
+                900,
+                0,
+                150,
+                2560,
+                2560},
+        FitCase{"stretch",
+                {1600, 1200, 60, FMT_X8R8G8B8},
+                kModes,
+                "fitMode=3\n",
+                1600,
+                1200,
+                0,
+                0,
+                1600,
+                1200,
+                0,
+                0,
+                2560,
+                3413.33f},
         // No exact mode: the smallest of the desktop's aspect that holds 1280 x 720.
-        FitCase{"sameAspectSearch", {3840, 2160, 60, FMT_X8R8G8B8}, kModes, "", 1280, 720, 0, 0, 1280, 720, 0, 0, 2048, 2048},
+        FitCase{"sameAspectSearch",
+                {3840, 2160, 60, FMT_X8R8G8B8},
+                kModes,
+                "",
+                1280,
+                720,
+                0,
+                0,
+                1280,
+                720,
+                0,
+                0,
+                2048,
+                2048},
         // Neither the wanted size nor the desktop's aspect among the modes: the desktop size.
-        FitCase{"noCandidate", {1920, 1080, 60, FMT_X8R8G8B8}, {{800, 600, 60, FMT_X8R8G8B8}, {1024, 768, 60, FMT_X8R8G8B8}},
-                "", 1920, 1080, 0, 0, 1920, 1080, 0, 0, 3072, 3072}),
+        FitCase{"noCandidate",
+                {1920, 1080, 60, FMT_X8R8G8B8},
+                {{800, 600, 60, FMT_X8R8G8B8}, {1024, 768, 60, FMT_X8R8G8B8}},
+                "",
+                1920,
+                1080,
+                0,
+                0,
+                1920,
+                1080,
+                0,
+                0,
+                3072,
+                3072}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DirectGraphicLowMemory, NoFrameTargetAndDrawingGoesStraightToTheBackBuffer) {
@@ -189,7 +279,7 @@ TEST(DirectGraphicReset, DefaultPoolIsReleasedAndDynamicBuffersComeBackUnderThei
     VertexBuffer* staticBuffer = g.getVertexBuffer(staticId);
     EXPECT_EQ(g.getTextureCount(), 2u);  // the frame target and the picture
 
-    ASSERT_TRUE(g.reset(true));  // refused by the device while default-pool objects live
+    ASSERT_TRUE(g.reset(true));          // refused by the device while default-pool objects live
     EXPECT_EQ(g.getTextureCount(), 1u);  // only the new frame target
     EXPECT_NE(g.getFrameTarget(), nullptr);
     EXPECT_NE(g.getVertexBuffer(dynamicId), nullptr);

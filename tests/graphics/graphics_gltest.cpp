@@ -27,7 +27,8 @@ uint32_t at(const std::vector<uint32_t>& px, int width, int x, int y) { return p
 std::vector<uint32_t> pattern(uint32_t w, uint32_t h) {
     std::vector<uint32_t> px(size_t(w) * h);
     for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) px[size_t(y) * w + x] = 0xFF000000U | ((x * 7) & 255) << 16 | ((y * 5) & 255) << 8 | ((x + y) & 255);
+        for (uint32_t x = 0; x < w; ++x)
+            px[size_t(y) * w + x] = 0xFF000000U | ((x * 7) & 255) << 16 | ((y * 5) & 255) << 8 | ((x + y) & 255);
     return px;
 }
 
@@ -62,7 +63,8 @@ TEST_F(GraphicsGl, FrameIsComposedOneToOneInAWindow) {
         const auto pic = pattern(64, 32);
         int wrong = 0;
         for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 64; ++x) wrong += (at(back, kW, 100 + x, 200 + y) & 0xFFFFFF) != (pic[size_t(y) * 64 + x] & 0xFFFFFF);
+            for (int x = 0; x < 64; ++x)
+                wrong += (at(back, kW, 100 + x, 200 + y) & 0xFFFFFF) != (pic[size_t(y) * 64 + x] & 0xFFFFFF);
         EXPECT_EQ(wrong, 0) << "large " << large;
         env.reset();
     }
@@ -81,12 +83,12 @@ TEST_F(GraphicsGl, FitWidthLettersTheScaledPictureIntoTheFullScreen) {
     const auto back = env->readBackBuffer(&w, &h);
     ASSERT_EQ(w, 1024u);
     ASSERT_EQ(h, 768u);
-    EXPECT_EQ(at(back, 1024, 100, 50) & 0xFFFFFF, 0u);          // band above
+    EXPECT_EQ(at(back, 1024, 100, 50) & 0xFFFFFF, 0u);  // band above
     EXPECT_EQ(at(back, 1024, 100, 96 + 100) & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(at(back, 1024, 500, 96 + 280) & 0xFFFFFF, 0x00FF00u);  // 0.8 x (640, 360) = (512, 288)
     EXPECT_EQ(at(back, 1024, 530, 96 + 100) & 0xFFFFFF, 0u);
     EXPECT_EQ(at(back, 1024, 100, 96 + 300) & 0xFFFFFF, 0u);
-    EXPECT_EQ(at(back, 1024, 100, 700) & 0xFFFFFF, 0u);          // band below
+    EXPECT_EQ(at(back, 1024, 100, 700) & 0xFFFFFF, 0u);  // band below
 }
 
 TEST_F(GraphicsGl, PackedScreenPicturesRoundTrip) {
@@ -230,7 +232,8 @@ TEST(GraphicsGlEffect, TheShippedEffectCompilesAndBrokenOnesAreReported) {
     }
     ScratchDir dir;
     std::filesystem::create_directories(dir.path() / "bad");
-    std::ofstream(dir.path() / "bad" / "hlsl.fx") << "#version 330 core\n#pragma technique(TShader)\nvoid main() { oops; }\n";
+    std::ofstream(dir.path() / "bad" / "hlsl.fx")
+        << "#version 330 core\n#pragma technique(TShader)\nvoid main() { oops; }\n";
     // The death tests run in a fresh copy of this program: the log needs a name
     // both know.
     const std::string log = std::string(MIREVA_BINARY_DIR) + "/graphics_effect_error.log";

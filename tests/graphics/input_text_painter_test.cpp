@@ -119,12 +119,8 @@ TEST_F(PainterTest, AnEntryWithItsCompositionLandsWhereTheViewPutsIt) {
 
     EXPECT_EQ(drawView(), (std::vector<std::string>{
                               "image 100 200 600 80",  // 300 x 40 stretched to 30 bytes of 20
-                              "box 101 240 18 1 FF404040",
-                              "box 121 240 38 1 FF404040",
-                              "box 120 220 10 20 FFFF4040",
-                              "box 130 220 10 20 FFFF4040",
-                              "box 140 220 10 20 FFFF4040",
-                              "box 150 220 10 20 FFFF4040",
+                              "box 101 240 18 1 FF404040", "box 121 240 38 1 FF404040", "box 120 220 10 20 FFFF4040",
+                              "box 130 220 10 20 FFFF4040", "box 140 220 10 20 FFFF4040", "box 150 220 10 20 FFFF4040",
                               "text 2 FF00FF00",  // AB
                               "text 5 FFFFFFFF",  // IMEon, in the default colour
                               "text 3 FFFFFFFF",  // かんじ
@@ -160,7 +156,10 @@ TEST_F(PainterTest, TextsAreDrawnPlainOnTheEntrysGrid) {
         {"A B", {0, 2}, "a space leaves a half-size gap"},
         {"A  B", {0, 3}, "two spaces leave two gaps"},
         {"~A", {0, 1}, "a tilde takes one byte's place"},
-        {"\xB1\x8A\xBF" "A", {0, 1, 3}, "half-width katakana, a kanji, a letter"},
+        {"\xB1\x8A\xBF"
+         "A",
+         {0, 1, 3},
+         "half-width katakana, a kanji, a letter"},
         {"\x83\x81\x5C", {0, 2}, "a trail byte 0x81 and a backslash after it"},
     };
     for (const Case& c : cases) {

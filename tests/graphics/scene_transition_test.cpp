@@ -63,8 +63,8 @@ TEST_F(TransitionTest, SlidesStartOffScreenAndEndInPlace) {
         const char* type;
         int x, y;
     };
-    const Case cases[] = {{"slide", -1280, -360}, {"rslide", -1280, 0}, {"lslide", 1280, 0},
-                          {"uslide", 0, 720},     {"dslide", 0, -720}};
+    const Case cases[] = {
+        {"slide", -1280, -360}, {"rslide", -1280, 0}, {"lslide", 1280, 0}, {"uslide", 0, 720}, {"dslide", 0, -720}};
     for (const Case& c : cases) {
         part.init("a.png", "b.png", c.type, 10, true);
         const int image = part.getDestination().image;
@@ -110,7 +110,7 @@ TEST_F(TransitionTest, ShakeFollowsTheProgressBitsAndSettles) {
     struct Step {
         int progress, x, y;
     };
-    const Step steps[] = {{1, -30, 0}, {2, 30, 0},  {3, -30, 0},  {4, 0, -30},
+    const Step steps[] = {{1, -30, 0},   {2, 30, 0}, {3, -30, 0},  {4, 0, -30},
                           {5, -30, -30}, {8, 0, 30}, {10, 30, 30}, {12, 0, -30}};
     int done = 0;
     for (const Step& s : steps) {
@@ -220,7 +220,8 @@ TEST_F(TransitionTest, SavedPictureServesEverySaveTransition) {
 
 TEST_F(TransitionTest, UnknownTypeEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(part.init("a.png", "b.png", "spin", 10, false), "ChangePart::init error src:a.png dst:b.png type:spin");
+    EXPECT_DEATH(part.init("a.png", "b.png", "spin", 10, false),
+                 "ChangePart::init error src:a.png dst:b.png type:spin");
 }
 
 }  // namespace

@@ -11,9 +11,12 @@ namespace {
 
 gfx::Format formatOf(BlitLayout layout) {
     switch (layout) {
-    case BlitLayout::Argb32: return gfx::FMT_A8R8G8B8;
-    case BlitLayout::Rgb565: return gfx::FMT_R5G6B5;
-    default: return gfx::FMT_A4R4G4B4;
+        case BlitLayout::Argb32:
+            return gfx::FMT_A8R8G8B8;
+        case BlitLayout::Rgb565:
+            return gfx::FMT_R5G6B5;
+        default:
+            return gfx::FMT_A4R4G4B4;
     }
 }
 
@@ -141,8 +144,8 @@ TEST(GlyphBlitter, EveryBlitterIsClippedAtEveryEdge) {
         int visible;  // body pixels on the surface
     };
     const Place places[] = {
-        {"inside", 2, 1, 30},     {"left", -3, 1, 15},       {"top", 2, -3, 12},
-        {"right", 7, 1, 15},      {"bottom", 2, 6, 12},      {"top-left", -4, -2, 6},
+        {"inside", 2, 1, 30},      {"left", -3, 1, 15},         {"top", 2, -3, 12},
+        {"right", 7, 1, 15},       {"bottom", 2, 6, 12},        {"top-left", -4, -2, 6},
         {"bottom-right", 8, 7, 2}, {"outside left", -20, 1, 0}, {"outside below", 2, 40, 0},
     };
     for (BlitLayout layout : {BlitLayout::Argb32, BlitLayout::Rgb565, BlitLayout::Argb4444}) {

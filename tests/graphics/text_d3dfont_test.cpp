@@ -52,7 +52,8 @@ class D3DFontTest : public ::testing::Test {
 protected:
     // Draws one text into a fresh surface of 160 x 96.
     std::unique_ptr<GuardedSurface> draw(D3DFont& font, int x, int y, const char* text, uint32_t color = kRed,
-                         uint32_t outline = 0, uint32_t shadow = 0, gfx::Format format = gfx::FMT_A8R8G8B8) {
+                                         uint32_t outline = 0, uint32_t shadow = 0,
+                                         gfx::Format format = gfx::FMT_A8R8G8B8) {
         auto surface = std::make_unique<GuardedSurface>(160, 96, format);
         font.beginGlyph(surface.get());
         font.drawString(x, y, text, color, outline, shadow);
@@ -106,15 +107,17 @@ TEST_F(D3DFontTest, PenAdvances) {
         int dx, dy;
     };
     const Case cases[] = {
-        {" B", 12, 0},           // one space: half the size
-        {"  B", 24, 0},          // two spaces together: the size
-        {"   B", 36, 0},         // a pair and a single
-        {"\x81\x40" "B", 24, 0}, // the full-width space: the size, nothing drawn
+        {" B", 12, 0},    // one space: half the size
+        {"  B", 24, 0},   // two spaces together: the size
+        {"   B", 36, 0},  // a pair and a single
+        {"\x81\x40"
+         "B",
+         24, 0},  // the full-width space: the size, nothing drawn
         {"\nB", 0, 24},
-        {"\r\nB", 0, 24},        // a pair is one line break
+        {"\r\nB", 0, 24},  // a pair is one line break
         {"\n\rB", 0, 24},
         {"\n\nB", 0, 48},
-        {"{ff0000ff} B", 12, 0}, // tags take no room
+        {"{ff0000ff} B", 12, 0},  // tags take no room
     };
     for (const Case& c : cases) {
         const auto at = firstInk(*draw(f, 40, 10, c.text));
@@ -124,7 +127,10 @@ TEST_F(D3DFontTest, PenAdvances) {
     // After a full-width character (here "あ") the next one lies a whole
     // size further, after a single byte half a size.
     const auto alone = draw(f, 0, 10, "B");
-    EXPECT_TRUE(sameShifted(*draw(f, 40, 10, "\x82\xA0" "B"), *alone, 64, 64));
+    EXPECT_TRUE(sameShifted(*draw(f, 40, 10,
+                                  "\x82\xA0"
+                                  "B"),
+                            *alone, 64, 64));
     EXPECT_TRUE(sameShifted(*draw(f, 40, 10, "-B"), *alone, 52, 52));
 }
 
@@ -206,7 +212,7 @@ TEST_F(D3DFontTest, GlyphCacheKeepsItsCapacityAndRefetchesDroppedGlyphs) {
     draw(f, 0, 0, "ABCA");
     EXPECT_EQ(f.cache().keys(), (std::vector<unsigned>{'A', 'C', 'B'}));
     const int bWidth = f.glyph('B')->metrics.blackBoxX;  // B is now the most recent
-    draw(f, 0, 0, "D");  // drops the least recently used: C
+    draw(f, 0, 0, "D");                                  // drops the least recently used: C
     EXPECT_EQ(f.cache().keys(), (std::vector<unsigned>{'D', 'B', 'A'}));
     // A dropped glyph is rendered again when next drawn.
     EXPECT_FALSE(f.cache().contains('C'));

@@ -15,8 +15,8 @@
 #include "input/InputTextView.h"
 #include "support/media/graphics_env.h"
 #include "support/media/input_frames.h"
-#include "support/platform/input_support.h"
 #include "support/media/text_support.h"
+#include "support/platform/input_support.h"
 
 class TextEntryFixture : public ::testing::Test {
 protected:

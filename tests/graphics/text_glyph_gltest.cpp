@@ -85,14 +85,16 @@ protected:
 };
 
 TEST_F(TextGl, GlyphTexturesDrawJapaneseAndAsciiWithMarkupAndOutlines) {
-    FreeTypeTexture* t =
-        FreeTypeTexture::getInstance(32, __FILE__, __LINE__, 512, 2, 0xFF0000FF, 0xFFFFFFFF);
+    FreeTypeTexture* t = FreeTypeTexture::getInstance(32, __FILE__, __LINE__, 512, 2, 0xFF0000FF, 0xFFFFFFFF);
     g().startDrawTexture();
-    t->addString(200, 100, "\x8A\xBF" "A", 0, 0);                          // "漢A" in white
-    t->addString(200, 200, "{#ffff0000}\x8A\xBF{#e}", 0, 0);               // "漢" in red
-    t->addString(200, 300, "{b16}\x8A\xBF{be}\x8E\x9A", 0, 0);             // "漢" at 48, "字" at 32
-    t->addString(1270, 700, "\x8A\xBF", 0, 0);                             // cut by the right and bottom
-    t->addString(-20, -20, "\x8A\xBF", 0, 0);                              // cut by the left and top
+    t->addString(200, 100,
+                 "\x8A\xBF"
+                 "A",
+                 0, 0);                                         // "漢A" in white
+    t->addString(200, 200, "{#ffff0000}\x8A\xBF{#e}", 0, 0);    // "漢" in red
+    t->addString(200, 300, "{b16}\x8A\xBF{be}\x8E\x9A", 0, 0);  // "漢" at 48, "字" at 32
+    t->addString(1270, 700, "\x8A\xBF", 0, 0);                  // cut by the right and bottom
+    t->addString(-20, -20, "\x8A\xBF", 0, 0);                   // cut by the left and top
     t->draw();
     const auto frame = env->readFrame();
     g().endDrawTexture();
@@ -183,7 +185,8 @@ protected:
         const gfx::SurfaceDesc d = overlay->texture->getLevelDesc(0);
         bool clear = true;
         for (uint32_t y = 0; y < d.height && clear; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.bits) + size_t(y) * lr.pitch);
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.bits) + size_t(y) * lr.pitch);
             for (uint32_t x = 0; x < d.width && clear; ++x) clear = row[x] == 0;
         }
         overlay->texture->unlockRect(0);
@@ -196,8 +199,11 @@ protected:
 
 TEST_F(SurfaceFontGl, QueuedTextsAreDrawnOverTheFrameWithOutlinesAndShadows) {
     g().startDrawTexture();
-    font->addText(100, 100, "\x8A\xBF" "A", 0xFFFFFFFF, 0xFF0000FF, 0xFF00FF00);  // "漢A"
-    font->addText(100, 200, "{ffff0000}\x8A\xBF", 0xFFFFFFFF, 0, 0);            // red, no outline
+    font->addText(100, 100,
+                  "\x8A\xBF"
+                  "A",
+                  0xFFFFFFFF, 0xFF0000FF, 0xFF00FF00);                // "漢A"
+    font->addText(100, 200, "{ffff0000}\x8A\xBF", 0xFFFFFFFF, 0, 0);  // red, no outline
     font->addText(-8, -8, "\x8A\xBF", 0xFFFFFFFF, 0xFF0000FF, 0xFF00FF00);
     font->addText(1268, 708, "\x8A\xBF", 0xFFFFFFFF, 0xFF0000FF, 0xFF00FF00);
     // Beyond the screen inside the texture, and beyond the texture.

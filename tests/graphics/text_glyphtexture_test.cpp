@@ -30,8 +30,8 @@ protected:
 
     FreeTypeTexture* get(int fontSize, int textureSize = 512, int outline = 0, uint32_t outlineColor = 0xFF000000,
                          uint32_t defaultColor = 0xFFFFFFFF) {
-        FreeTypeTexture* t =
-            FreeTypeTexture::getInstance(fontSize, __FILE__, __LINE__, textureSize, outline, outlineColor, defaultColor);
+        FreeTypeTexture* t = FreeTypeTexture::getInstance(fontSize, __FILE__, __LINE__, textureSize, outline,
+                                                          outlineColor, defaultColor);
         taken.push_back(t);
         return t;
     }
@@ -110,7 +110,7 @@ TEST_F(GlyphTextureTest, QuadsCarryTopColourTextColourSizeAndPlace) {
 
 TEST_F(GlyphTextureTest, HalfWidthKatakanaAdvanceHalfAndKanaWhole) {
     FreeTypeTexture* t = get(24);
-    t->addString(0, 0, "\xB1\xB1", 0, 0);          // "ｱｱ"
+    t->addString(0, 0, "\xB1\xB1", 0, 0);            // "ｱｱ"
     t->addString(0, 100, "\x82\xA0\x82\xA0", 0, 0);  // "ああ"
     t->addWString(0, 200, u"AA", 0, 0);
     const auto q = quads(*t);

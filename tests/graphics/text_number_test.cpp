@@ -45,9 +45,8 @@ TEST(NumberDraw, StartOffsets) {
         float firstLeft;  // at x = 0, height 24 (w = 20)
     };
     const Case cases[] = {
-        {999, true, 0, -0.5f},          {1000, true, 0, 9.5f},     {999999, true, 0, 9.5f},
-        {1000000000, true, 0, 29.5f},   {1000000, false, 0, -0.5f}, {5, false, 3, 39.5f},
-        {12345, false, 3, -0.5f},       {-12, false, 0, -0.5f},
+        {999, true, 0, -0.5f},      {1000, true, 0, 9.5f}, {999999, true, 0, 9.5f},  {1000000000, true, 0, 29.5f},
+        {1000000, false, 0, -0.5f}, {5, false, 3, 39.5f},  {12345, false, 3, -0.5f}, {-12, false, 0, -0.5f},
     };
     for (const Case& c : cases) {
         const auto q = cells(layoutNumber(0, 0, c.value, 24, c.separators, c.minimumDigits));

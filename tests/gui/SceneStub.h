@@ -24,7 +24,7 @@ public:
     void setChangeFlag(std::uint8_t flag) override { changeFlag = flag; }
     std::uint8_t getChangeFlag() override { return changeFlag; }
     std::uint8_t getStateFlag3() override { return 0; }
-    void setDelayAction(int) override {}
+    void setDelayAction(DelayAction) override {}
     ChangePart* getChangePart() override { return nullptr; }
     void pushFlags() override {}
     void popFlags() override {}
@@ -61,7 +61,7 @@ public:
     void openOptionPart(bool) override { calls.push_back("openOptionPart"); }
     void startScript(const char*, int) override {}
     void runCommand(const char*) override {}
-    void systemCommand(int) override {}
+    void systemCommand(SystemCommand) override {}
     void setSaveComment(int) override {}
     bool isNovelRunning() override { return false; }
     void setScriptChangeEnabled(std::uint8_t) override {}

@@ -60,8 +60,8 @@ protected:
 };
 
 TEST_F(TextWindowTest, SpeedsRevealOneThreeTenOrAllCharactersAFrame) {
-    const std::pair<int, std::vector<int>> cases[] = {{0, {1, 2, 3}}, {1, {3, 6, 9}}, {2, {10, 12, 12}},
-                                                      {3, {12, 12, 12}}};
+    const std::pair<int, std::vector<int>> cases[] = {
+        {0, {1, 2, 3}}, {1, {3, 6, 9}}, {2, {10, 12, 12}}, {3, {12, 12, 12}}};
     for (const auto& [option, lengths] : cases) {
         start("speed=" + std::to_string(option) + "\n");
         show("abcdefghijkl<e>");

@@ -116,8 +116,8 @@ TEST_F(IMEManagerTest, TextIsCutAtTheLastWholeCharacterThatFits) {
     EXPECT_EQ(ime.getText(), std::string(30, 'x'));
 
     struct Case {
-        int before;           // single-byte characters already there
-        std::string insert;   // Shift-JIS
+        int before;          // single-byte characters already there
+        std::string insert;  // Shift-JIS
         std::string kept;
     };
     const Case cases[] = {
@@ -125,7 +125,7 @@ TEST_F(IMEManagerTest, TextIsCutAtTheLastWholeCharacterThatFits) {
         {27, kMe + kMe, kMe},      // room for one and a half
         {29, kMe, ""},             // room for half
         {28, "ab" + kMe, "ab"},
-        {0, "A\x83", "A"},         // a lead byte without its trail byte
+        {0, "A\x83", "A"},  // a lead byte without its trail byte
     };
     for (const Case& c : cases) {
         setText(std::string(size_t(c.before), 'x'));

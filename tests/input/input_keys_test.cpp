@@ -164,15 +164,15 @@ TEST_F(InputKeys, KeyConfigurationLists) {
         KeyBindingList list;
     };
     const Case cases[] = {
-        {"A=\"0x1c,0x2c\"", L::A, {0x2C, 0x1C}},       // DIK_Z goes to the front
-        {"A=0x1c,0x12c", L::A, {0x1C, 0x12C}},         // Alt+Z is not DIK_Z
+        {"A=\"0x1c,0x2c\"", L::A, {0x2C, 0x1C}},  // DIK_Z goes to the front
+        {"A=0x1c,0x12c", L::A, {0x1C, 0x12C}},    // Alt+Z is not DIK_Z
         {"B=0x1,0x2d,0x39", L::B, {0x2D, 0x01, 0x39}},
         {"D=0x2f", L::D, {0x2F}},
-        {"C=", L::C, defaultKeyList(L::C)},            // empty: the built-in keys
+        {"C=", L::C, defaultKeyList(L::C)},  // empty: the built-in keys
         {"C=\"\"", L::C, defaultKeyList(L::C)},
-        {"D=zz,0x", L::D, defaultKeyList(L::D)},       // nothing readable: the built-in keys
+        {"D=zz,0x", L::D, defaultKeyList(L::D)},  // nothing readable: the built-in keys
         {"SAVE=0x11f,garbage,0x126", L::SAVE, {0x11F, 0x126}},
-        {"a=0x2c", L::A, defaultKeyList(L::A)},        // names are case-sensitive
+        {"a=0x2c", L::A, defaultKeyList(L::A)},  // names are case-sensitive
         {"", L::EXIT, defaultKeyList(L::EXIT)},
     };
     for (const Case& c : cases) {

@@ -21,9 +21,7 @@ public:
         w = imageW;
         h = imageH;
     }
-    void drawImage(int imageNo, int x, int y, int w, int h) override {
-        add("image", imageNo, x, y, w, h);
-    }
+    void drawImage(int imageNo, int x, int y, int w, int h) override { add("image", imageNo, x, y, w, h); }
     void fillBox(int x, int y, int w, int h, std::uint32_t argb) override { add("box", x, y, w, h, hex(argb)); }
     void drawText(const std::string& sjis, int x, int y, int size, std::uint32_t argb) override {
         add("text", sjis, x, y, size, hex(argb));

@@ -21,11 +21,10 @@ TEST_F(KeyNames, AreReadFromTheDataCategory) {
     input->loadKeyCodeNames();  // no file yet
     EXPECT_EQ(input->getKeyName(DIK_Z), "なし");
 
-    std::ofstream(dir.file("keycode.csv"), std::ios::binary)
-        << "# name,code,label\n"
-           "DIK_Z,0x2C,Z\n"
-           "DIK_SPACE,0x39,\"スペース,キー\"\n"
-           "DIK_Z,0x2C,ignored\n";
+    std::ofstream(dir.file("keycode.csv"), std::ios::binary) << "# name,code,label\n"
+                                                                "DIK_Z,0x2C,Z\n"
+                                                                "DIK_SPACE,0x39,\"スペース,キー\"\n"
+                                                                "DIK_Z,0x2C,ignored\n";
     input->loadKeyCodeNames();
     EXPECT_EQ(input->getKeyName(DIK_Z), "Z");
     EXPECT_EQ(input->getKeyName(DIK_SPACE), "スペース,キー");

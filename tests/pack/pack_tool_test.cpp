@@ -41,8 +41,8 @@ TEST(PackToolTest, TextIsConvertedToShiftJis) {
     } cases[] = {
         {"plain ascii\r\n", "plain ascii\r\n"},
         {utf8(u8"こんにちは、世界"), "こんにちは、世界"},
-        {utf8(u8"\uFEFF表示"), "表示"},               // the byte-order mark goes
-        {utf8(u8"ソ\\n"), "ソ\\n"},                   // 0x5C trail byte kept as it is
+        {utf8(u8"\uFEFF表示"), "表示"},  // the byte-order mark goes
+        {utf8(u8"ソ\\n"), "ソ\\n"},      // 0x5C trail byte kept as it is
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -55,8 +55,8 @@ TEST(PackToolTest, UnconvertibleTextNamesFileLineAndCharacter) {
         std::string in;
         std::string message;
     } cases[] = {
-        {utf8(u8"一行目\n二行目 😀 です"), "story.scr:2: a character that Shift-JIS cannot hold: '" +
-                                                utf8(u8"😀") + "' U+1F600"},
+        {utf8(u8"一行目\n二行目 😀 です"),
+         "story.scr:2: a character that Shift-JIS cannot hold: '" + utf8(u8"😀") + "' U+1F600"},
         {"ok\nok\nbad \xFF byte", "story.scr:3: a character that Shift-JIS cannot hold: byte 0xFF, not UTF-8"},
         {"cut \xE3\x81", "story.scr:1:"},
     };

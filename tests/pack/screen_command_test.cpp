@@ -81,7 +81,8 @@ TEST(ScreenCommand, FoldersPackMarkedPicturesAndCopyTheRest) {
     write(src / "bad.screen.png", pngOf(pattern(640, 480), 640, 480));
     err.str("");
     EXPECT_EQ(pack::runScreenCommand(3, argv, err), 1);
-    EXPECT_THAT(err.str(), testing::HasSubstr("bad.screen.png: a screen picture must be 1280 x 720 or 800 x 600, not 640 x 480"));
+    EXPECT_THAT(err.str(),
+                testing::HasSubstr("bad.screen.png: a screen picture must be 1280 x 720 or 800 x 600, not 640 x 480"));
 }
 
 }  // namespace

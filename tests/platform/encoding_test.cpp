@@ -19,12 +19,12 @@ TEST(Encoding, SjisToUtf8) {
         {"", ""},
         {"plain ascii ~\\", "plain ascii ~\\"},
         {"閉じる", utf8(u8"閉じる")},
-        {"ソ表", utf8(u8"ソ表")},                      // trail byte 0x5C
-        {"\xB1\xB2", utf8(u8"ｱｲ")},                    // half-width katakana
+        {"ソ表", utf8(u8"ソ表")},    // trail byte 0x5C
+        {"\xB1\xB2", utf8(u8"ｱｲ")},  // half-width katakana
         {"～ー－", utf8(u8"～ー－")},
-        {"\x80", utf8(u8"\uFFFD")},                   // not a Shift-JIS byte
-        {"a\x82", utf8(u8"a\uFFFD")},                 // lead byte cut off by the end
-        {"\x81\x20z", utf8(u8"\uFFFD z")},            // lead byte with a bad trail
+        {"\x80", utf8(u8"\uFFFD")},         // not a Shift-JIS byte
+        {"a\x82", utf8(u8"a\uFFFD")},       // lead byte cut off by the end
+        {"\x81\x20z", utf8(u8"\uFFFD z")},  // lead byte with a bad trail
         {std::string("a\0b", 3), std::string("a\0b", 3)},
     };
     for (const Case& c : cases) {
@@ -35,7 +35,9 @@ TEST(Encoding, SjisToUtf8) {
 TEST(Encoding, SjisToWideForms) {
     EXPECT_EQ(platform::sjisToUtf16("Aあ漢"), u"Aあ漢");
     EXPECT_EQ(platform::sjisToUtf32("Aあ漢"), U"Aあ漢");
-    EXPECT_EQ(platform::sjisToUtf32("\xFF" "a"), U"\uFFFDa");
+    EXPECT_EQ(platform::sjisToUtf32("\xFF"
+                                    "a"),
+              U"\uFFFDa");
 }
 
 TEST(Encoding, Utf8ToSjisRoundTripsAndReportsTheFirstBadCharacter) {
@@ -48,10 +50,10 @@ TEST(Encoding, Utf8ToSjisRoundTripsAndReportsTheFirstBadCharacter) {
         std::string utf8;
         std::size_t offset;
     } bad[] = {
-        {utf8(u8"ab😀c"), 2},           // outside Shift-JIS
-        {utf8(u8"表\u00E9"), 3},        // Latin letter Shift-JIS lacks
-        {std::string("ok\xC3"), 2},      // truncated sequence
-        {std::string("\xFF"), 0},        // not UTF-8 at all
+        {utf8(u8"ab😀c"), 2},         // outside Shift-JIS
+        {utf8(u8"表\u00E9"), 3},     // Latin letter Shift-JIS lacks
+        {std::string("ok\xC3"), 2},  // truncated sequence
+        {std::string("\xFF"), 0},    // not UTF-8 at all
     };
     for (const Bad& b : bad) {
         std::size_t offset = 99;

@@ -22,9 +22,7 @@ protected:
     FontFace face;
 };
 
-int maxLevel(const GlyphImage& g) {
-    return g.pixels.empty() ? 0 : *std::max_element(g.pixels.begin(), g.pixels.end());
-}
+int maxLevel(const GlyphImage& g) { return g.pixels.empty() ? 0 : *std::max_element(g.pixels.begin(), g.pixels.end()); }
 
 TEST(FontFaceOpen, MissingFileReportsTheStage) {
     FontFace face;

@@ -9,8 +9,8 @@
 #include "support/core_a_support.h"
 
 namespace fs = std::filesystem;
-using platform::FontSearch;
 using platform::findFont;
+using platform::FontSearch;
 
 namespace {
 

@@ -14,265 +14,264 @@ namespace {
 constexpr uint32_t W = 64, H = 48;
 
 class GlDeviceTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(ctx.open(W, H, &error)) << error;
-    d = ctx.device();
-    ASSERT_EQ(d->clear(CLEAR_TARGET, 0xFF000000, 1, 0), OK);
-    d->setFVF(FVF_SCREENVERTEX);
-  }
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(ctx.open(W, H, &error)) << error;
+        d = ctx.device();
+        ASSERT_EQ(d->clear(CLEAR_TARGET, 0xFF000000, 1, 0), OK);
+        d->setFVF(FVF_SCREENVERTEX);
+    }
 
-  uint32_t at(const std::vector<uint32_t>& px, int x, int y) { return px[size_t(y) * W + x]; }
+    uint32_t at(const std::vector<uint32_t>& px, int x, int y) { return px[size_t(y) * W + x]; }
 
-  // A screen-space quad as a triangle strip: top-left, top-right, bottom-left, bottom-right.
-  void quad(float x0, float y0, float x1, float y1, uint32_t color, float u0 = 0, float v0 = 0,
-            float u1 = 1, float v1 = 1) {
-    const ScreenVertex v[4] = {{x0, y0, 0, 1, color, u0, v0}, {x1, y0, 0, 1, color, u1, v0},
-                               {x0, y1, 0, 1, color, u0, v1}, {x1, y1, 0, 1, color, u1, v1}};
-    ASSERT_EQ(d->drawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex)), OK);
-  }
+    // A screen-space quad as a triangle strip: top-left, top-right, bottom-left, bottom-right.
+    void quad(float x0, float y0, float x1, float y1, uint32_t color, float u0 = 0, float v0 = 0, float u1 = 1,
+              float v1 = 1) {
+        const ScreenVertex v[4] = {{x0, y0, 0, 1, color, u0, v0},
+                                   {x1, y0, 0, 1, color, u1, v0},
+                                   {x0, y1, 0, 1, color, u0, v1},
+                                   {x1, y1, 0, 1, color, u1, v1}};
+        ASSERT_EQ(d->drawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex)), OK);
+    }
 
-  Texture* makeTexture(Format f, uint32_t w, uint32_t h, const std::vector<uint32_t>& argb) {
-    Texture* t = nullptr;
-    EXPECT_EQ(d->createTexture(w, h, 1, 0, f, POOL_MANAGED, &t), OK);
-    Surface* level = nullptr;
-    t->getSurfaceLevel(0, &level);
-    const auto png = gfxtest::makePng(argb, w, h);
-    EXPECT_EQ(loadSurfaceFromFileInMemory(level, png.data(), png.size()), OK);
-    return t;
-  }
+    Texture* makeTexture(Format f, uint32_t w, uint32_t h, const std::vector<uint32_t>& argb) {
+        Texture* t = nullptr;
+        EXPECT_EQ(d->createTexture(w, h, 1, 0, f, POOL_MANAGED, &t), OK);
+        Surface* level = nullptr;
+        t->getSurfaceLevel(0, &level);
+        const auto png = gfxtest::makePng(argb, w, h);
+        EXPECT_EQ(loadSurfaceFromFileInMemory(level, png.data(), png.size()), OK);
+        return t;
+    }
 
-  gfxtest::GlTestDevice ctx;
-  Device* d = nullptr;
+    gfxtest::GlTestDevice ctx;
+    Device* d = nullptr;
 };
 
 TEST_F(GlDeviceTest, QuadWithHalfPixelOffsetsCoversExactPixelsTopRowFirst) {
-  quad(2 - 0.5f, 1 - 0.5f, 6 - 0.5f, 4 - 0.5f, 0xFFFF0000);
-  const auto px = ctx.readTarget();
-  for (int y = 0; y < 6; ++y)
-    for (int x = 0; x < 8; ++x) {
-      const bool inside = x >= 2 && x < 6 && y >= 1 && y < 4;
-      EXPECT_EQ(at(px, x, y), inside ? 0xFFFF0000U : 0xFF000000U) << x << "," << y;
-    }
+    quad(2 - 0.5f, 1 - 0.5f, 6 - 0.5f, 4 - 0.5f, 0xFFFF0000);
+    const auto px = ctx.readTarget();
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool inside = x >= 2 && x < 6 && y >= 1 && y < 4;
+            EXPECT_EQ(at(px, x, y), inside ? 0xFFFF0000U : 0xFF000000U) << x << "," << y;
+        }
 }
 
 TEST_F(GlDeviceTest, EdgesThroughPixelCentresFollowTheTopLeftRule) {
-  // Corners on integer coordinates pass through pixel centres: a pixel whose
-  // centre lies on the top or left edge is drawn, on the bottom or right not.
-  quad(10, 20, 15, 23, 0xFF00FF00);
-  const auto px = ctx.readTarget();
-  for (int y = 18; y < 25; ++y)
-    for (int x = 8; x < 17; ++x) {
-      const bool inside = x >= 10 && x < 15 && y >= 20 && y < 23;
-      EXPECT_EQ(at(px, x, y), inside ? 0xFF00FF00U : 0xFF000000U) << x << "," << y;
-    }
+    // Corners on integer coordinates pass through pixel centres: a pixel whose
+    // centre lies on the top or left edge is drawn, on the bottom or right not.
+    quad(10, 20, 15, 23, 0xFF00FF00);
+    const auto px = ctx.readTarget();
+    for (int y = 18; y < 25; ++y)
+        for (int x = 8; x < 17; ++x) {
+            const bool inside = x >= 10 && x < 15 && y >= 20 && y < 23;
+            EXPECT_EQ(at(px, x, y), inside ? 0xFF00FF00U : 0xFF000000U) << x << "," << y;
+        }
 }
 
 TEST_F(GlDeviceTest, TexelsLandOnPixelsOneToOne) {
-  std::vector<uint32_t> texels(16);
-  for (uint32_t i = 0; i < 16; ++i) texels[i] = 0xFF000000U | (i * 16) << 16 | (255 - i * 16);
-  Texture* t = makeTexture(FMT_A8R8G8B8, 4, 4, texels);
-  for (uint32_t filter : {TEXF_POINT, TEXF_LINEAR}) {
-    d->setSamplerState(0, SAMP_MAGFILTER, filter);
-    d->setSamplerState(0, SAMP_MINFILTER, filter);
-    d->setTexture(0, t);
-    quad(10 - 0.5f, 20 - 0.5f, 14 - 0.5f, 24 - 0.5f, 0xFFFFFFFF);
-    const auto px = ctx.readTarget();
-    for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < 4; ++x) EXPECT_EQ(at(px, 10 + x, 20 + y), texels[y * 4 + x]) << filter;
-  }
-  d->setTexture(0, nullptr);
-  t->release();
+    std::vector<uint32_t> texels(16);
+    for (uint32_t i = 0; i < 16; ++i) texels[i] = 0xFF000000U | (i * 16) << 16 | (255 - i * 16);
+    Texture* t = makeTexture(FMT_A8R8G8B8, 4, 4, texels);
+    for (uint32_t filter : {TEXF_POINT, TEXF_LINEAR}) {
+        d->setSamplerState(0, SAMP_MAGFILTER, filter);
+        d->setSamplerState(0, SAMP_MINFILTER, filter);
+        d->setTexture(0, t);
+        quad(10 - 0.5f, 20 - 0.5f, 14 - 0.5f, 24 - 0.5f, 0xFFFFFFFF);
+        const auto px = ctx.readTarget();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) EXPECT_EQ(at(px, 10 + x, 20 + y), texels[y * 4 + x]) << filter;
+    }
+    d->setTexture(0, nullptr);
+    t->release();
 }
 
 TEST_F(GlDeviceTest, CullModesFollowScreenWinding) {
-  // (0,0) (8,0) (0,8) runs clockwise on a screen whose y grows downwards.
-  const ScreenVertex cw[3] = {{0, 0, 0, 1, 0xFFFFFFFF, 0, 0}, {8, 0, 0, 1, 0xFFFFFFFF, 0, 0},
-                              {0, 8, 0, 1, 0xFFFFFFFF, 0, 0}};
-  const ScreenVertex ccw[3] = {cw[0], cw[2], cw[1]};
-  struct Case {
-    uint32_t cull;
-    bool cwDrawn, ccwDrawn;
-  } cases[] = {{CULL_CCW, true, false}, {CULL_CW, false, true}, {CULL_NONE, true, true}};
-  for (const auto& c : cases) {
-    for (int which = 0; which < 2; ++which) {
-      d->clear(CLEAR_TARGET, 0xFF000000, 1, 0);
-      d->setRenderState(RS_CULLMODE, c.cull);
-      d->drawPrimitiveUP(PT_TRIANGLELIST, 1, which == 0 ? cw : ccw, sizeof(ScreenVertex));
-      const bool drawn = at(ctx.readTarget(), 1, 1) == 0xFFFFFFFF;
-      EXPECT_EQ(drawn, which == 0 ? c.cwDrawn : c.ccwDrawn) << "cull " << c.cull << " order " << which;
+    // (0,0) (8,0) (0,8) runs clockwise on a screen whose y grows downwards.
+    const ScreenVertex cw[3] = {
+        {0, 0, 0, 1, 0xFFFFFFFF, 0, 0}, {8, 0, 0, 1, 0xFFFFFFFF, 0, 0}, {0, 8, 0, 1, 0xFFFFFFFF, 0, 0}};
+    const ScreenVertex ccw[3] = {cw[0], cw[2], cw[1]};
+    struct Case {
+        uint32_t cull;
+        bool cwDrawn, ccwDrawn;
+    } cases[] = {{CULL_CCW, true, false}, {CULL_CW, false, true}, {CULL_NONE, true, true}};
+    for (const auto& c : cases) {
+        for (int which = 0; which < 2; ++which) {
+            d->clear(CLEAR_TARGET, 0xFF000000, 1, 0);
+            d->setRenderState(RS_CULLMODE, c.cull);
+            d->drawPrimitiveUP(PT_TRIANGLELIST, 1, which == 0 ? cw : ccw, sizeof(ScreenVertex));
+            const bool drawn = at(ctx.readTarget(), 1, 1) == 0xFFFFFFFF;
+            EXPECT_EQ(drawn, which == 0 ? c.cwDrawn : c.ccwDrawn) << "cull " << c.cull << " order " << which;
+        }
     }
-  }
 }
 
 TEST_F(GlDeviceTest, BlendFactorsMapOneToOne) {
-  struct Case {
-    uint32_t src, dest, op;
-    uint32_t expect;  // half-transparent red over blue
-  } cases[] = {
-      {BLEND_SRCALPHA, BLEND_INVSRCALPHA, BLENDOP_ADD, 0xFF800080},
-      {BLEND_ONE, BLEND_INVSRCALPHA, BLENDOP_ADD, 0xFFFF0080},
-      {BLEND_ONE, BLEND_ONE, BLENDOP_ADD, 0xFFFF00FF},
-      {BLEND_ZERO, BLEND_ONE, BLENDOP_ADD, 0xFF0000FF},
-      {BLEND_ONE, BLEND_ONE, BLENDOP_REVSUBTRACT, 0xFF0000FF},
-  };
-  for (const auto& c : cases) {
-    d->setRenderState(RS_ALPHABLENDENABLE, 0);
-    d->clear(CLEAR_TARGET, 0xFF0000FF, 1, 0);
-    d->setRenderState(RS_ALPHABLENDENABLE, 1);
-    d->setRenderState(RS_SRCBLEND, c.src);
-    d->setRenderState(RS_DESTBLEND, c.dest);
-    d->setRenderState(RS_BLENDOP, c.op);
-    d->setTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG2);  // alpha from the vertex
-    quad(-0.5f, -0.5f, 3.5f, 3.5f, 0x80FF0000);
-    const uint32_t got = at(ctx.readTarget(), 1, 1) | 0xFF000000U;
-    for (int s = 0; s < 24; s += 8)
-      EXPECT_NEAR(int((got >> s) & 255), int((c.expect >> s) & 255), 1) << c.src << "/" << c.dest;
-  }
+    struct Case {
+        uint32_t src, dest, op;
+        uint32_t expect;  // half-transparent red over blue
+    } cases[] = {
+        {BLEND_SRCALPHA, BLEND_INVSRCALPHA, BLENDOP_ADD, 0xFF800080},
+        {BLEND_ONE, BLEND_INVSRCALPHA, BLENDOP_ADD, 0xFFFF0080},
+        {BLEND_ONE, BLEND_ONE, BLENDOP_ADD, 0xFFFF00FF},
+        {BLEND_ZERO, BLEND_ONE, BLENDOP_ADD, 0xFF0000FF},
+        {BLEND_ONE, BLEND_ONE, BLENDOP_REVSUBTRACT, 0xFF0000FF},
+    };
+    for (const auto& c : cases) {
+        d->setRenderState(RS_ALPHABLENDENABLE, 0);
+        d->clear(CLEAR_TARGET, 0xFF0000FF, 1, 0);
+        d->setRenderState(RS_ALPHABLENDENABLE, 1);
+        d->setRenderState(RS_SRCBLEND, c.src);
+        d->setRenderState(RS_DESTBLEND, c.dest);
+        d->setRenderState(RS_BLENDOP, c.op);
+        d->setTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG2);  // alpha from the vertex
+        quad(-0.5f, -0.5f, 3.5f, 3.5f, 0x80FF0000);
+        const uint32_t got = at(ctx.readTarget(), 1, 1) | 0xFF000000U;
+        for (int s = 0; s < 24; s += 8)
+            EXPECT_NEAR(int((got >> s) & 255), int((c.expect >> s) & 255), 1) << c.src << "/" << c.dest;
+    }
 }
 
 TEST_F(GlDeviceTest, FormatsSampleAsTheirPixelsWithXAlphaReadingOne) {
-  struct Case {
-    Format format;
-    uint32_t written, expect;
-  } cases[] = {
-      {FMT_A8R8G8B8, 0x40123456, 0x40123456},
-      {FMT_X8R8G8B8, 0x00123456, 0xFF123456},
-      {FMT_R5G6B5, 0x00FF8000, 0xFFFF8200},
-      {FMT_A1R5G5B5, 0x80FF0000, 0xFFFF0000},
-      {FMT_A4R4G4B4, 0x8811EEFF, 0x8811EEFF},
-      {FMT_X4R4G4B4, 0x1111EEFF, 0xFF11EEFF},
-  };
-  d->setTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG1);
-  for (const auto& c : cases) {
-    d->clear(CLEAR_TARGET, 0x00000000, 1, 0);
-    Texture* t = makeTexture(c.format, 1, 1, {c.written});
-    d->setTexture(0, t);
-    quad(-0.5f, -0.5f, 1.5f, 1.5f, 0xFFFFFFFF);
-    d->setTexture(0, nullptr);
-    t->release();
-    // The back buffer keeps the alpha drawn (blending is off).
-    const uint32_t got = at(ctx.readTarget(), 0, 0);
-    for (int s = 0; s < 32; s += 8)
-      EXPECT_NEAR(int((got >> s) & 255), int((c.expect >> s) & 255), 1) << std::hex << c.format;
-  }
+    struct Case {
+        Format format;
+        uint32_t written, expect;
+    } cases[] = {
+        {FMT_A8R8G8B8, 0x40123456, 0x40123456}, {FMT_X8R8G8B8, 0x00123456, 0xFF123456},
+        {FMT_R5G6B5, 0x00FF8000, 0xFFFF8200},   {FMT_A1R5G5B5, 0x80FF0000, 0xFFFF0000},
+        {FMT_A4R4G4B4, 0x8811EEFF, 0x8811EEFF}, {FMT_X4R4G4B4, 0x1111EEFF, 0xFF11EEFF},
+    };
+    d->setTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG1);
+    for (const auto& c : cases) {
+        d->clear(CLEAR_TARGET, 0x00000000, 1, 0);
+        Texture* t = makeTexture(c.format, 1, 1, {c.written});
+        d->setTexture(0, t);
+        quad(-0.5f, -0.5f, 1.5f, 1.5f, 0xFFFFFFFF);
+        d->setTexture(0, nullptr);
+        t->release();
+        // The back buffer keeps the alpha drawn (blending is off).
+        const uint32_t got = at(ctx.readTarget(), 0, 0);
+        for (int s = 0; s < 32; s += 8)
+            EXPECT_NEAR(int((got >> s) & 255), int((c.expect >> s) & 255), 1) << std::hex << c.format;
+    }
 }
 
 TEST_F(GlDeviceTest, StageOperationsAndMissingTextureReadAsWhite) {
-  Texture* t = makeTexture(FMT_A8R8G8B8, 1, 1, {0xFF00FF00});
-  struct Case {
-    uint32_t op;
-    bool texture;
-    uint32_t expect;
-  } cases[] = {
-      {TOP_MODULATE, true, 0xFF008000},    // green texture x half grey diffuse
-      {TOP_SELECTARG1, true, 0xFF00FF00},  // texture
-      {TOP_SELECTARG2, true, 0xFF808080},  // diffuse
-      {TOP_MODULATE, false, 0xFF808080},   // no texture: white x diffuse
-      {TOP_DISABLE, true, 0xFF808080},     // stage off: diffuse
-  };
-  for (const auto& c : cases) {
-    d->setTexture(0, c.texture ? t : nullptr);
-    d->setTextureStageState(0, TSS_COLOROP, c.op);
-    quad(-0.5f, -0.5f, 1.5f, 1.5f, 0xFF808080);
-    const uint32_t got = at(ctx.readTarget(), 0, 0);
-    for (int s = 0; s < 24; s += 8)
-      EXPECT_NEAR(int((got >> s) & 255), int((c.expect >> s) & 255), 1) << c.op << " " << c.texture;
-  }
-  d->setTexture(0, nullptr);
-  t->release();
+    Texture* t = makeTexture(FMT_A8R8G8B8, 1, 1, {0xFF00FF00});
+    struct Case {
+        uint32_t op;
+        bool texture;
+        uint32_t expect;
+    } cases[] = {
+        {TOP_MODULATE, true, 0xFF008000},    // green texture x half grey diffuse
+        {TOP_SELECTARG1, true, 0xFF00FF00},  // texture
+        {TOP_SELECTARG2, true, 0xFF808080},  // diffuse
+        {TOP_MODULATE, false, 0xFF808080},   // no texture: white x diffuse
+        {TOP_DISABLE, true, 0xFF808080},     // stage off: diffuse
+    };
+    for (const auto& c : cases) {
+        d->setTexture(0, c.texture ? t : nullptr);
+        d->setTextureStageState(0, TSS_COLOROP, c.op);
+        quad(-0.5f, -0.5f, 1.5f, 1.5f, 0xFF808080);
+        const uint32_t got = at(ctx.readTarget(), 0, 0);
+        for (int s = 0; s < 24; s += 8)
+            EXPECT_NEAR(int((got >> s) & 255), int((c.expect >> s) & 255), 1) << c.op << " " << c.texture;
+    }
+    d->setTexture(0, nullptr);
+    t->release();
 }
 
 TEST_F(GlDeviceTest, Vertex3DAtPixelCoordinatesLandsOnThatPixel) {
-  d->setTransform(TS_PROJECTION, matrixOrthoOffCenterLH(0, float(W), float(H), 0, 0, 1000));
-  d->setTransform(TS_VIEW, matrixLookAtLH({0, 0, -50}, {0, 0, 0}, {0, 1, 0}));
-  d->setTransform(TS_WORLD, matrixIdentity());
-  d->setFVF(FVF_VERTEX3D);
-  d->setRenderState(RS_CULLMODE, CULL_NONE);
-  const uint32_t c = 0xFF00FFFF;
-  const Vertex3D v[6] = {{3, 5, 0, c, 0, 0}, {7, 5, 0, c, 0, 0}, {3, 8, 0, c, 0, 0},
-                         {3, 8, 0, c, 0, 0}, {7, 5, 0, c, 0, 0}, {7, 8, 0, c, 0, 0}};
-  ASSERT_EQ(d->drawPrimitiveUP(PT_TRIANGLELIST, 2, v, sizeof(Vertex3D)), OK);
-  const auto px = ctx.readTarget();
-  // Pixel centres inside [3, 7) x [5, 8).
-  for (int y = 3; y < 10; ++y)
-    for (int x = 1; x < 9; ++x)
-      EXPECT_EQ(at(px, x, y), (x >= 3 && x < 7 && y >= 5 && y < 8) ? c : 0xFF000000U) << x << "," << y;
+    d->setTransform(TS_PROJECTION, matrixOrthoOffCenterLH(0, float(W), float(H), 0, 0, 1000));
+    d->setTransform(TS_VIEW, matrixLookAtLH({0, 0, -50}, {0, 0, 0}, {0, 1, 0}));
+    d->setTransform(TS_WORLD, matrixIdentity());
+    d->setFVF(FVF_VERTEX3D);
+    d->setRenderState(RS_CULLMODE, CULL_NONE);
+    const uint32_t c = 0xFF00FFFF;
+    const Vertex3D v[6] = {{3, 5, 0, c, 0, 0}, {7, 5, 0, c, 0, 0}, {3, 8, 0, c, 0, 0},
+                           {3, 8, 0, c, 0, 0}, {7, 5, 0, c, 0, 0}, {7, 8, 0, c, 0, 0}};
+    ASSERT_EQ(d->drawPrimitiveUP(PT_TRIANGLELIST, 2, v, sizeof(Vertex3D)), OK);
+    const auto px = ctx.readTarget();
+    // Pixel centres inside [3, 7) x [5, 8).
+    for (int y = 3; y < 10; ++y)
+        for (int x = 1; x < 9; ++x)
+            EXPECT_EQ(at(px, x, y), (x >= 3 && x < 7 && y >= 5 && y < 8) ? c : 0xFF000000U) << x << "," << y;
 }
 
 TEST_F(GlDeviceTest, RenderTargetTextureKeepsItsTopRowOnTop) {
-  Texture* rt = nullptr;
-  ASSERT_EQ(d->createTexture(16, 16, 1, USAGE_RENDERTARGET, FMT_A8R8G8B8, POOL_DEFAULT, &rt), OK);
-  Surface *level = nullptr, *back = nullptr;
-  rt->getSurfaceLevel(0, &level);
-  d->getRenderTarget(0, &back);
-  ASSERT_EQ(d->setRenderTarget(0, level), OK);
-  d->clear(CLEAR_TARGET, 0xFF000000, 1, 0);
-  quad(-0.5f, -0.5f, 16 - 0.5f, 1 - 0.5f, 0xFFFF0000);  // its top row red
-  ASSERT_EQ(d->setRenderTarget(0, back), OK);
-  d->setTexture(0, rt);
-  quad(20 - 0.5f, 10 - 0.5f, 36 - 0.5f, 26 - 0.5f, 0xFFFFFFFF);
-  d->setTexture(0, nullptr);
-  const auto px = ctx.readTarget();
-  EXPECT_EQ(at(px, 25, 10), 0xFFFF0000U);
-  EXPECT_EQ(at(px, 25, 11), 0xFF000000U);
-  EXPECT_EQ(at(px, 25, 25), 0xFF000000U);
-  rt->release();
-  back->release();
+    Texture* rt = nullptr;
+    ASSERT_EQ(d->createTexture(16, 16, 1, USAGE_RENDERTARGET, FMT_A8R8G8B8, POOL_DEFAULT, &rt), OK);
+    Surface *level = nullptr, *back = nullptr;
+    rt->getSurfaceLevel(0, &level);
+    d->getRenderTarget(0, &back);
+    ASSERT_EQ(d->setRenderTarget(0, level), OK);
+    d->clear(CLEAR_TARGET, 0xFF000000, 1, 0);
+    quad(-0.5f, -0.5f, 16 - 0.5f, 1 - 0.5f, 0xFFFF0000);  // its top row red
+    ASSERT_EQ(d->setRenderTarget(0, back), OK);
+    d->setTexture(0, rt);
+    quad(20 - 0.5f, 10 - 0.5f, 36 - 0.5f, 26 - 0.5f, 0xFFFFFFFF);
+    d->setTexture(0, nullptr);
+    const auto px = ctx.readTarget();
+    EXPECT_EQ(at(px, 25, 10), 0xFFFF0000U);
+    EXPECT_EQ(at(px, 25, 11), 0xFF000000U);
+    EXPECT_EQ(at(px, 25, 25), 0xFF000000U);
+    rt->release();
+    back->release();
 }
 
 TEST_F(GlDeviceTest, ReadBackOfAnXTargetGivesOpaqueAlpha) {
-  d->setRenderState(RS_ALPHABLENDENABLE, 0);
-  d->setTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG2);
-  quad(-0.5f, -0.5f, 1.5f, 1.5f, 0x20FF0000);
-  Surface *back = nullptr, *copy = nullptr;
-  d->getRenderTarget(0, &back);
-  ASSERT_EQ(d->createOffscreenPlainSurface(W, H, FMT_X8R8G8B8, POOL_SYSTEMMEM, &copy), OK);
-  ASSERT_EQ(d->getRenderTargetData(back, copy), OK);
-  LockedRect lr;
-  copy->lockRect(lr, nullptr, LOCK_READONLY);
-  EXPECT_EQ(*static_cast<uint32_t*>(lr.bits), 0xFFFF0000U);
-  copy->unlockRect();
-  copy->release();
-  back->release();
+    d->setRenderState(RS_ALPHABLENDENABLE, 0);
+    d->setTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG2);
+    quad(-0.5f, -0.5f, 1.5f, 1.5f, 0x20FF0000);
+    Surface *back = nullptr, *copy = nullptr;
+    d->getRenderTarget(0, &back);
+    ASSERT_EQ(d->createOffscreenPlainSurface(W, H, FMT_X8R8G8B8, POOL_SYSTEMMEM, &copy), OK);
+    ASSERT_EQ(d->getRenderTargetData(back, copy), OK);
+    LockedRect lr;
+    copy->lockRect(lr, nullptr, LOCK_READONLY);
+    EXPECT_EQ(*static_cast<uint32_t*>(lr.bits), 0xFFFF0000U);
+    copy->unlockRect();
+    copy->release();
+    back->release();
 }
 
 TEST_F(GlDeviceTest, DxtPicturesDecodeOnTheDevice) {
-  // One DXT1 block: colour 0 red, colour 1 blue, rows of indices 0, 1, 2, 3.
-  std::vector<uint8_t> dds(128 + 8, 0);
-  auto put = [&](size_t at, uint32_t v) { std::memcpy(&dds[at], &v, 4); };
-  std::memcpy(dds.data(), "DDS ", 4);
-  put(4, 124);
-  put(8, 0x1007);
-  put(12, 4);
-  put(16, 4);
-  put(76, 32);
-  put(80, 0x4);
-  put(84, FMT_DXT1);
-  const uint8_t block[8] = {0x00, 0xF8, 0x1F, 0x00, 0x00, 0x55, 0xAA, 0xFF};
-  std::memcpy(&dds[128], block, 8);
-  for (Format f : {FMT_DXT1, FMT_A8R8G8B8}) {
-    Texture* t = nullptr;
-    ASSERT_EQ(d->createTexture(4, 4, 1, 0, f, POOL_MANAGED, &t), OK);
-    Surface* level = nullptr;
-    t->getSurfaceLevel(0, &level);
-    ASSERT_EQ(loadSurfaceFromFileInMemory(level, dds.data(), dds.size()), OK);
-    d->clear(CLEAR_TARGET, 0xFF000000, 1, 0);
-    d->setTexture(0, t);
-    quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFF);
-    d->setTexture(0, nullptr);
-    t->release();
-    const auto px = ctx.readTarget();
-    EXPECT_EQ(at(px, 0, 0), 0xFFFF0000U);
-    EXPECT_EQ(at(px, 0, 1), 0xFF0000FFU);
-    EXPECT_NEAR(int((at(px, 0, 2) >> 16) & 255), 170, 2);  // two thirds red
-    EXPECT_NEAR(int((at(px, 0, 3) >> 16) & 255), 85, 2);
-  }
+    // One DXT1 block: colour 0 red, colour 1 blue, rows of indices 0, 1, 2, 3.
+    std::vector<uint8_t> dds(128 + 8, 0);
+    auto put = [&](size_t at, uint32_t v) { std::memcpy(&dds[at], &v, 4); };
+    std::memcpy(dds.data(), "DDS ", 4);
+    put(4, 124);
+    put(8, 0x1007);
+    put(12, 4);
+    put(16, 4);
+    put(76, 32);
+    put(80, 0x4);
+    put(84, FMT_DXT1);
+    const uint8_t block[8] = {0x00, 0xF8, 0x1F, 0x00, 0x00, 0x55, 0xAA, 0xFF};
+    std::memcpy(&dds[128], block, 8);
+    for (Format f : {FMT_DXT1, FMT_A8R8G8B8}) {
+        Texture* t = nullptr;
+        ASSERT_EQ(d->createTexture(4, 4, 1, 0, f, POOL_MANAGED, &t), OK);
+        Surface* level = nullptr;
+        t->getSurfaceLevel(0, &level);
+        ASSERT_EQ(loadSurfaceFromFileInMemory(level, dds.data(), dds.size()), OK);
+        d->clear(CLEAR_TARGET, 0xFF000000, 1, 0);
+        d->setTexture(0, t);
+        quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFF);
+        d->setTexture(0, nullptr);
+        t->release();
+        const auto px = ctx.readTarget();
+        EXPECT_EQ(at(px, 0, 0), 0xFFFF0000U);
+        EXPECT_EQ(at(px, 0, 1), 0xFF0000FFU);
+        EXPECT_NEAR(int((at(px, 0, 2) >> 16) & 255), 170, 2);  // two thirds red
+        EXPECT_NEAR(int((at(px, 0, 3) >> 16) & 255), 85, 2);
+    }
 }
 
 TEST_F(GlDeviceTest, EffectDrawsWithItsUniformsAndReportsCompileErrors) {
-  const std::string good = R"(#version 330 core
+    const std::string good = R"(#version 330 core
 #pragma technique(TShader)
 in vec2 vTex[8];
 uniform sampler2D frame;
@@ -281,50 +280,50 @@ uniform vec4 unused;
 out vec4 fragColor;
 void main() { fragColor = tint; }
 )";
-  Effect* e = nullptr;
-  std::string errors;
-  ASSERT_EQ(d->createEffect(good.data(), good.size(), &e, &errors), OK) << errors;
-  EXPECT_EQ(e->setTechnique("Other"), ERR_INVALIDCALL);
-  ASSERT_EQ(e->setTechnique("TShader"), OK);
-  EXPECT_EQ(e->setVector("tint", {0, 1, 0, 1}), OK);
-  EXPECT_EQ(e->setVector("unused", {1, 1, 1, 1}), OK);  // removed by the compiler: fine
-  uint32_t passes = 0;
-  ASSERT_EQ(e->begin(&passes, 0), OK);
-  EXPECT_EQ(passes, 1u);
-  ASSERT_EQ(e->beginPass(0), OK);
-  quad(-0.5f, -0.5f, 1.5f, 1.5f, 0xFFFFFFFF);
-  e->endPass();
-  e->end();
-  quad(1.5f, -0.5f, 2.5f, 1.5f, 0xFFFF0000);  // the fixed stage again
-  const auto px = ctx.readTarget();
-  EXPECT_EQ(at(px, 0, 0), 0xFF00FF00U);
-  EXPECT_EQ(at(px, 2, 0), 0xFFFF0000U);
-  e->release();
+    Effect* e = nullptr;
+    std::string errors;
+    ASSERT_EQ(d->createEffect(good.data(), good.size(), &e, &errors), OK) << errors;
+    EXPECT_EQ(e->setTechnique("Other"), ERR_INVALIDCALL);
+    ASSERT_EQ(e->setTechnique("TShader"), OK);
+    EXPECT_EQ(e->setVector("tint", {0, 1, 0, 1}), OK);
+    EXPECT_EQ(e->setVector("unused", {1, 1, 1, 1}), OK);  // removed by the compiler: fine
+    uint32_t passes = 0;
+    ASSERT_EQ(e->begin(&passes, 0), OK);
+    EXPECT_EQ(passes, 1u);
+    ASSERT_EQ(e->beginPass(0), OK);
+    quad(-0.5f, -0.5f, 1.5f, 1.5f, 0xFFFFFFFF);
+    e->endPass();
+    e->end();
+    quad(1.5f, -0.5f, 2.5f, 1.5f, 0xFFFF0000);  // the fixed stage again
+    const auto px = ctx.readTarget();
+    EXPECT_EQ(at(px, 0, 0), 0xFF00FF00U);
+    EXPECT_EQ(at(px, 2, 0), 0xFFFF0000U);
+    e->release();
 
-  const std::string bad = "#version 330 core\n#pragma technique(TShader)\nvoid main() { nonsense; }\n";
-  errors.clear();
-  EXPECT_NE(d->createEffect(bad.data(), bad.size(), &e, &errors), OK);
-  EXPECT_EQ(e, nullptr);
-  EXPECT_NE(errors.find("nonsense"), std::string::npos) << errors;
+    const std::string bad = "#version 330 core\n#pragma technique(TShader)\nvoid main() { nonsense; }\n";
+    errors.clear();
+    EXPECT_NE(d->createEffect(bad.data(), bad.size(), &e, &errors), OK);
+    EXPECT_EQ(e, nullptr);
+    EXPECT_NE(errors.find("nonsense"), std::string::npos) << errors;
 }
 
 TEST_F(GlDeviceTest, ResetWaitsForTheDefaultPoolAndRestoresDefaults) {
-  Texture* rt = nullptr;
-  ASSERT_EQ(d->createTexture(16, 16, 1, USAGE_RENDERTARGET, FMT_A8R8G8B8, POOL_DEFAULT, &rt), OK);
-  d->setRenderState(RS_ALPHABLENDENABLE, 1);
-  auto params = gfxtest::windowedParameters(32, 32);
-  params.deviceWindow = ctx.window();
-  EXPECT_EQ(d->reset(params), ERR_INVALIDCALL);
-  rt->release();
-  ASSERT_EQ(d->reset(params), OK);
-  uint32_t blend = 9;
-  d->getRenderState(RS_ALPHABLENDENABLE, &blend);
-  EXPECT_EQ(blend, 0u);
-  Surface* back = nullptr;
-  d->getBackBuffer(0, 0, BACKBUFFER_TYPE_MONO, &back);
-  EXPECT_EQ(back->getDesc().width, 32u);
-  EXPECT_EQ(d->present(), OK);
-  EXPECT_EQ(d->testCooperativeLevel(), OK);
+    Texture* rt = nullptr;
+    ASSERT_EQ(d->createTexture(16, 16, 1, USAGE_RENDERTARGET, FMT_A8R8G8B8, POOL_DEFAULT, &rt), OK);
+    d->setRenderState(RS_ALPHABLENDENABLE, 1);
+    auto params = gfxtest::windowedParameters(32, 32);
+    params.deviceWindow = ctx.window();
+    EXPECT_EQ(d->reset(params), ERR_INVALIDCALL);
+    rt->release();
+    ASSERT_EQ(d->reset(params), OK);
+    uint32_t blend = 9;
+    d->getRenderState(RS_ALPHABLENDENABLE, &blend);
+    EXPECT_EQ(blend, 0u);
+    Surface* back = nullptr;
+    d->getBackBuffer(0, 0, BACKBUFFER_TYPE_MONO, &back);
+    EXPECT_EQ(back->getDesc().width, 32u);
+    EXPECT_EQ(d->present(), OK);
+    EXPECT_EQ(d->testCooperativeLevel(), OK);
 }
 
 }  // namespace

@@ -50,7 +50,11 @@ TEST_F(InputEvents, MouseEventsMadeUpFromTouchesAreLeftOut) {
 }
 
 TEST_F(InputEvents, WheelCountsOneHundredTwentyANotch) {
-    struct Case { float notches; bool flipped; int wheel; };
+    struct Case {
+        float notches;
+        bool flipped;
+        int wheel;
+    };
     const Case cases[] = {{1, false, 120}, {-2, false, -240}, {1, true, -120}, {0.5f, false, 60}};
     for (const Case& c : cases) {
         pushWheel(c.notches, c.flipped);

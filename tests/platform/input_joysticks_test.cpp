@@ -102,7 +102,9 @@ TEST_F(InputJoysticks, OpensAtMostTheGivenNumberAndNoneWithoutControllers) {
 }
 
 TEST(InputJoystickScale, EndsAndMiddleOfTheAxisAndHatAngles) {
-    struct Case { int raw, scaled; };
+    struct Case {
+        int raw, scaled;
+    };
     const Case cases[] = {{-32768, -1000}, {32767, 1000}, {0, 0}, {-1, 0}, {3277, 100}, {3276, 99}, {-3277, -100}};
     for (const Case& c : cases) EXPECT_EQ(Joysticks::scaleAxis(c.raw), c.scaled) << c.raw;
     EXPECT_EQ(Joysticks::povAngle(SDL_HAT_UP), 0u);

@@ -6,7 +6,10 @@
 using namespace platform;
 
 TEST(InputKeyCodes, MapsSdlKeysToScanCodes) {
-    struct Case { SDL_Scancode sdl; int dik; };
+    struct Case {
+        SDL_Scancode sdl;
+        int dik;
+    };
     const Case cases[] = {
         {SDL_SCANCODE_Z, DIK_Z},
         {SDL_SCANCODE_ESCAPE, DIK_ESCAPE},

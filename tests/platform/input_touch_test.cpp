@@ -34,8 +34,8 @@ constexpr auto Up = InputEventType::FingerUp;
 
 TEST(InputTouch, TwoFingersTouchingAndLiftingTogetherMakeATapBetweenThem) {
     TouchTracker t;
-    TouchAction a = run(t, {{Down, 1, 0.2f, 0.4f, 0}, {Down, 2, 0.4f, 0.6f, 30}, {Up, 1, 0.2f, 0.4f, 100},
-                            {Up, 2, 0.4f, 0.6f, 120}});
+    TouchAction a = run(
+        t, {{Down, 1, 0.2f, 0.4f, 0}, {Down, 2, 0.4f, 0.6f, 30}, {Up, 1, 0.2f, 0.4f, 100}, {Up, 2, 0.4f, 0.6f, 120}});
     EXPECT_EQ(a.kind, TouchAction::TwoFingerTap);
     EXPECT_FLOAT_EQ(a.x, 0.3f);
     EXPECT_FLOAT_EQ(a.y, 0.5f);
@@ -47,12 +47,24 @@ TEST(InputTouch, NoTapWhenFingersMoveTakeTooLongOrAreMoreOrFewer) {
         std::initializer_list<Step> steps;
     };
     const Case cases[] = {
-        {"moved", {{Down, 1, 0.2f, 0.4f, 0}, {Down, 2, 0.4f, 0.6f, 0}, {Move, 2, 0.5f, 0.6f, 30},
-                   {Up, 1, 0.2f, 0.4f, 60}, {Up, 2, 0.5f, 0.6f, 60}}},
-        {"slow", {{Down, 1, 0.2f, 0.4f, 0}, {Down, 2, 0.4f, 0.6f, 0}, {Up, 1, 0.2f, 0.4f, 300},
-                  {Up, 2, 0.4f, 0.6f, TouchTracker::kTapTime + 1}}},
-        {"three", {{Down, 1, 0.2f, 0.4f, 0}, {Down, 2, 0.4f, 0.6f, 0}, {Down, 3, 0.6f, 0.6f, 0},
-                   {Up, 1, 0.2f, 0.4f, 50}, {Up, 2, 0.4f, 0.6f, 50}, {Up, 3, 0.6f, 0.6f, 50}}},
+        {"moved",
+         {{Down, 1, 0.2f, 0.4f, 0},
+          {Down, 2, 0.4f, 0.6f, 0},
+          {Move, 2, 0.5f, 0.6f, 30},
+          {Up, 1, 0.2f, 0.4f, 60},
+          {Up, 2, 0.5f, 0.6f, 60}}},
+        {"slow",
+         {{Down, 1, 0.2f, 0.4f, 0},
+          {Down, 2, 0.4f, 0.6f, 0},
+          {Up, 1, 0.2f, 0.4f, 300},
+          {Up, 2, 0.4f, 0.6f, TouchTracker::kTapTime + 1}}},
+        {"three",
+         {{Down, 1, 0.2f, 0.4f, 0},
+          {Down, 2, 0.4f, 0.6f, 0},
+          {Down, 3, 0.6f, 0.6f, 0},
+          {Up, 1, 0.2f, 0.4f, 50},
+          {Up, 2, 0.4f, 0.6f, 50},
+          {Up, 3, 0.6f, 0.6f, 50}}},
         {"one", {{Down, 1, 0.2f, 0.4f, 0}, {Up, 1, 0.2f, 0.4f, 50}}},
     };
     for (const Case& c : cases) {

@@ -83,6 +83,5 @@ TEST(InstanceLock, LockFilesStayInTheirFolder) {
         EXPECT_EQ(platform::InstanceLock::pathFor("../x/y"), runtime / ".._x_y.lock");
     }
     ScopedEnv none("XDG_RUNTIME_DIR", std::nullopt);
-    EXPECT_EQ(platform::InstanceLock::pathFor("mireva"),
-              "/tmp/mireva-" + std::to_string(getuid()) + ".lock");
+    EXPECT_EQ(platform::InstanceLock::pathFor("mireva"), "/tmp/mireva-" + std::to_string(getuid()) + ".lock");
 }

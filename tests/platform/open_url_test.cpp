@@ -8,8 +8,8 @@
 #include "platform/OpenUrl.h"
 #include "support/core_b_support.h"
 
-using coreb::ScratchFolder;
 using coreb::readFileBytes;
+using coreb::ScratchFolder;
 using coreb::writeFileBytes;
 
 TEST(SpawnDetached, PassesArgumentsWithoutAShell) {
@@ -17,8 +17,8 @@ TEST(SpawnDetached, PassesArgumentsWithoutAShell) {
     const std::string script = dir / "record.sh";
     const std::string out = dir / "args.txt";
     // Writes its arguments one a line, then renames the file into place.
-    writeFileBytes(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + out + ".part\" && mv \"" + out +
-                               ".part\" \"" + out + "\"\n");
+    writeFileBytes(
+        script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + out + ".part\" && mv \"" + out + ".part\" \"" + out + "\"\n");
     chmod(script.c_str(), 0700);
 
     const std::string tricky = "http://x/?a=1;touch " + (dir / "pwned") + "&b=$(id)`id`";

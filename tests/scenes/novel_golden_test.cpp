@@ -83,8 +83,13 @@ protected:
     void makeNovel() {
         novel.reset();
         if (!change) change = std::make_unique<ChangePart>(&input);
-        NovelServices services{GuiContext{input, env.graphics(), env.layer()}, music.get(), *g_config, sysData, flags,
-                               g_fileManager, change.get()};
+        NovelServices services{GuiContext{input, env.graphics(), env.layer()},
+                               music.get(),
+                               *g_config,
+                               sysData,
+                               flags,
+                               g_fileManager,
+                               change.get()};
         novel = std::make_unique<NovelPart>(&scene, services);
     }
     ImplementWindows& host() { return *novel->host(); }
@@ -126,10 +131,8 @@ protected:
             input.eventY = choice->rowTop(choiceRow) + 5;
         }
         // As the scene object does: a running transition takes the frame.
-        if (change->isActive())
-            change->update();
-        else
-            novel->update();
+        if (change->isActive()) change->update();
+        else novel->update();
         look();
         input.mouseLeft = 0;
         clock.advance(1000.0 / 30);
@@ -185,10 +188,10 @@ protected:
 };
 
 TEST_F(NovelGolden, TheDemoScenarioTwiceWithASaveOnTheWay) {
-    play(0, 5);                         // the rooftop, saved and loaded at the fifth line
+    play(0, 5);  // the rooftop, saved and loaded at the fifth line
     out.push_back("--- again");
     lastMessage.clear();
-    play(1, 0);                         // the library; the common lines are read now
+    play(1, 0);  // the library; the common lines are read now
     for (int key : {1001, 1002, 1003, 1004, 2001, 2002})
         out.push_back("sys.dat " + std::to_string(key) + "=" + std::to_string(sysData.getInt(key, 0)));
 

@@ -64,8 +64,14 @@ private:
 class FakeImage : public OuterImage {
 public:
     explicit FakeImage(Transcript& t) : t_(t) {}
-    int addImageSized(int, int, const char* file, int, int) override { t_.push_back(std::string("addImageSized ") + file); return 1; }
-    int addImage(int, int, const char* file) override { t_.push_back(std::string("addImage ") + file); return 1; }
+    int addImageSized(int, int, const char* file, int, int) override {
+        t_.push_back(std::string("addImageSized ") + file);
+        return 1;
+    }
+    int addImage(int, int, const char* file) override {
+        t_.push_back(std::string("addImage ") + file);
+        return 1;
+    }
     void getImageSize(int, int* w, int* h) override { *w = *h = 0; }
     void getPosition(int, int* x, int* y) override { *x = *y = 0; }
     void setPosition(int, int, int) override {}
@@ -193,7 +199,9 @@ public:
         t_.push_back(std::string("addIm ") + chara + " " + face + " " + std::to_string(type) + " [" + x + "] [" + y +
                      "] " + s);
     }
-    void chgIm(const char* chara, const char* face) override { t_.push_back(std::string("chgIm ") + chara + " " + face); }
+    void chgIm(const char* chara, const char* face) override {
+        t_.push_back(std::string("chgIm ") + chara + " " + face);
+    }
     void delIm(const char* chara) override { t_.push_back(std::string("delIm ") + chara); }
     void clearIm() override { t_.push_back("clearIm"); }
     void startKutipaku(const char* chara) override { t_.push_back(std::string("startKutipaku ") + chara); }

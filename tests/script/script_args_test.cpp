@@ -14,15 +14,15 @@ TEST(ScriptTokenize, SplitsAtSpacesAndStripsQuotesFromTokenEnds) {
         Strings tokens;
     } cases[] = {
         {"bg file=a type=fade", {"bg", "file=a", "type=fade"}},
-        {"im a  b", {"im", "a", "", "b"}},                        // two spaces: an empty token
-        {"alert \"two words\"", {"alert", "two", "words"}},       // no quoting
+        {"im a  b", {"im", "a", "", "b"}},                   // two spaces: an empty token
+        {"alert \"two words\"", {"alert", "two", "words"}},  // no quoting
         {"x 'a' \"b\"\t", {"x", "a", "b"}},
-        {"x\ty", {"x\ty"}},                                       // TAB does not separate
-        {"x ", {"x"}},                                            // nothing after the last space
-        {"x \"", {"x", ""}},                                      // a quote alone trims to empty
+        {"x\ty", {"x\ty"}},   // TAB does not separate
+        {"x ", {"x"}},        // nothing after the last space
+        {"x \"", {"x", ""}},  // a quote alone trims to empty
         {" x", {"", "x"}},
         {"", {}},
-        {"msg=\"a=b\"", {"msg=\"a=b"}},                           // inner quotes stay
+        {"msg=\"a=b\"", {"msg=\"a=b"}},  // inner quotes stay
     };
     for (const auto& c : cases) EXPECT_EQ(ScriptEngine::tokenize(c.command), c.tokens) << c.command;
 }
@@ -38,13 +38,13 @@ TEST(ScriptGetArg, FindsKeysBareValuesAndDefaults) {
         {{"file=a", "type=b"}, "speed", false, ""},
         {{"a", "file=b"}, "default", false, "a"},
         {{"file=b", "a"}, "default", false, "a"},
-        {{"a"}, "file", true, "a"},                    // a required key falls back to the bare argument
+        {{"a"}, "file", true, "a"},  // a required key falls back to the bare argument
         {{"b", "file=c"}, "file", true, "c"},
-        {{"text=a=b"}, "text", false, "a"},            // a further "=" is lost
-        {{"file= \"x y\" "}, "file", false, "x y"},    // quotes and blanks around the value go
-        {{"", "a"}, "default", false, ""},             // the first empty argument answers default
-        {{"File=a"}, "file", false, ""},               // keys are exact
-        {{"file=", "x"}, "file", true, "x"},           // empty value, then the bare one
+        {{"text=a=b"}, "text", false, "a"},          // a further "=" is lost
+        {{"file= \"x y\" "}, "file", false, "x y"},  // quotes and blanks around the value go
+        {{"", "a"}, "default", false, ""},           // the first empty argument answers default
+        {{"File=a"}, "file", false, ""},             // keys are exact
+        {{"file=", "x"}, "file", true, "x"},         // empty value, then the bare one
         {{"=v"}, "", false, "v"},
     };
     for (const auto& c : cases) EXPECT_EQ(ScriptEngine::getArg(c.args, c.key, c.required), c.value) << c.key;
@@ -74,11 +74,11 @@ TEST(ScriptSplit, SplitsAtStringsSeparatorsAndShiftJisCharacters) {
     } sjis[] = {
         {"name@face@x", '@', {"name", "face", "x"}},
         {"@face", '@', {"", "face"}},
-        {"a@@b@", '@', {"a", "", "b"}},       // the last field only when not empty
+        {"a@@b@", '@', {"a", "", "b"}},  // the last field only when not empty
         {"", '@', {}},
         {"表_ソ", '_', {"表", "ソ"}},
-        {"\x81_x_y", '_', {"\x81_x", "y"}},      // a lead byte takes the byte after it untested
-        {"ab\x81", '_', {"ab\x81"}},             // a lone lead byte at the end
+        {"\x81_x_y", '_', {"\x81_x", "y"}},  // a lead byte takes the byte after it untested
+        {"ab\x81", '_', {"ab\x81"}},         // a lone lead byte at the end
         {"a\x82@", '@', {"a\x82@"}},
     };
     for (const auto& c : sjis) {

@@ -11,13 +11,10 @@ TEST(ScriptSetValue, StoresByPrefix) {
         std::string joined;
         std::vector<std::string> calls;
     } cases[] = {
-        {"name=value", {"setValue name=value"}},
-        {"#name=value", {"setValue name=value"}},
-        {"!seen=1", {"setSystemValue seen=1"}},
-        {"@12=true", {"setFlag 12=1"}},
-        {"@12=TRUE", {"setFlag 12=0"}},          // only "true" sets a flag
-        {"@12=false", {"setFlag 12=0"}},
-        {" \"name\"\t=\" v \"", {"setValue name=v"}},
+        {"name=value", {"setValue name=value"}}, {"#name=value", {"setValue name=value"}},
+        {"!seen=1", {"setSystemValue seen=1"}},  {"@12=true", {"setFlag 12=1"}},
+        {"@12=TRUE", {"setFlag 12=0"}},  // only "true" sets a flag
+        {"@12=false", {"setFlag 12=0"}},         {" \"name\"\t=\" v \"", {"setValue name=v"}},
         {"name=", {"setValue name="}},
     };
     for (const auto& c : cases) {
@@ -53,12 +50,11 @@ TEST(ScriptCondition, TriesTheOperatorsInOrderAndResolvesSides) {
         const char* condition;
         bool holds;
     } cases[] = {
-        {"#rank>=3", true},    {"#rank==10", true},   {"#rank==010", false}, {"#rank>10", false},
-        {"#rank<11", true},    {"#rank<=10", true},   {"#rank=<10", true},   {"#rank=>11", false},
-        {"#rank!=10", false},  {"#name==ann", true},  {"#name!=bob", true},  {"#missing==0", false},
-        {"#missing<1", true},  {"@5==true", true},    {"@6==false", true},   {"@5>=1", false},
-        {"!x==1", true},       {"!y==1", false},      {"abc<1", true},       {"\"a\"==a", true},
-        {"1=>1", true},        {"2=<1", false},       {"a>b", false},        {"-2<-1", true},
+        {"#rank>=3", true},   {"#rank==10", true},    {"#rank==010", false}, {"#rank>10", false},  {"#rank<11", true},
+        {"#rank<=10", true},  {"#rank=<10", true},    {"#rank=>11", false},  {"#rank!=10", false}, {"#name==ann", true},
+        {"#name!=bob", true}, {"#missing==0", false}, {"#missing<1", true},  {"@5==true", true},   {"@6==false", true},
+        {"@5>=1", false},     {"!x==1", true},        {"!y==1", false},      {"abc<1", true},      {"\"a\"==a", true},
+        {"1=>1", true},       {"2=<1", false},        {"a>b", false},        {"-2<-1", true},
     };
     for (const auto& c : cases) EXPECT_EQ(engine->evalCondition(c.condition), c.holds) << c.condition;
 }

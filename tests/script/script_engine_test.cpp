@@ -88,16 +88,15 @@ TEST(ScriptEngine, RunsEveryBuiltInWordWithItsArgumentRules) {
         {"setMenuEnable false", {"setMenuEnable 0"}, ScriptEngine::RunEnded},
         {"setMenuEnable flag=no", {"setMenuEnable 1"}, ScriptEngine::RunEnded},
         {"trans fade a b 20", {"startTransition fade src  0 1"}, ScriptEngine::RunEnded},
-        {"trans type=fade src=a next=b speed=20 flag=false", {"startTransition fade a b 20 0"},
-         ScriptEngine::RunEnded},
+        {"trans type=fade src=a next=b speed=20 flag=false", {"startTransition fade a b 20 0"}, ScriptEngine::RunEnded},
         {"trans fade a b", {"outer trans fade|a|b"}, ScriptEngine::RunEnded},  // fewer than four arguments
-        {"walk 3", {"outer walk 3"}, ScriptEngine::RunEnded},               // letters without words
-        {"Bg room", {"outer Bg room"}, ScriptEngine::RunEnded},             // words are case-sensitive
+        {"walk 3", {"outer walk 3"}, ScriptEngine::RunEnded},                  // letters without words
+        {"Bg room", {"outer Bg room"}, ScriptEngine::RunEnded},                // words are case-sensitive
         {"bgm a", {"outer bgm a"}, ScriptEngine::RunEnded},
         {"alert", {"outer alert"}, ScriptEngine::RunEnded},
-        {"fade a", {}, ScriptEngine::RunEnded},                             // untaken "f" words are skipped
+        {"fade a", {}, ScriptEngine::RunEnded},  // untaken "f" words are skipped
         {"fim", {}, ScriptEngine::RunEnded},
-        {"elseif 1==1", {"outer elseif 1==1"}, ScriptEngine::RunEnded},     // no open block
+        {"elseif 1==1", {"outer elseif 1==1"}, ScriptEngine::RunEnded},  // no open block
         {"else", {}, ScriptEngine::RunEnded},
         {"if", {"outer if"}, ScriptEngine::RunEnded},
         {"goto nowhere", {}, ScriptEngine::RunEnded},
@@ -178,16 +177,21 @@ TEST(ScriptEngine, IfBlocksChooseOneBranch) {
     } cases[] = {
         {"if true", "[if 1==1]\nA<e>\n[else]\nB<e>\n[endif]\nC<e>", {"A<e>", "C<e>"}},
         {"if false", "[if 1==2]\nA<e>\n[else]\nB<e>\n[endif]\nC<e>", {"B<e>", "C<e>"}},
-        {"only the first true elseif", "[if 1==2]\nA<e>\n[elseif 2==2]\nB<e>\n[elseif 3==3]\nC<e>\n[else]\nD<e>\n[endif]",
+        {"only the first true elseif",
+         "[if 1==2]\nA<e>\n[elseif 2==2]\nB<e>\n[elseif 3==3]\nC<e>\n[else]\nD<e>\n[endif]",
          {"B<e>"}},
-        {"andif and orif", "[andif 1==1,2==2]\nA<e>\n[endif]\n[orif 1==2,2==2]\nB<e>\n[endif]\n[andif 1==1,1==2]\nC<e>\n[endif]",
+        {"andif and orif",
+         "[andif 1==1,2==2]\nA<e>\n[endif]\n[orif 1==2,2==2]\nB<e>\n[endif]\n[andif 1==1,1==2]\nC<e>\n[endif]",
          {"A<e>", "B<e>"}},
-        {"elseandif and elseorif", "[if 1==2]\n[elseandif 1==1,1==2]\nA<e>\n[elseorif 1==2,2==2]\nB<e>\n[endif]",
+        {"elseandif and elseorif",
+         "[if 1==2]\n[elseandif 1==1,1==2]\nA<e>\n[elseorif 1==2,2==2]\nB<e>\n[endif]",
          {"B<e>"}},
-        {"nested blocks", "[if 1==1]\n[if 1==2]\nA<e>\n[else]\nB<e>\n[endif]\nC<e>\n[else]\nD<e>\n[endif]",
+        {"nested blocks",
+         "[if 1==1]\n[if 1==2]\nA<e>\n[else]\nB<e>\n[endif]\nC<e>\n[else]\nD<e>\n[endif]",
          {"B<e>", "C<e>"}},
         {"a block inside an inactive branch is never evaluated",
-         "[if 1==2]\n[if broken]\nA<e>\n[else]\nB<e>\n[endif]\n[endif]\nC<e>", {"C<e>"}},
+         "[if 1==2]\n[if broken]\nA<e>\n[else]\nB<e>\n[endif]\n[endif]\nC<e>",
+         {"C<e>"}},
         {"spaces vanish from conditions", "[if 1 == 1]\nA<e>\n[endif]", {"A<e>"}},
         {"commands in inactive branches are skipped", "[if 1==2]\n[alert x]\n[walk]\n[endif]\nA<e>", {"A<e>"}},
     };
@@ -316,7 +320,8 @@ TEST(ScriptEngineSave, WritesRunningSceneAndCountersBeforeTheReader) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + sizeof head - 1), std::string(head, sizeof head - 1));
     std::vector<char> readerBlock;
     engine->getReader()->saveData(readerBlock, nullptr);
-    EXPECT_EQ(std::string(bytes.begin() + sizeof head - 1, bytes.end()), std::string(readerBlock.begin(), readerBlock.end()));
+    EXPECT_EQ(std::string(bytes.begin() + sizeof head - 1, bytes.end()),
+              std::string(readerBlock.begin(), readerBlock.end()));
 }
 
 TEST(ScriptEngineSave, ALoadRebuildsTheOpenIfBlocks) {

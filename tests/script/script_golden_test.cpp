@@ -110,8 +110,8 @@ TEST(ScriptGolden, PlaysAScenarioWithASaveAndLoadInsideAnIfBlock) {
         }
     }
     EXPECT_FALSE(engine->isRunning());
-    for (int key : {1001, 1002, 3001}) world.calls.push_back("sys.dat " + std::to_string(key) + "=" +
-                                                             std::to_string(sysData.getInt(key, 0)));
+    for (int key : {1001, 1002, 3001})
+        world.calls.push_back("sys.dat " + std::to_string(key) + "=" + std::to_string(sysData.getInt(key, 0)));
     for (const auto& [name, value] : world.value.system) world.calls.push_back("sys.dat " + name + "=" + value);
     g_sysData = savedSysData;
 

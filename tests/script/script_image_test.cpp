@@ -77,8 +77,7 @@ struct Pictures : ::testing::Test {
             image.sizes[file] = {400, 600};
         pictures.readTatieRows({
             {"アン", "an", "50", "normal", "120#_w,5#_x,s7#_s,1m#_m", "normal#smile"},
-            {"ボブ", "bo", "50", "normal", "", "normal#talk", "talk=10,20#m0,100#m1,100",
-             "talk=5,6#e0,1000#e1,50"},
+            {"ボブ", "bo", "50", "normal", "", "normal#talk", "talk=10,20#m0,100#m1,100", "talk=5,6#e0,1000#e1,50"},
             {"シー", "cy", "50", "normal", "", "normal"},
         });
         pictures.setVoiceQuery([this](const std::string&) { return speaking; });
@@ -216,7 +215,8 @@ TEST_F(Pictures, SaveAndLoadRestorePlacesAndOrder) {
     pictures.saveData(block, nullptr);
 
     ScriptImage loaded{nullptr};
-    loaded.readTatieRows({{"アン", "an", "50", "normal", "", "normal#smile"}, {"シー", "cy", "50", "normal", "", "normal"}});
+    loaded.readTatieRows(
+        {{"アン", "an", "50", "normal", "", "normal#smile"}, {"シー", "cy", "50", "normal", "", "normal"}});
     BinaryReader reader(block.data(), int(block.size()));
     ASSERT_EQ(loaded.loadData(reader, 27, nullptr), 0);
     EXPECT_EQ(reader.cursor, int(block.size()));

@@ -43,7 +43,8 @@ TEST(ScriptReaderParse, ReadsTheLinesOfSmallScripts) {
     const ParseCase cases[] = {
         {"command then text", "[bg file=a]\nhello<e>\n", {"C0:bg file=a", "T2:hello<e>"}},
         {"any > closes a block", "abc<w500>def<e>", {"T1:abc<w500><e>", "T1:def<e>"}},
-        {"label, comment, unterminated last text", "*start\n!note\nlast line",
+        {"label, comment, unterminated last text",
+         "*start\n!note\nlast line",
          {"L0:start", "#1:note", "T3:last line<e>"}},
         {"a block spans lines", "one\ntwo<e>\n", {"T1:one\ntwo<e>"}},
         {"a tag's > closes; later blocks count the breaks", "a<e2>b\nc<e>d", {"T1:a<e2><e>", "T1:b\nc<e>", "T2:d<e>"}},
@@ -164,14 +165,14 @@ TEST(ScriptReaderSave, WritesTheBlockLayout) {
     reader.next(line);
     std::vector<char> bytes = saved(reader);
     const char expected[] =
-        "[a]b<e>\0"          // source
-        "\0\0\0\0"           // reserved
-        "\1\0"               // isCommand, atEnd
-        "\0"                 // file name
-        "\1\0\0\0"           // cursor
-        "\2\0\0\0"           // line count
-        "\3\0\0\0\0\0\0\0a\0\0\0\0\0"   // Command 0 "a", no args
-        "\0\0\0\0\1\0\0\0b<e>\0\0\0\0\0"; // Text 1 "b<e>", no args
+        "[a]b<e>\0"                        // source
+        "\0\0\0\0"                         // reserved
+        "\1\0"                             // isCommand, atEnd
+        "\0"                               // file name
+        "\1\0\0\0"                         // cursor
+        "\2\0\0\0"                         // line count
+        "\3\0\0\0\0\0\0\0a\0\0\0\0\0"      // Command 0 "a", no args
+        "\0\0\0\0\1\0\0\0b<e>\0\0\0\0\0";  // Text 1 "b<e>", no args
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string(expected, sizeof expected - 1));
 }
 

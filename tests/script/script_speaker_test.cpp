@@ -12,7 +12,7 @@ namespace {
 
 struct SpeakerCase {
     const char* line;
-    const char* text;   // the line as shown
+    const char* text;  // the line as shown
     const char* chara;
     const char* face;
 };
@@ -21,22 +21,21 @@ struct SpeakerCase {
 
 TEST(ScriptSpeaker, SplitsNameFaceAndCharacter) {
     ScriptWorld world;
-    world.file.data["serifconv.ini"] =
-        "[name]\nann=アン_通常\nboss＃2=謎の男\n[other]\nbob=ボブ\n";
+    world.file.data["serifconv.ini"] = "[name]\nann=アン_通常\nboss＃2=謎の男\n[other]\nbob=ボブ\n";
     auto engine = world.makeEngine();
     engine->setSpeakerTable({{"ann", "an"}, {"bob", "bo"}, {"boss", "bs"}, {"ann＃x", "ax"}});
     const SpeakerCase cases[] = {
         {"ann「こんにちは」<e>", "アン「こんにちは」<e>", "an", ""},
         {"ann@smile「やあ」<e>", "アン「やあ」<e>", "an", "smile_of_an"},
         {"ann@smile@more『x』<e>", "アン『x』<e>", "an", "smile_of_an"},
-        {"bob（心の声）<e>", "bob（心の声）<e>", "bo", ""},          // other sections are not read
-        {"boss＃2「待て」<e>", "謎の男「待て」<e>", "bs", ""},         // the suffix selects the display name only
+        {"bob（心の声）<e>", "bob（心の声）<e>", "bo", ""},     // other sections are not read
+        {"boss＃2「待て」<e>", "謎の男「待て」<e>", "bs", ""},  // the suffix selects the display name only
         {"boss＃3「待て」<e>", "boss＃3「待て」<e>", "bs", ""},
-        {"ann＃x@sad「x」<e>", "ann＃x「x」<e>", "an", "sad_of_ax"},   // faces look up the whole speaker part
+        {"ann＃x@sad「x」<e>", "ann＃x「x」<e>", "an", "sad_of_ax"},  // faces look up the whole speaker part
         {"nobody@sad「x」<e>", "nobody「x」<e>", "", "sad"},
         {"「no speaker」<e>", "「no speaker」<e>", "", ""},
         {"ann@face but no bracket<e>", "ann@face but no bracket<e>", "", ""},
-        {"a『b「c」』<e>", "a『b「c」』<e>", "", ""},                  // the earliest bracket counts
+        {"a『b「c」』<e>", "a『b「c」』<e>", "", ""},  // the earliest bracket counts
         {"表ソ「x」<e>", "表ソ「x」<e>", "", ""},
     };
     for (const SpeakerCase& c : cases) {
@@ -126,7 +125,7 @@ TEST(ScriptReadLines, ReadsFileNumbersFromReadfileno) {
     const struct {
         const char* script;
         int fileNo;
-    } cases[] = {{"a.scr", 1}, {"b.scr", 2}, {"c.scr", 0}, {"d.scr", 0},
+    } cases[] = {{"a.scr", 1},     {"b.scr", 2},    {"c.scr", 0}, {"d.scr", 0},
                  {"表ソ.scr", 12}, {"last.scr", 7}, {"e.scr", 0}, {"", 0}};
     for (const auto& c : cases) EXPECT_EQ(table.getFileNo(c.script), c.fileNo) << c.script;
 }
@@ -146,7 +145,7 @@ TEST(ScriptReadLines, TheReadMarkIsAHighWaterMarkPerFile) {
     BinProperty* saved = g_sysData;
     g_sysData = &store;
     EXPECT_FALSE(table.markRead("a.scr", 5));
-    EXPECT_TRUE(table.markRead("a.scr", 3));   // below the mark: read, and the mark stays
+    EXPECT_TRUE(table.markRead("a.scr", 3));  // below the mark: read, and the mark stays
     EXPECT_TRUE(table.markRead("a.scr", 5));
     EXPECT_FALSE(table.markRead("a.scr", 6));
     EXPECT_FALSE(table.markRead("b.scr", 1));

@@ -42,9 +42,9 @@ TEST_F(MusicLibTest, ChannelsComeFromTheTableAndTheConfiguration) {
         bool mute;
         bool battleMute;
     };
-    for (const Row& r : {Row{"bgm", 30, false, false}, Row{"se", 80, true, false}, Row{"se2", 60, false, false},
-                         Row{"voice", 90, false, false}, Row{"vrinsya", 100, false, true},
-                         Row{"vkaede", 100, false, false}}) {
+    for (const Row& r :
+         {Row{"bgm", 30, false, false}, Row{"se", 80, true, false}, Row{"se2", 60, false, false},
+          Row{"voice", 90, false, false}, Row{"vrinsya", 100, false, true}, Row{"vkaede", 100, false, false}}) {
         EXPECT_EQ(music->getVolume(r.slot), r.volume) << r.slot;
         EXPECT_EQ(music->isMute(r.slot), r.mute) << r.slot;
         EXPECT_EQ(channel(*music, r.slot).battleMute, r.battleMute) << r.slot;
@@ -76,7 +76,8 @@ TEST_F(MusicLibTest, PlaysOnEachSlotWithItsPathLoopAndVolume) {
         bool looped;
         float volume;
     };
-    const Want want[] = {{"music/title.ogg", true, 0.7f}, {"music/click.wav", false, 0.6f}, {"voice/r001.ogg", false, 1.0f}};
+    const Want want[] = {
+        {"music/title.ogg", true, 0.7f}, {"music/click.wav", false, 0.6f}, {"voice/r001.ogg", false, 1.0f}};
     ASSERT_EQ(engine->plays.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(engine->plays[i].path, want[i].path);
@@ -276,11 +277,11 @@ TEST_F(MusicLibTest, ADamagedMusicBlockChangesNothing) {
     auto music = makeMusicLib();
     music->play("se", "click.wav", 0, false);
     const std::string blocks[] = {
-        std::string("\xff\xff\xff\xff", 4),                     // a negative count
-        std::string("\x02\0\0\0bgm\0title.ogg\0", 18),          // fewer pairs than counted
-        std::string("\x01\0\0\0bgm\0title.ogg", 17),            // a text without its end
-        std::string("\x01\0\0", 3),                             // no whole count
-        std::string("\xff\xff\xff\x7f", 4),                     // a count the block cannot hold
+        std::string("\xff\xff\xff\xff", 4),             // a negative count
+        std::string("\x02\0\0\0bgm\0title.ogg\0", 18),  // fewer pairs than counted
+        std::string("\x01\0\0\0bgm\0title.ogg", 17),    // a text without its end
+        std::string("\x01\0\0", 3),                     // no whole count
+        std::string("\xff\xff\xff\x7f", 4),             // a count the block cannot hold
     };
     for (const std::string& block : blocks) {
         BinaryReader reader(block.data(), static_cast<int>(block.size()));
@@ -322,7 +323,8 @@ TEST_F(MusicLibTest, SystemSoundsAndVoicesReachTheirSlots) {
     playSystemSound("effect", "cancel");  // the one effect slot: it replaces the click
     EXPECT_EQ(engine->plays.back().path, "music/cancel.ogg");
     EXPECT_TRUE(click->stopped);
-    for (const auto& [section, key] : {std::pair{"menu", "click"}, std::pair{"select", "click"}, std::pair{"all", ""}}) {
+    for (const auto& [section, key] :
+         {std::pair{"menu", "click"}, std::pair{"select", "click"}, std::pair{"all", ""}}) {
         playSystemSound(section, key);
     }
     EXPECT_EQ(engine->plays.size(), 2u);

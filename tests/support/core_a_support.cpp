@@ -10,8 +10,7 @@ ScratchDir::ScratchDir() {
     std::random_device seed;
     std::mt19937_64 random(seed());
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "mireva-" + std::string(test ? test->name() : "test") + "-" +
-                       std::to_string(random());
+    std::string name = "mireva-" + std::string(test ? test->name() : "test") + "-" + std::to_string(random());
     m_path = std::filesystem::temp_directory_path() / name;
     std::filesystem::create_directories(m_path);
 }

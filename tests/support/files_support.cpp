@@ -38,9 +38,7 @@ void writeBytes(const std::filesystem::path& path, const Bytes& bytes) {
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-void writeText(const std::filesystem::path& path, const std::string& text) {
-    writeBytes(path, toBytes(text));
-}
+void writeText(const std::filesystem::path& path, const std::string& text) { writeBytes(path, toBytes(text)); }
 
 Bytes readBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

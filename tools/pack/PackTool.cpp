@@ -81,11 +81,9 @@ std::string toShiftJis(const std::string& utf8, const std::string& fileForErrors
         if (iconv(conv.cd, &in, &inLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1)) {
             const std::size_t at = static_cast<std::size_t>(in - utf8.data());
             const long line = 1 + std::count(utf8.begin(), utf8.begin() + static_cast<long>(at), '\n');
-            const std::string what = errno == EILSEQ || errno == EINVAL
-                                         ? "a character that Shift-JIS cannot hold: "
-                                         : "cannot be converted: ";
-            throw PackError(fileForErrors + ":" + std::to_string(line) + ": " + what +
-                            describeCharacter(utf8, at));
+            const std::string what = errno == EILSEQ || errno == EINVAL ? "a character that Shift-JIS cannot hold: "
+                                                                        : "cannot be converted: ";
+            throw PackError(fileForErrors + ":" + std::to_string(line) + ": " + what + describeCharacter(utf8, at));
         }
     }
     out.resize(out.size() - dstLeft);
@@ -103,8 +101,8 @@ std::string archiveName(const std::filesystem::path& relative) {
     return name;
 }
 
-void packFolder(const std::filesystem::path& source, const std::filesystem::path& output,
-                const Bytes& key, bool store) {
+void packFolder(const std::filesystem::path& source, const std::filesystem::path& output, const Bytes& key,
+                bool store) {
     std::error_code ec;
     if (!std::filesystem::is_directory(source, ec)) {
         throw PackError(source.string() + ": not a folder");
@@ -137,8 +135,7 @@ void packFolder(const std::filesystem::path& source, const std::filesystem::path
         const std::string name = archiveName(relative);
         auto [where, inserted] = files.emplace(name, path);
         if (!inserted) {
-            throw PackError(path.string() + ": has the same Shift-JIS name as " +
-                            where->second.string());
+            throw PackError(path.string() + ": has the same Shift-JIS name as " + where->second.string());
         }
     }
     if (ec) {
@@ -149,8 +146,7 @@ void packFolder(const std::filesystem::path& source, const std::filesystem::path
     for (const auto& [name, path] : files) {
         Bytes bytes = readWhole(path);
         if (isTextFile(path)) {
-            const std::string converted =
-                toShiftJis(std::string(bytes.begin(), bytes.end()), path.string());
+            const std::string converted = toShiftJis(std::string(bytes.begin(), bytes.end()), path.string());
             bytes.assign(converted.begin(), converted.end());
         }
         writer.add(name, bytes, store ? Compression::Store : Compression::Auto);

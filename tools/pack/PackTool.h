@@ -24,8 +24,7 @@ std::string archiveName(const std::filesystem::path& relative);
 // Packs every file below source (hidden files and folders, whose names begin
 // with '.', are left out) into output. Throws PackError on any failure; the
 // output is then left as it was.
-void packFolder(const std::filesystem::path& source, const std::filesystem::path& output,
-                const Bytes& key, bool store);
+void packFolder(const std::filesystem::path& source, const std::filesystem::path& output, const Bytes& key, bool store);
 
 // The program: mireva-pack [--key HEX] [--store] SOURCE_FOLDER OUTPUT.pck.
 // Returns the exit code; messages go to err.

@@ -32,8 +32,7 @@ Bytes seal(const Bytes& key, Bytes plain) {
 
 std::int32_t checkedSize(std::size_t n, const std::string& what) {
     if (n > static_cast<std::size_t>(INT32_MAX)) {
-        throw PackError(what + " is too large for a pack archive (" + std::to_string(n) +
-                        " bytes)");
+        throw PackError(what + " is too large for a pack archive (" + std::to_string(n) + " bytes)");
     }
     return static_cast<std::int32_t>(n);
 }
@@ -44,8 +43,8 @@ Bytes defaultKey() { return Bytes(std::begin(kDefaultArchiveKey), std::end(kDefa
 
 Bytes parseKey(const std::string& hex) {
     if (hex.size() != 2 * kArchiveKeyLength) {
-        throw PackError("the key must be " + std::to_string(2 * kArchiveKeyLength) +
-                        " hexadecimal digits: \"" + hex + "\"");
+        throw PackError("the key must be " + std::to_string(2 * kArchiveKeyLength) + " hexadecimal digits: \"" + hex +
+                        "\"");
     }
     Bytes key;
     for (std::size_t i = 0; i < hex.size(); i += 2) {
@@ -68,10 +67,9 @@ Bytes compress(const Bytes& data) {
     // bzip2's documented bound: 1% more plus 600 bytes.
     unsigned int length = static_cast<unsigned int>(data.size() + data.size() / 100 + 600);
     Bytes out(length);
-    const int rc = BZ2_bzBuffToBuffCompress(
-        reinterpret_cast<char*>(out.data()), &length,
-        const_cast<char*>(reinterpret_cast<const char*>(data.data())),
-        static_cast<unsigned int>(data.size()), 9, 0, 0);
+    const int rc = BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &length,
+                                            const_cast<char*>(reinterpret_cast<const char*>(data.data())),
+                                            static_cast<unsigned int>(data.size()), 9, 0, 0);
     if (rc != BZ_OK) {
         throw PackError("bzip2 compression failed (" + std::to_string(rc) + ")");
     }
@@ -141,8 +139,7 @@ Bytes PackWriter::dataArea() const {
 }
 
 Bytes PackWriter::build() const {
-    const std::int32_t count =
-        fileCountSet_ ? fileCount_ : checkedSize(entries_.size(), "the file count");
+    const std::int32_t count = fileCountSet_ ? fileCount_ : checkedSize(entries_.size(), "the file count");
     Bytes archive = assembleArchive(key_, count, plainIndex(), dataArea());
     checkedSize(archive.size(), "the archive");
     return archive;
@@ -150,8 +147,7 @@ Bytes PackWriter::build() const {
 
 void PackWriter::write(const std::filesystem::path& path) const { writeFileAtomically(path, build()); }
 
-Bytes assembleArchive(const Bytes& key, std::int32_t fileCount, const Bytes& plainIndex,
-                      const Bytes& dataArea) {
+Bytes assembleArchive(const Bytes& key, std::int32_t fileCount, const Bytes& plainIndex, const Bytes& dataArea) {
     Bytes archive(PackFile::kMagic, PackFile::kMagic + PackFile::kMagicLength);
     const Bytes index = seal(key, plainIndex);
     appendLe32(archive, fileCount);
@@ -167,11 +163,9 @@ void writeFileAtomically(const std::filesystem::path& path, const Bytes& bytes) 
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) {
-            throw PackError(path.string() + ": cannot be written (" + temp.string() +
-                            " cannot be created)");
+            throw PackError(path.string() + ": cannot be written (" + temp.string() + " cannot be created)");
         }
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         out.close();
         if (!out) {
             std::error_code ignored;

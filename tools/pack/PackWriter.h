@@ -42,10 +42,12 @@ public:
     // Adds a record as it is: the unpacked size written to the index, the flag
     // byte, and the plain stored bytes (enciphered when written; padded with
     // zeros to whole blocks).
-    void addRaw(const std::string& name, std::int32_t unpackedSize, unsigned char flag,
-                const Bytes& plainStored);
+    void addRaw(const std::string& name, std::int32_t unpackedSize, unsigned char flag, const Bytes& plainStored);
     // Writes this file count in place of the number of entries.
-    void setFileCount(std::int32_t count) { fileCount_ = count; fileCountSet_ = true; }
+    void setFileCount(std::int32_t count) {
+        fileCount_ = count;
+        fileCountSet_ = true;
+    }
 
     std::size_t size() const { return entries_.size(); }
     bool contains(const std::string& name) const;
@@ -79,8 +81,7 @@ private:
 
 // "PACK_FILE001", the file count, the index size, the index enciphered with
 // the key (its length rounded up to whole blocks), then the data area.
-Bytes assembleArchive(const Bytes& key, std::int32_t fileCount, const Bytes& plainIndex,
-                      const Bytes& dataArea);
+Bytes assembleArchive(const Bytes& key, std::int32_t fileCount, const Bytes& plainIndex, const Bytes& dataArea);
 
 // Writes bytes to a temporary file in the path's folder and renames it over
 // the path.

@@ -47,8 +47,8 @@ Bytes packScreenPicture(const Bytes& png, const std::string& file) {
         w = gfx::SCREEN_PACK_800_WIDTH;
         h = gfx::SCREEN_PACK_800_HEIGHT;
     } else {
-        throw PackError(file + ": a screen picture must be 1280 x 720 or 800 x 600, not " +
-                        std::to_string(img.width) + " x " + std::to_string(img.height));
+        throw PackError(file + ": a screen picture must be 1280 x 720 or 800 x 600, not " + std::to_string(img.width) +
+                        " x " + std::to_string(img.height));
     }
     std::vector<uint8_t> out;
     if (gfx::failed(gfx::encodePng(packed.data(), w, h, w, true, out))) throw PackError(file + ": PNG encoding failed");
@@ -57,7 +57,8 @@ Bytes packScreenPicture(const Bytes& png, const std::string& file) {
 
 void packScreenFolder(const std::filesystem::path& source, const std::filesystem::path& output) {
     if (!std::filesystem::is_directory(source)) throw PackError(source.string() + ": not a folder");
-    for (auto it = std::filesystem::recursive_directory_iterator(source); it != std::filesystem::recursive_directory_iterator(); ++it) {
+    for (auto it = std::filesystem::recursive_directory_iterator(source);
+         it != std::filesystem::recursive_directory_iterator(); ++it) {
         const auto& entry = *it;
         const std::string name = entry.path().filename().string();
         if (name.starts_with(".")) {

@@ -48,11 +48,11 @@ public:
     virtual float getVolume() const = 0;
     virtual void setIsPaused(bool paused) = 0;
     virtual bool getIsPaused() const = 0;
-    virtual void stop() = 0;                   // ends the sound for good: it is finished
-    virtual bool isFinished() const = 0;       // played to its end, or stopped
+    virtual void stop() = 0;              // ends the sound for good: it is finished
+    virtual bool isFinished() const = 0;  // played to its end, or stopped
     virtual bool isLooped() const = 0;
-    virtual int getPlayPosition() const = 0;   // ms from the start (within the current loop); -1 once finished
-    virtual int getPlayLength() const = 0;     // ms; -1 when the length cannot be known
+    virtual int getPlayPosition() const = 0;  // ms from the start (within the current loop); -1 once finished
+    virtual int getPlayLength() const = 0;    // ms; -1 when the length cannot be known
 };
 
 // How a sound is decoded: streamed from its reader while it plays, or decoded
@@ -66,11 +66,11 @@ enum Driver : int {
 };
 
 struct OutputInfo {
-    std::string driver;   // the output driver in use ("none" without a mixer)
-    bool audible = false; // false when sounds play silently
-    int frequency = 0;    // mixing rate in Hz
-    int channels = 0;     // output channels
-    std::string note;     // why the output is silent, when it is
+    std::string driver;    // the output driver in use ("none" without a mixer)
+    bool audible = false;  // false when sounds play silently
+    int frequency = 0;     // mixing rate in Hz
+    int channels = 0;      // output channels
+    std::string note;      // why the output is silent, when it is
 };
 
 class Engine {

@@ -49,8 +49,7 @@ void SDLCALL onMusicFinished() { g_musicEnded.store(g_musicSerial.load()); }
 
 void SDLCALL countMixedBytes(int, void*, int len, void* slot) {
     if (len > 0) {
-        static_cast<ChannelSlot*>(slot)->bytes.fetch_add(static_cast<std::uint64_t>(len),
-                                                         std::memory_order_relaxed);
+        static_cast<ChannelSlot*>(slot)->bytes.fetch_add(static_cast<std::uint64_t>(len), std::memory_order_relaxed);
     }
 }
 
@@ -64,10 +63,17 @@ Sint64 SDLCALL rwSeek(SDL_RWops* rw, Sint64 offset, int whence) {
     FileReader* reader = readerOf(rw);
     bool ok = false;
     switch (whence) {
-    case RW_SEEK_SET: ok = reader->seek(offset, false); break;
-    case RW_SEEK_CUR: ok = reader->seek(offset, true); break;
-    case RW_SEEK_END: ok = reader->seek(reader->getSize() + offset, false); break;
-    default: break;
+        case RW_SEEK_SET:
+            ok = reader->seek(offset, false);
+            break;
+        case RW_SEEK_CUR:
+            ok = reader->seek(offset, true);
+            break;
+        case RW_SEEK_END:
+            ok = reader->seek(reader->getSize() + offset, false);
+            break;
+        default:
+            break;
     }
     if (!ok) {
         return SDL_SetError("cannot seek in %s", reader->getFileName().c_str());
@@ -128,12 +134,12 @@ class MixerSound;
 
 // What the engine shares with its sounds. Main thread only.
 struct MixerState {
-    bool open = false;               // the mixer's output is open
-    int bytesPerSecond = 0;          // of the mixer's output format
+    bool open = false;       // the mixer's output is open
+    int bytesPerSecond = 0;  // of the mixer's output format
     int allocatedChannels = 0;
     std::vector<bool> channelInUse;  // held by a sound until it is stopped or dropped
     MixerSound* streamOwner = nullptr;
-    std::set<MixerSound*> sounds;    // every live sound, let go when the engine closes
+    std::set<MixerSound*> sounds;  // every live sound, let go when the engine closes
 
     int takeChannel() {
         for (int i = 0; i < allocatedChannels; ++i) {
@@ -397,8 +403,7 @@ public:
 
     void addFileFactory(std::shared_ptr<FileFactory> factory) override { factory_ = std::move(factory); }
 
-    std::shared_ptr<Sound> play2D(const std::string& path, bool looped, bool startPaused,
-                                  StreamMode mode) override {
+    std::shared_ptr<Sound> play2D(const std::string& path, bool looped, bool startPaused, StreamMode mode) override {
         lastError_.clear();
         if (!factory_) {
             lastError_ = "no file factory to open " + path;
@@ -417,8 +422,8 @@ public:
             lastError_ = "cannot read " + path + ": " + SDL_GetError();
             return nullptr;
         }
-        const bool stream = (mode == StreamMode::Stream || (mode == StreamMode::Auto && looped)) &&
-                            state_->streamOwner == nullptr;
+        const bool stream =
+            (mode == StreamMode::Stream || (mode == StreamMode::Auto && looped)) && state_->streamOwner == nullptr;
         std::shared_ptr<MixerSound> sound;
         if (stream) {
             Mix_Music* music = Mix_LoadMUS_RW(rw, 1);

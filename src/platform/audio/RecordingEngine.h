@@ -13,7 +13,10 @@ public:
     RecordingSound(std::string path, bool looped, bool paused)
         : path(std::move(path)), looped(looped), paused(paused) {}
 
-    void setVolume(float v) override { volume = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); ++volumeCalls; }
+    void setVolume(float v) override {
+        volume = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+        ++volumeCalls;
+    }
     float getVolume() const override { return volume; }
     void setIsPaused(bool p) override { paused = p; }
     bool getIsPaused() const override { return paused; }

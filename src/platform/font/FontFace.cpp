@@ -114,9 +114,7 @@ std::string FontFace::familyName() const {
     return face(m_face)->family_name;
 }
 
-bool FontFace::hasGlyph(char32_t code) const {
-    return m_face != nullptr && FT_Get_Char_Index(face(m_face), code) != 0;
-}
+bool FontFace::hasGlyph(char32_t code) const { return m_face != nullptr && FT_Get_Char_Index(face(m_face), code) != 0; }
 
 bool FontFace::load(char32_t code, int32_t flags) {
     if (m_face == nullptr) return false;
@@ -144,8 +142,7 @@ bool FontFace::renderStroked(char32_t code, int radius, GlyphImage& out) {
         m_stroker = stroker;
     }
     auto stroker = static_cast<FT_Stroker>(m_stroker);
-    FT_Stroker_Set(stroker, static_cast<FT_Fixed>(radius) * 64, FT_STROKER_LINECAP_BUTT,
-                   FT_STROKER_LINEJOIN_MITER, 0);
+    FT_Stroker_Set(stroker, static_cast<FT_Fixed>(radius) * 64, FT_STROKER_LINECAP_BUTT, FT_STROKER_LINEJOIN_MITER, 0);
     FT_GlyphSlot slot = face(m_face)->glyph;
     copyMetrics(slot, out);
     FT_Glyph glyph = nullptr;

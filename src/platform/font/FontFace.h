@@ -16,11 +16,11 @@ struct GlyphImage {
     int rows = 0;
     int levels = 256;
     std::vector<uint8_t> pixels;
-    int left = 0;          // pen to the bitmap's left column, pixels
-    int top = 0;           // baseline to the bitmap's top row, pixels (up is positive)
-    long bearingX = 0;     // outline metrics of the glyph slot, 26.6 fixed point
+    int left = 0;       // pen to the bitmap's left column, pixels
+    int top = 0;        // baseline to the bitmap's top row, pixels (up is positive)
+    long bearingX = 0;  // outline metrics of the glyph slot, 26.6 fixed point
     long bearingY = 0;
-    long advanceX = 0;     // 26.6
+    long advanceX = 0;  // 26.6
 
     uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };

@@ -55,8 +55,7 @@ std::vector<fs::path> filesUnder(const fs::path& folder) {
     return files;
 }
 
-std::optional<FontFile> fileByName(const std::vector<fs::path>& files, const std::string& name,
-                                   const char* via) {
+std::optional<FontFile> fileByName(const std::vector<fs::path>& files, const std::string& name, const char* via) {
     const std::string wanted = lowerAscii(name);
     for (const fs::path& f : files) {
         if (lowerAscii(f.filename().string()) == wanted) return FontFile{f.string(), 0, via};
@@ -71,8 +70,8 @@ std::optional<FontFile> fileByFamily(const std::vector<fs::path>& files, const s
         if (!isFontFileName(f)) continue;
         FcFontSet* set = FcFontSetCreate();
         int count = 0;
-        FcFreeTypeQueryAll(reinterpret_cast<const FcChar8*>(f.c_str()), static_cast<unsigned>(-1),
-                           nullptr, &count, set);
+        FcFreeTypeQueryAll(reinterpret_cast<const FcChar8*>(f.c_str()), static_cast<unsigned>(-1), nullptr, &count,
+                           set);
         std::optional<FontFile> found;
         for (int i = 0; i < set->nfont && !found; ++i) {
             FcChar8* family = nullptr;
@@ -149,10 +148,9 @@ std::vector<std::string> fontAliases(std::string_view name) {
     // (lower case; this file is compiled to Shift-JIS, so the Japanese names
     // are written as UTF-8 literals).
     static const char8_t* const kGothic[] = {
-        u8"ms gothic", u8"msgothic", u8"ms pgothic", u8"ms ui gothic", u8"meiryo",
-        u8"meiryo ui", u8"yu gothic", u8"yu gothic ui", u8"yugothic", u8"yugothr",
-        u8"yugothm", u8"yugothb", u8"ＭＳ ゴシック", u8"ＭＳ Ｐゴシック", u8"ＭＳ ＵＩゴシック",
-        u8"メイリオ", u8"游ゴシック",
+        u8"ms gothic",     u8"msgothic",        u8"ms pgothic",        u8"ms ui gothic", u8"meiryo",     u8"meiryo ui",
+        u8"yu gothic",     u8"yu gothic ui",    u8"yugothic",          u8"yugothr",      u8"yugothm",    u8"yugothb",
+        u8"ＭＳ ゴシック", u8"ＭＳ Ｐゴシック", u8"ＭＳ ＵＩゴシック", u8"メイリオ",     u8"游ゴシック",
     };
     const std::string key = aliasKey(name);
     for (const char8_t* g : kGothic) {

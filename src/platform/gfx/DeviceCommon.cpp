@@ -5,134 +5,147 @@
 namespace gfx {
 
 uint32_t fvfStride(uint32_t fvf) {
-  uint32_t bytes = 0;
-  switch (fvf & FVF_POSITION_MASK) {
-    case FVF_XYZ: bytes = 12; break;
-    case FVF_XYZRHW: bytes = 16; break;
-    default: return 0;
-  }
-  if (fvf & FVF_DIFFUSE) bytes += 4;
-  bytes += 8 * ((fvf & FVF_TEXCOUNT_MASK) >> FVF_TEXCOUNT_SHIFT);
-  return bytes;
+    uint32_t bytes = 0;
+    switch (fvf & FVF_POSITION_MASK) {
+        case FVF_XYZ:
+            bytes = 12;
+            break;
+        case FVF_XYZRHW:
+            bytes = 16;
+            break;
+        default:
+            return 0;
+    }
+    if (fvf & FVF_DIFFUSE) bytes += 4;
+    bytes += 8 * ((fvf & FVF_TEXCOUNT_MASK) >> FVF_TEXCOUNT_SHIFT);
+    return bytes;
 }
 
 uint32_t primitiveVertexCount(PrimitiveType type, uint32_t count) {
-  if (count == 0) return 0;
-  switch (type) {
-    case PT_POINTLIST: return count;
-    case PT_LINELIST: return count * 2;
-    case PT_LINESTRIP: return count + 1;
-    case PT_TRIANGLELIST: return count * 3;
-    case PT_TRIANGLESTRIP:
-    case PT_TRIANGLEFAN: return count + 2;
-  }
-  return 0;
+    if (count == 0) return 0;
+    switch (type) {
+        case PT_POINTLIST:
+            return count;
+        case PT_LINELIST:
+            return count * 2;
+        case PT_LINESTRIP:
+            return count + 1;
+        case PT_TRIANGLELIST:
+            return count * 3;
+        case PT_TRIANGLESTRIP:
+        case PT_TRIANGLEFAN:
+            return count + 2;
+    }
+    return 0;
 }
 
-MemorySurface::MemorySurface(uint32_t width, uint32_t height, Format format, Pool pool,
-                             uint32_t usage, ResourceType type, bool ownedByCaller)
+MemorySurface::MemorySurface(uint32_t width, uint32_t height, Format format, Pool pool, uint32_t usage,
+                             ResourceType type, bool ownedByCaller)
     : pitch_(rowPitch(format, width)), ownedByCaller_(ownedByCaller) {
-  desc_.width = width;
-  desc_.height = height;
-  desc_.format = format;
-  desc_.pool = pool;
-  desc_.usage = usage;
-  desc_.type = type;
-  pixels_.assign(size_t(pitch_) * storageRows(format, height), 0);
+    desc_.width = width;
+    desc_.height = height;
+    desc_.format = format;
+    desc_.pool = pool;
+    desc_.usage = usage;
+    desc_.type = type;
+    pixels_.assign(size_t(pitch_) * storageRows(format, height), 0);
 }
 
 void MemorySurface::release() {
-  if (ownedByCaller_) delete this;
+    if (ownedByCaller_) delete this;
 }
 
 Result lockOffset(const SurfaceDesc& d, uint32_t pitch, const Rect* r, size_t& offset) {
-  offset = 0;
-  if (!r) return OK;
-  if (r->left < 0 || r->top < 0 || r->right > int32_t(d.width) || r->bottom > int32_t(d.height) ||
-      r->left >= r->right || r->top >= r->bottom) {
-    return ERR_INVALIDCALL;
-  }
-  if (isCompressed(d.format)) {
-    if ((r->left & 3) || (r->top & 3)) return ERR_INVALIDCALL;
-    offset = size_t(r->top / 4) * pitch + size_t(r->left / 4) * blockBytes(d.format);
-  } else {
-    offset = size_t(r->top) * pitch + size_t(r->left) * bytesPerPixel(d.format);
-  }
-  return OK;
+    offset = 0;
+    if (!r) return OK;
+    if (r->left < 0 || r->top < 0 || r->right > int32_t(d.width) || r->bottom > int32_t(d.height) ||
+        r->left >= r->right || r->top >= r->bottom) {
+        return ERR_INVALIDCALL;
+    }
+    if (isCompressed(d.format)) {
+        if ((r->left & 3) || (r->top & 3)) return ERR_INVALIDCALL;
+        offset = size_t(r->top / 4) * pitch + size_t(r->left / 4) * blockBytes(d.format);
+    } else {
+        offset = size_t(r->top) * pitch + size_t(r->left) * bytesPerPixel(d.format);
+    }
+    return OK;
 }
 
 Result MemorySurface::lockRect(LockedRect& out, const Rect* area, uint32_t) {
-  if (locked_) return ERR_INVALIDCALL;
-  size_t offset;
-  if (Result r = lockOffset(desc_, pitch_, area, offset); failed(r)) return r;
-  locked_ = true;
-  out.pitch = int32_t(pitch_);
-  out.bits = pixels_.data() + offset;
-  return OK;
+    if (locked_) return ERR_INVALIDCALL;
+    size_t offset;
+    if (Result r = lockOffset(desc_, pitch_, area, offset); failed(r)) return r;
+    locked_ = true;
+    out.pitch = int32_t(pitch_);
+    out.bits = pixels_.data() + offset;
+    return OK;
 }
 
 Result MemorySurface::unlockRect() {
-  if (!locked_) return ERR_INVALIDCALL;
-  locked_ = false;
-  return OK;
+    if (!locked_) return ERR_INVALIDCALL;
+    locked_ = false;
+    return OK;
 }
 
 Matrix identityMatrix() {
-  Matrix m;
-  for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
-  return m;
+    Matrix m;
+    for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
+    return m;
 }
 
 void StateBlock::setDefaults(bool autoDepth) {
-  render.fill(0);
-  render[RS_ZENABLE] = autoDepth ? 1 : 0;
-  render[RS_FILLMODE] = 3;   // solid
-  render[RS_SHADEMODE] = 2;  // Gouraud
-  render[RS_ZWRITEENABLE] = 1;
-  render[RS_LASTPIXEL] = 1;
-  render[RS_SRCBLEND] = BLEND_ONE;
-  render[RS_DESTBLEND] = BLEND_ZERO;
-  render[RS_CULLMODE] = CULL_CCW;
-  render[RS_ZFUNC] = CMP_LESSEQUAL;
-  render[RS_ALPHAFUNC] = CMP_ALWAYS;
-  render[RS_LIGHTING] = 1;
-  render[RS_MULTISAMPLEANTIALIAS] = 1;
-  render[RS_BLENDOP] = BLENDOP_ADD;
-  render[RS_SRCBLENDALPHA] = BLEND_ONE;
-  render[RS_DESTBLENDALPHA] = BLEND_ZERO;
-  render[RS_BLENDOPALPHA] = BLENDOP_ADD;
-  for (int s = 0; s < STAGE_COUNT; ++s) {
-    auto& t = stage[s];
-    t.fill(0);
-    t[TSS_COLOROP] = s == 0 ? TOP_MODULATE : TOP_DISABLE;
-    t[TSS_ALPHAOP] = s == 0 ? TOP_SELECTARG1 : TOP_DISABLE;
-    t[TSS_COLORARG1] = TA_TEXTURE;
-    t[TSS_COLORARG2] = TA_CURRENT;
-    t[TSS_ALPHAARG1] = TA_TEXTURE;
-    t[TSS_ALPHAARG2] = TA_CURRENT;
-    t[TSS_TEXCOORDINDEX] = uint32_t(s);
-    t[TSS_COLORARG0] = TA_CURRENT;
-    t[TSS_ALPHAARG0] = TA_CURRENT;
-    t[TSS_RESULTARG] = TA_CURRENT;
-  }
-  for (auto& s : sampler) {
-    s.fill(0);
-    s[SAMP_ADDRESSU] = s[SAMP_ADDRESSV] = s[SAMP_ADDRESSW] = TADDRESS_WRAP;
-    s[SAMP_MAGFILTER] = s[SAMP_MINFILTER] = TEXF_POINT;
-    s[SAMP_MIPFILTER] = TEXF_NONE;
-    s[SAMP_MAXANISOTROPY] = 1;
-  }
-  world = view = projection = identityMatrix();
-  fvf = 0;
+    render.fill(0);
+    render[RS_ZENABLE] = autoDepth ? 1 : 0;
+    render[RS_FILLMODE] = 3;   // solid
+    render[RS_SHADEMODE] = 2;  // Gouraud
+    render[RS_ZWRITEENABLE] = 1;
+    render[RS_LASTPIXEL] = 1;
+    render[RS_SRCBLEND] = BLEND_ONE;
+    render[RS_DESTBLEND] = BLEND_ZERO;
+    render[RS_CULLMODE] = CULL_CCW;
+    render[RS_ZFUNC] = CMP_LESSEQUAL;
+    render[RS_ALPHAFUNC] = CMP_ALWAYS;
+    render[RS_LIGHTING] = 1;
+    render[RS_MULTISAMPLEANTIALIAS] = 1;
+    render[RS_BLENDOP] = BLENDOP_ADD;
+    render[RS_SRCBLENDALPHA] = BLEND_ONE;
+    render[RS_DESTBLENDALPHA] = BLEND_ZERO;
+    render[RS_BLENDOPALPHA] = BLENDOP_ADD;
+    for (int s = 0; s < STAGE_COUNT; ++s) {
+        auto& t = stage[s];
+        t.fill(0);
+        t[TSS_COLOROP] = s == 0 ? TOP_MODULATE : TOP_DISABLE;
+        t[TSS_ALPHAOP] = s == 0 ? TOP_SELECTARG1 : TOP_DISABLE;
+        t[TSS_COLORARG1] = TA_TEXTURE;
+        t[TSS_COLORARG2] = TA_CURRENT;
+        t[TSS_ALPHAARG1] = TA_TEXTURE;
+        t[TSS_ALPHAARG2] = TA_CURRENT;
+        t[TSS_TEXCOORDINDEX] = uint32_t(s);
+        t[TSS_COLORARG0] = TA_CURRENT;
+        t[TSS_ALPHAARG0] = TA_CURRENT;
+        t[TSS_RESULTARG] = TA_CURRENT;
+    }
+    for (auto& s : sampler) {
+        s.fill(0);
+        s[SAMP_ADDRESSU] = s[SAMP_ADDRESSV] = s[SAMP_ADDRESSW] = TADDRESS_WRAP;
+        s[SAMP_MAGFILTER] = s[SAMP_MINFILTER] = TEXF_POINT;
+        s[SAMP_MIPFILTER] = TEXF_NONE;
+        s[SAMP_MAXANISOTROPY] = 1;
+    }
+    world = view = projection = identityMatrix();
+    fvf = 0;
 }
 
 Matrix* StateBlock::transform(TransformType t) {
-  switch (t) {
-    case TS_WORLD: return &world;
-    case TS_VIEW: return &view;
-    case TS_PROJECTION: return &projection;
-  }
-  return nullptr;
+    switch (t) {
+        case TS_WORLD:
+            return &world;
+        case TS_VIEW:
+            return &view;
+        case TS_PROJECTION:
+            return &projection;
+    }
+    return nullptr;
 }
 
 }  // namespace gfx

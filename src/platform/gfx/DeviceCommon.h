@@ -12,25 +12,25 @@ namespace gfx {
 // A surface whose pixels live in memory: system-memory plain surfaces, and the
 // storage of every surface of the recording device.
 class MemorySurface : public Surface {
- public:
-  MemorySurface(uint32_t width, uint32_t height, Format format, Pool pool, uint32_t usage,
-                ResourceType type, bool ownedByCaller);
-  void release() override;
-  SurfaceDesc getDesc() const override { return desc_; }
-  Result lockRect(LockedRect& out, const Rect* area, uint32_t flags) override;
-  Result unlockRect() override;
+public:
+    MemorySurface(uint32_t width, uint32_t height, Format format, Pool pool, uint32_t usage, ResourceType type,
+                  bool ownedByCaller);
+    void release() override;
+    SurfaceDesc getDesc() const override { return desc_; }
+    Result lockRect(LockedRect& out, const Rect* area, uint32_t flags) override;
+    Result unlockRect() override;
 
-  uint8_t* data() { return pixels_.data(); }
-  const uint8_t* data() const { return pixels_.data(); }
-  uint32_t pitch() const { return pitch_; }
-  void setOwnedByCaller(bool owned) { ownedByCaller_ = owned; }
+    uint8_t* data() { return pixels_.data(); }
+    const uint8_t* data() const { return pixels_.data(); }
+    uint32_t pitch() const { return pitch_; }
+    void setOwnedByCaller(bool owned) { ownedByCaller_ = owned; }
 
- private:
-  SurfaceDesc desc_;
-  uint32_t pitch_;
-  std::vector<uint8_t> pixels_;
-  bool locked_ = false;
-  bool ownedByCaller_;
+private:
+    SurfaceDesc desc_;
+    uint32_t pitch_;
+    std::vector<uint8_t> pixels_;
+    bool locked_ = false;
+    bool ownedByCaller_;
 };
 
 // Validates a lock rectangle against a surface; compressed formats need block
@@ -39,19 +39,19 @@ Result lockOffset(const SurfaceDesc& desc, uint32_t pitch, const Rect* area, siz
 
 // The device state that Direct3D keeps and resets to defaults.
 struct StateBlock {
-  std::array<uint32_t, RENDER_STATE_COUNT> render{};
-  std::array<std::array<uint32_t, STAGE_STATE_COUNT>, STAGE_COUNT> stage{};
-  std::array<std::array<uint32_t, SAMPLER_STATE_COUNT>, SAMPLER_COUNT> sampler{};
-  Matrix world, view, projection;
-  uint32_t fvf = 0;
-  Viewport viewport;
+    std::array<uint32_t, RENDER_STATE_COUNT> render{};
+    std::array<std::array<uint32_t, STAGE_STATE_COUNT>, STAGE_COUNT> stage{};
+    std::array<std::array<uint32_t, SAMPLER_STATE_COUNT>, SAMPLER_COUNT> sampler{};
+    Matrix world, view, projection;
+    uint32_t fvf = 0;
+    Viewport viewport;
 
-  // Direct3D's defaults; `autoDepth` says whether depth testing starts on.
-  void setDefaults(bool autoDepth);
-  // The matrix of a transform slot, or null for a slot that does not exist.
-  Matrix* transform(TransformType t);
-  const Matrix* transform(TransformType t) const { return const_cast<StateBlock*>(this)->transform(t); }
-  static bool validRenderState(uint32_t state) { return state < RENDER_STATE_COUNT; }
+    // Direct3D's defaults; `autoDepth` says whether depth testing starts on.
+    void setDefaults(bool autoDepth);
+    // The matrix of a transform slot, or null for a slot that does not exist.
+    Matrix* transform(TransformType t);
+    const Matrix* transform(TransformType t) const { return const_cast<StateBlock*>(this)->transform(t); }
+    static bool validRenderState(uint32_t state) { return state < RENDER_STATE_COUNT; }
 };
 
 Matrix identityMatrix();
@@ -59,13 +59,13 @@ Matrix identityMatrix();
 // Counts the default-pool objects alive on a device: a reset is refused while any
 // exists, as the device this replaces refuses it.
 class DefaultPoolCounter {
- public:
-  void add() { ++count_; }
-  void remove() { --count_; }
-  int count() const { return count_; }
+public:
+    void add() { ++count_; }
+    void remove() { --count_; }
+    int count() const { return count_; }
 
- private:
-  int count_ = 0;
+private:
+    int count_ = 0;
 };
 
 }  // namespace gfx

@@ -13,12 +13,12 @@ bool initVideo(std::string* error);
 void quitVideo();
 
 struct WindowOptions {
-  std::string title;  // UTF-8
-  int x = -1, y = -1;  // -1: centred
-  int width = 1280, height = 720;
-  bool visible = true;
-  bool resizable = false;
-  bool borderless = false;
+    std::string title;   // UTF-8
+    int x = -1, y = -1;  // -1: centred
+    int width = 1280, height = 720;
+    bool visible = true;
+    bool resizable = false;
+    bool borderless = false;
 };
 
 // Sets the OpenGL attributes the device needs and opens a window for it.

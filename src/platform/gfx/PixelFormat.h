@@ -24,10 +24,9 @@ uint32_t toArgb(Format format, const uint8_t* pixel);
 void fromArgb(Format format, uint32_t argb, uint8_t* pixel);
 
 // Decodes a compressed image (blocks in rows) into width x height ARGB pixels.
-void decodeBlocks(Format format, const uint8_t* blocks, uint32_t width, uint32_t height,
-                  uint32_t* argb);
+void decodeBlocks(Format format, const uint8_t* blocks, uint32_t width, uint32_t height, uint32_t* argb);
 // Encodes width x height ARGB pixels (row stride `stride` pixels) into blocks.
-void encodeBlocks(Format format, const uint32_t* argb, uint32_t width, uint32_t height,
-                  uint32_t stride, uint8_t* blocks);
+void encodeBlocks(Format format, const uint32_t* argb, uint32_t width, uint32_t height, uint32_t stride,
+                  uint8_t* blocks);
 
 }  // namespace gfx

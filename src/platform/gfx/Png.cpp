@@ -7,71 +7,70 @@
 namespace gfx {
 
 Result decodePng(const void* data, size_t size, DecodedImage& out, std::string* error) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, data, size)) {
-    if (error) *error = std::string("not a readable PNG: ") + image.message;
-    png_image_free(&image);
-    return ERR_INVALIDDATA;
-  }
-  if (image.width == 0 || image.height == 0 || image.width > MAX_IMAGE_SIDE ||
-      image.height > MAX_IMAGE_SIDE) {
-    if (error) *error = "PNG size out of range: " + std::to_string(image.width) + " x " +
-                        std::to_string(image.height);
-    png_image_free(&image);
-    return ERR_INVALIDDATA;
-  }
-  // BGRA bytes in memory are 0xAARRGGBB words on this little-endian machine.
-  image.format = PNG_FORMAT_BGRA;
-  out.width = image.width;
-  out.height = image.height;
-  out.pitch = image.width * 4;
-  out.format = FMT_A8R8G8B8;
-  out.data.assign(size_t(out.pitch) * out.height, 0);
-  if (!png_image_finish_read(&image, nullptr, out.data.data(), int(out.pitch), nullptr)) {
-    if (error) *error = std::string("corrupt PNG data: ") + image.message;
-    png_image_free(&image);
-    out.data.clear();
-    return ERR_INVALIDDATA;
-  }
-  return OK;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size)) {
+        if (error) *error = std::string("not a readable PNG: ") + image.message;
+        png_image_free(&image);
+        return ERR_INVALIDDATA;
+    }
+    if (image.width == 0 || image.height == 0 || image.width > MAX_IMAGE_SIDE || image.height > MAX_IMAGE_SIDE) {
+        if (error)
+            *error = "PNG size out of range: " + std::to_string(image.width) + " x " + std::to_string(image.height);
+        png_image_free(&image);
+        return ERR_INVALIDDATA;
+    }
+    // BGRA bytes in memory are 0xAARRGGBB words on this little-endian machine.
+    image.format = PNG_FORMAT_BGRA;
+    out.width = image.width;
+    out.height = image.height;
+    out.pitch = image.width * 4;
+    out.format = FMT_A8R8G8B8;
+    out.data.assign(size_t(out.pitch) * out.height, 0);
+    if (!png_image_finish_read(&image, nullptr, out.data.data(), int(out.pitch), nullptr)) {
+        if (error) *error = std::string("corrupt PNG data: ") + image.message;
+        png_image_free(&image);
+        out.data.clear();
+        return ERR_INVALIDDATA;
+    }
+    return OK;
 }
 
-Result encodePng(const uint32_t* argb, uint32_t width, uint32_t height, uint32_t stride,
-                 bool withAlpha, std::vector<uint8_t>& out) {
-  if (!argb || width == 0 || height == 0) return ERR_INVALIDCALL;
-  std::vector<uint8_t> rows(size_t(width) * height * (withAlpha ? 4 : 3));
-  uint8_t* p = rows.data();
-  for (uint32_t y = 0; y < height; ++y) {
-    const uint32_t* src = argb + size_t(y) * stride;
-    for (uint32_t x = 0; x < width; ++x) {
-      const uint32_t c = src[x];
-      *p++ = uint8_t(c >> 16);
-      *p++ = uint8_t(c >> 8);
-      *p++ = uint8_t(c);
-      if (withAlpha) *p++ = uint8_t(c >> 24);
+Result encodePng(const uint32_t* argb, uint32_t width, uint32_t height, uint32_t stride, bool withAlpha,
+                 std::vector<uint8_t>& out) {
+    if (!argb || width == 0 || height == 0) return ERR_INVALIDCALL;
+    std::vector<uint8_t> rows(size_t(width) * height * (withAlpha ? 4 : 3));
+    uint8_t* p = rows.data();
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint32_t* src = argb + size_t(y) * stride;
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t c = src[x];
+            *p++ = uint8_t(c >> 16);
+            *p++ = uint8_t(c >> 8);
+            *p++ = uint8_t(c);
+            if (withAlpha) *p++ = uint8_t(c >> 24);
+        }
     }
-  }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = width;
-  image.height = height;
-  image.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-  png_alloc_size_t bytes = 0;
-  if (!png_image_write_get_memory_size(image, bytes, 0, rows.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return ERR_FAIL;
-  }
-  out.resize(bytes);
-  if (!png_image_write_to_memory(&image, out.data(), &bytes, 0, rows.data(), 0, nullptr)) {
-    png_image_free(&image);
-    out.clear();
-    return ERR_FAIL;
-  }
-  out.resize(bytes);
-  return OK;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    png_alloc_size_t bytes = 0;
+    if (!png_image_write_get_memory_size(image, bytes, 0, rows.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return ERR_FAIL;
+    }
+    out.resize(bytes);
+    if (!png_image_write_to_memory(&image, out.data(), &bytes, 0, rows.data(), 0, nullptr)) {
+        png_image_free(&image);
+        out.clear();
+        return ERR_FAIL;
+    }
+    out.resize(bytes);
+    return OK;
 }
 
 }  // namespace gfx

@@ -14,178 +14,177 @@ namespace gfx {
 namespace {
 
 std::string line(const char* name, std::initializer_list<long long> args) {
-  std::string s = name;
-  for (long long a : args) s += " " + std::to_string(a);
-  return s;
+    std::string s = name;
+    for (long long a : args) s += " " + std::to_string(a);
+    return s;
 }
 
 // Objects made by a recording device; told when the device goes away first.
 class RecObject {
- public:
-  RecObject(RecordingDevice* device, Pool pool);
-  virtual ~RecObject();
-  void orphan() { device_ = nullptr; }
+public:
+    RecObject(RecordingDevice* device, Pool pool);
+    virtual ~RecObject();
+    void orphan() { device_ = nullptr; }
 
- protected:
-  RecordingDevice* device_;
-  Pool pool_;
+protected:
+    RecordingDevice* device_;
+    Pool pool_;
 };
 
 std::unordered_set<RecObject*>& registry(RecordingDevice* d) {
-  static std::unordered_map<RecordingDevice*, std::unordered_set<RecObject*>> all;
-  return all[d];
+    static std::unordered_map<RecordingDevice*, std::unordered_set<RecObject*>> all;
+    return all[d];
 }
 void forgetRegistry(RecordingDevice* d);
 
 RecObject::RecObject(RecordingDevice* device, Pool pool) : device_(device), pool_(pool) {
-  registry(device_).insert(this);
-  device_->objectMade(pool_);
+    registry(device_).insert(this);
+    device_->objectMade(pool_);
 }
 RecObject::~RecObject() {
-  if (device_) {
-    registry(device_).erase(this);
-    device_->objectGone(pool_);
-  }
+    if (device_) {
+        registry(device_).erase(this);
+        device_->objectGone(pool_);
+    }
 }
 
 class RecSurface : public MemorySurface, public RecObject {
- public:
-  RecSurface(RecordingDevice* device, uint32_t w, uint32_t h, Format f, Pool pool, uint32_t usage)
-      : MemorySurface(w, h, f, pool, usage, RTYPE_SURFACE, true), RecObject(device, pool) {}
-  ~RecSurface() override {
-    if (device_) device_->forget(static_cast<Surface*>(this));
-  }
+public:
+    RecSurface(RecordingDevice* device, uint32_t w, uint32_t h, Format f, Pool pool, uint32_t usage)
+        : MemorySurface(w, h, f, pool, usage, RTYPE_SURFACE, true), RecObject(device, pool) {}
+    ~RecSurface() override {
+        if (device_) device_->forget(static_cast<Surface*>(this));
+    }
 };
 
 class RecTexture : public Texture, public RecObject {
- public:
-  RecTexture(RecordingDevice* device, uint32_t w, uint32_t h, uint32_t levels, uint32_t usage,
-             Format f, Pool pool)
-      : RecObject(device, pool) {
-    if (levels == 0) {
-      levels = 1;
-      for (uint32_t s = std::max(w, h); s > 1; s >>= 1) ++levels;
+public:
+    RecTexture(RecordingDevice* device, uint32_t w, uint32_t h, uint32_t levels, uint32_t usage, Format f, Pool pool)
+        : RecObject(device, pool) {
+        if (levels == 0) {
+            levels = 1;
+            for (uint32_t s = std::max(w, h); s > 1; s >>= 1) ++levels;
+        }
+        for (uint32_t i = 0; i < levels; ++i)
+            levels_.push_back(std::make_unique<MemorySurface>(std::max(1u, w >> i), std::max(1u, h >> i), f, pool,
+                                                              usage, RTYPE_TEXTURE, false));
     }
-    for (uint32_t i = 0; i < levels; ++i)
-      levels_.push_back(std::make_unique<MemorySurface>(std::max(1u, w >> i), std::max(1u, h >> i), f,
-                                                        pool, usage, RTYPE_TEXTURE, false));
-  }
-  ~RecTexture() override {
-    if (!device_) return;
-    device_->forget(static_cast<Texture*>(this));
-    for (auto& l : levels_) device_->forget(static_cast<Surface*>(l.get()));
-  }
-  void release() override { delete this; }
-  SurfaceDesc getLevelDesc(uint32_t level) const override {
-    return level < levels_.size() ? levels_[level]->getDesc() : SurfaceDesc{};
-  }
-  uint32_t getLevelCount() const override { return uint32_t(levels_.size()); }
-  Result getSurfaceLevel(uint32_t level, Surface** out) override {
-    if (!out || level >= levels_.size()) return ERR_INVALIDCALL;
-    *out = levels_[level].get();
-    return OK;
-  }
-  Result lockRect(uint32_t level, LockedRect& out, const Rect* area, uint32_t flags) override {
-    if (level >= levels_.size() || (getLevelDesc(0).usage & USAGE_RENDERTARGET)) return ERR_INVALIDCALL;
-    return levels_[level]->lockRect(out, area, flags);
-  }
-  Result unlockRect(uint32_t level) override {
-    return level < levels_.size() ? levels_[level]->unlockRect() : ERR_INVALIDCALL;
-  }
-  bool owns(const Surface* s) const {
-    return std::any_of(levels_.begin(), levels_.end(), [&](const auto& l) { return l.get() == s; });
-  }
+    ~RecTexture() override {
+        if (!device_) return;
+        device_->forget(static_cast<Texture*>(this));
+        for (auto& l : levels_) device_->forget(static_cast<Surface*>(l.get()));
+    }
+    void release() override { delete this; }
+    SurfaceDesc getLevelDesc(uint32_t level) const override {
+        return level < levels_.size() ? levels_[level]->getDesc() : SurfaceDesc{};
+    }
+    uint32_t getLevelCount() const override { return uint32_t(levels_.size()); }
+    Result getSurfaceLevel(uint32_t level, Surface** out) override {
+        if (!out || level >= levels_.size()) return ERR_INVALIDCALL;
+        *out = levels_[level].get();
+        return OK;
+    }
+    Result lockRect(uint32_t level, LockedRect& out, const Rect* area, uint32_t flags) override {
+        if (level >= levels_.size() || (getLevelDesc(0).usage & USAGE_RENDERTARGET)) return ERR_INVALIDCALL;
+        return levels_[level]->lockRect(out, area, flags);
+    }
+    Result unlockRect(uint32_t level) override {
+        return level < levels_.size() ? levels_[level]->unlockRect() : ERR_INVALIDCALL;
+    }
+    bool owns(const Surface* s) const {
+        return std::any_of(levels_.begin(), levels_.end(), [&](const auto& l) { return l.get() == s; });
+    }
 
- private:
-  std::vector<std::unique_ptr<MemorySurface>> levels_;
+private:
+    std::vector<std::unique_ptr<MemorySurface>> levels_;
 };
 
 class RecVertexBuffer : public VertexBuffer, public RecObject {
- public:
-  RecVertexBuffer(RecordingDevice* device, uint32_t length, uint32_t fvf, Pool pool)
-      : RecObject(device, pool), data_(length, 0), fvf_(fvf) {}
-  ~RecVertexBuffer() override {
-    if (device_) device_->forget(static_cast<VertexBuffer*>(this));
-  }
-  void release() override { delete this; }
-  uint32_t getLength() const override { return uint32_t(data_.size()); }
-  uint32_t getFVF() const override { return fvf_; }
-  Pool getPool() const override { return pool_; }
-  Result lock(uint32_t offset, uint32_t size, void** out, uint32_t) override {
-    if (!out || locked_ || offset > data_.size()) return ERR_INVALIDCALL;
-    if (size == 0) size = uint32_t(data_.size()) - offset;
-    if (size > data_.size() - offset) return ERR_INVALIDCALL;
-    locked_ = true;
-    *out = data_.data() + offset;
-    return OK;
-  }
-  Result unlock() override {
-    if (!locked_) return ERR_INVALIDCALL;
-    locked_ = false;
-    return OK;
-  }
-  const uint8_t* data() const { return data_.data(); }
+public:
+    RecVertexBuffer(RecordingDevice* device, uint32_t length, uint32_t fvf, Pool pool)
+        : RecObject(device, pool), data_(length, 0), fvf_(fvf) {}
+    ~RecVertexBuffer() override {
+        if (device_) device_->forget(static_cast<VertexBuffer*>(this));
+    }
+    void release() override { delete this; }
+    uint32_t getLength() const override { return uint32_t(data_.size()); }
+    uint32_t getFVF() const override { return fvf_; }
+    Pool getPool() const override { return pool_; }
+    Result lock(uint32_t offset, uint32_t size, void** out, uint32_t) override {
+        if (!out || locked_ || offset > data_.size()) return ERR_INVALIDCALL;
+        if (size == 0) size = uint32_t(data_.size()) - offset;
+        if (size > data_.size() - offset) return ERR_INVALIDCALL;
+        locked_ = true;
+        *out = data_.data() + offset;
+        return OK;
+    }
+    Result unlock() override {
+        if (!locked_) return ERR_INVALIDCALL;
+        locked_ = false;
+        return OK;
+    }
+    const uint8_t* data() const { return data_.data(); }
 
- private:
-  std::vector<uint8_t> data_;
-  uint32_t fvf_;
-  bool locked_ = false;
+private:
+    std::vector<uint8_t> data_;
+    uint32_t fvf_;
+    bool locked_ = false;
 };
 
 class RecEffect : public Effect, public RecObject {
- public:
-  RecEffect(RecordingDevice* device, std::vector<std::string> techniques)
-      : RecObject(device, POOL_MANAGED), techniques_(std::move(techniques)) {}
-  void release() override { delete this; }
-  Result setTechnique(const char* name) override {
-    if (!name || std::find(techniques_.begin(), techniques_.end(), name) == techniques_.end())
-      return ERR_INVALIDCALL;
-    note(std::string("effect.setTechnique ") + name);
-    return OK;
-  }
-  Result setVector(const char* name, const Vector4& v) override {
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "effect.setVector %s %g %g %g %g", name ? name : "", v.x, v.y, v.z, v.w);
-    note(buf);
-    return name ? OK : ERR_INVALIDCALL;
-  }
-  Result begin(uint32_t* passes, uint32_t) override {
-    if (passes) *passes = 1;
-    note("effect.begin");
-    return OK;
-  }
-  Result beginPass(uint32_t pass) override {
-    note("effect.beginPass " + std::to_string(pass));
-    return pass == 0 ? OK : ERR_INVALIDCALL;
-  }
-  Result endPass() override {
-    note("effect.endPass");
-    return OK;
-  }
-  Result end() override {
-    note("effect.end");
-    return OK;
-  }
-  Result onLostDevice() override {
-    note("effect.onLostDevice");
-    return OK;
-  }
-  Result onResetDevice() override {
-    note("effect.onResetDevice");
-    return OK;
-  }
+public:
+    RecEffect(RecordingDevice* device, std::vector<std::string> techniques)
+        : RecObject(device, POOL_MANAGED), techniques_(std::move(techniques)) {}
+    void release() override { delete this; }
+    Result setTechnique(const char* name) override {
+        if (!name || std::find(techniques_.begin(), techniques_.end(), name) == techniques_.end())
+            return ERR_INVALIDCALL;
+        note(std::string("effect.setTechnique ") + name);
+        return OK;
+    }
+    Result setVector(const char* name, const Vector4& v) override {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "effect.setVector %s %g %g %g %g", name ? name : "", v.x, v.y, v.z, v.w);
+        note(buf);
+        return name ? OK : ERR_INVALIDCALL;
+    }
+    Result begin(uint32_t* passes, uint32_t) override {
+        if (passes) *passes = 1;
+        note("effect.begin");
+        return OK;
+    }
+    Result beginPass(uint32_t pass) override {
+        note("effect.beginPass " + std::to_string(pass));
+        return pass == 0 ? OK : ERR_INVALIDCALL;
+    }
+    Result endPass() override {
+        note("effect.endPass");
+        return OK;
+    }
+    Result end() override {
+        note("effect.end");
+        return OK;
+    }
+    Result onLostDevice() override {
+        note("effect.onLostDevice");
+        return OK;
+    }
+    Result onResetDevice() override {
+        note("effect.onResetDevice");
+        return OK;
+    }
 
- private:
-  void note(const std::string& s) {
-    if (device_) device_->calls.push_back(s);
-  }
-  std::vector<std::string> techniques_;
+private:
+    void note(const std::string& s) {
+        if (device_) device_->calls.push_back(s);
+    }
+    std::vector<std::string> techniques_;
 };
 
 void forgetRegistry(RecordingDevice* d) {
-  auto& set = registry(d);
-  for (RecObject* o : set) o->orphan();
-  set.clear();
+    auto& set = registry(d);
+    for (RecObject* o : set) o->orphan();
+    set.clear();
 }
 
 }  // namespace
@@ -193,422 +192,418 @@ void forgetRegistry(RecordingDevice* d) {
 // ----- system ----------------------------------------------------------------
 
 RecordingSystem::RecordingSystem() {
-  modes32 = {{640, 480, 60, FMT_X8R8G8B8}, {1280, 720, 60, FMT_X8R8G8B8}, {1920, 1080, 60, FMT_X8R8G8B8}};
-  modes16 = {{1280, 720, 60, FMT_R5G6B5}};
-  caps.textureCaps = PTEXTURECAPS_TEXREPEATNOTSCALEDBYSIZE;
-  caps.textureFilterCaps = PTFILTERCAPS_MINFPOINT | PTFILTERCAPS_MINFLINEAR | PTFILTERCAPS_MAGFPOINT |
-                           PTFILTERCAPS_MAGFLINEAR | PTFILTERCAPS_MINFANISOTROPIC |
-                           PTFILTERCAPS_MAGFANISOTROPIC;
-  caps.maxTextureWidth = caps.maxTextureHeight = 4096;
-  caps.maxTextureRepeat = 8192;
-  caps.maxAnisotropy = 16;
-  caps.maxPrimitiveCount = 0xFFFFF;
-  caps.vertexShaderVersion = vertexShaderVersion(3, 0);
-  caps.pixelShaderVersion = pixelShaderVersion(3, 0);
+    modes32 = {{640, 480, 60, FMT_X8R8G8B8}, {1280, 720, 60, FMT_X8R8G8B8}, {1920, 1080, 60, FMT_X8R8G8B8}};
+    modes16 = {{1280, 720, 60, FMT_R5G6B5}};
+    caps.textureCaps = PTEXTURECAPS_TEXREPEATNOTSCALEDBYSIZE;
+    caps.textureFilterCaps = PTFILTERCAPS_MINFPOINT | PTFILTERCAPS_MINFLINEAR | PTFILTERCAPS_MAGFPOINT |
+                             PTFILTERCAPS_MAGFLINEAR | PTFILTERCAPS_MINFANISOTROPIC | PTFILTERCAPS_MAGFANISOTROPIC;
+    caps.maxTextureWidth = caps.maxTextureHeight = 4096;
+    caps.maxTextureRepeat = 8192;
+    caps.maxAnisotropy = 16;
+    caps.maxPrimitiveCount = 0xFFFFF;
+    caps.vertexShaderVersion = vertexShaderVersion(3, 0);
+    caps.pixelShaderVersion = pixelShaderVersion(3, 0);
 }
 
 Result RecordingSystem::getAdapterDisplayMode(uint32_t adapter, DisplayMode& out) const {
-  if (adapter != 0) return ERR_INVALIDCALL;
-  out = desktop;
-  return OK;
+    if (adapter != 0) return ERR_INVALIDCALL;
+    out = desktop;
+    return OK;
 }
 
 uint32_t RecordingSystem::getAdapterModeCount(uint32_t adapter, Format format) const {
-  if (adapter != 0) return 0;
-  return uint32_t(format == FMT_X8R8G8B8 ? modes32.size() : format == FMT_R5G6B5 ? modes16.size() : 0);
+    if (adapter != 0) return 0;
+    return uint32_t(format == FMT_X8R8G8B8 ? modes32.size() : format == FMT_R5G6B5 ? modes16.size() : 0);
 }
 
-Result RecordingSystem::enumAdapterModes(uint32_t adapter, Format format, uint32_t index,
-                                         DisplayMode& out) const {
-  const auto& list = format == FMT_X8R8G8B8 ? modes32 : modes16;
-  if (adapter != 0 || (format != FMT_X8R8G8B8 && format != FMT_R5G6B5) || index >= list.size())
-    return ERR_INVALIDCALL;
-  out = list[index];
-  return OK;
+Result RecordingSystem::enumAdapterModes(uint32_t adapter, Format format, uint32_t index, DisplayMode& out) const {
+    const auto& list = format == FMT_X8R8G8B8 ? modes32 : modes16;
+    if (adapter != 0 || (format != FMT_X8R8G8B8 && format != FMT_R5G6B5) || index >= list.size())
+        return ERR_INVALIDCALL;
+    out = list[index];
+    return OK;
 }
 
 Result RecordingSystem::getAdapterIdentifier(uint32_t adapter, AdapterIdentifier& out) const {
-  if (adapter != 0) return ERR_INVALIDCALL;
-  out = AdapterIdentifier{};
-  std::snprintf(out.driver, sizeof out.driver, "recording");
-  std::snprintf(out.description, sizeof out.description, "recording device");
-  std::snprintf(out.deviceName, sizeof out.deviceName, "display0");
-  return OK;
+    if (adapter != 0) return ERR_INVALIDCALL;
+    out = AdapterIdentifier{};
+    std::snprintf(out.driver, sizeof out.driver, "recording");
+    std::snprintf(out.description, sizeof out.description, "recording device");
+    std::snprintf(out.deviceName, sizeof out.deviceName, "display0");
+    return OK;
 }
 
 Result RecordingSystem::getDeviceCaps(uint32_t adapter, DeviceType type, Caps& out) const {
-  if (adapter != 0) return ERR_INVALIDCALL;
-  out = caps;
-  out.deviceType = type;
-  return OK;
+    if (adapter != 0) return ERR_INVALIDCALL;
+    out = caps;
+    out.deviceType = type;
+    return OK;
 }
 
-Result RecordingSystem::checkDeviceFormat(uint32_t adapter, DeviceType, Format adapterFormat,
-                                          uint32_t usage, ResourceType, Format check) const {
-  if (adapter != 0) return ERR_INVALIDCALL;
-  if (adapterFormat != FMT_X8R8G8B8 && adapterFormat != FMT_R5G6B5) return ERR_NOTAVAILABLE;
-  if (usage & USAGE_DEPTHSTENCIL)
-    return (check == FMT_D24S8 && depth24) || (check == FMT_D16 && depth16) ? OK : ERR_NOTAVAILABLE;
-  if (usage & USAGE_RENDERTARGET) return bytesPerPixel(check) ? OK : ERR_NOTAVAILABLE;
-  return isKnownColorFormat(check) ? OK : ERR_NOTAVAILABLE;
+Result RecordingSystem::checkDeviceFormat(uint32_t adapter, DeviceType, Format adapterFormat, uint32_t usage,
+                                          ResourceType, Format check) const {
+    if (adapter != 0) return ERR_INVALIDCALL;
+    if (adapterFormat != FMT_X8R8G8B8 && adapterFormat != FMT_R5G6B5) return ERR_NOTAVAILABLE;
+    if (usage & USAGE_DEPTHSTENCIL)
+        return (check == FMT_D24S8 && depth24) || (check == FMT_D16 && depth16) ? OK : ERR_NOTAVAILABLE;
+    if (usage & USAGE_RENDERTARGET) return bytesPerPixel(check) ? OK : ERR_NOTAVAILABLE;
+    return isKnownColorFormat(check) ? OK : ERR_NOTAVAILABLE;
 }
 
 Result RecordingSystem::checkDepthStencilMatch(uint32_t, DeviceType, Format, Format, Format depth) const {
-  return (depth == FMT_D24S8 && depth24) || (depth == FMT_D16 && depth16) ? OK : ERR_NOTAVAILABLE;
+    return (depth == FMT_D24S8 && depth24) || (depth == FMT_D16 && depth16) ? OK : ERR_NOTAVAILABLE;
 }
 
 Result RecordingSystem::checkDeviceMultiSampleType(uint32_t, DeviceType, Format, bool, MultiSample,
                                                    uint32_t* quality) const {
-  if (quality) *quality = multiSampleQuality;
-  return multiSampleQuality ? OK : ERR_NOTAVAILABLE;
+    if (quality) *quality = multiSampleQuality;
+    return multiSampleQuality ? OK : ERR_NOTAVAILABLE;
 }
 
 bool RecordingSystem::getMonitor(uint32_t adapter, std::string& name, Rect& bounds) const {
-  if (adapter != 0) return false;
-  name = "display0";
-  bounds = {0, 0, int32_t(desktop.width), int32_t(desktop.height)};
-  return true;
+    if (adapter != 0) return false;
+    name = "display0";
+    bounds = {0, 0, int32_t(desktop.width), int32_t(desktop.height)};
+    return true;
 }
 
 Result RecordingSystem::createDevice(uint32_t adapter, DeviceType type, NativeWindow*, uint32_t flags,
                                      PresentParameters& params, Device** out) {
-  if (!out) return ERR_INVALIDCALL;
-  *out = nullptr;
-  createAttempts.push_back(flags);
-  if (adapter != 0) return ERR_INVALIDCALL;
-  if (flags & failingCreateFlags) return ERR_NOTAVAILABLE;
-  Caps c = caps;
-  c.deviceType = type;
-  auto* device = new RecordingDevice(params, c);
-  lastDevice = device;
-  *out = device;
-  return OK;
+    if (!out) return ERR_INVALIDCALL;
+    *out = nullptr;
+    createAttempts.push_back(flags);
+    if (adapter != 0) return ERR_INVALIDCALL;
+    if (flags & failingCreateFlags) return ERR_NOTAVAILABLE;
+    Caps c = caps;
+    c.deviceType = type;
+    auto* device = new RecordingDevice(params, c);
+    lastDevice = device;
+    *out = device;
+    return OK;
 }
 
 // ----- device ----------------------------------------------------------------
 
-RecordingDevice::RecordingDevice(const PresentParameters& params, const Caps& caps)
-    : params_(params), caps_(caps) {
-  backBuffer_ = new MemorySurface(std::max(1u, params.backBufferWidth), std::max(1u, params.backBufferHeight),
-                                  params.backBufferFormat == FMT_UNKNOWN ? FMT_X8R8G8B8 : params.backBufferFormat,
-                                  POOL_DEFAULT, USAGE_RENDERTARGET, RTYPE_SURFACE, false);
-  renderTarget_ = backBuffer_;
-  state_.setDefaults(false);
-  state_.viewport = {0, 0, backBuffer_->getDesc().width, backBuffer_->getDesc().height, 0, 1};
+RecordingDevice::RecordingDevice(const PresentParameters& params, const Caps& caps) : params_(params), caps_(caps) {
+    backBuffer_ = new MemorySurface(std::max(1u, params.backBufferWidth), std::max(1u, params.backBufferHeight),
+                                    params.backBufferFormat == FMT_UNKNOWN ? FMT_X8R8G8B8 : params.backBufferFormat,
+                                    POOL_DEFAULT, USAGE_RENDERTARGET, RTYPE_SURFACE, false);
+    renderTarget_ = backBuffer_;
+    state_.setDefaults(false);
+    state_.viewport = {0, 0, backBuffer_->getDesc().width, backBuffer_->getDesc().height, 0, 1};
 }
 
 RecordingDevice::~RecordingDevice() {
-  forgetRegistry(this);
-  delete backBuffer_;
+    forgetRegistry(this);
+    delete backBuffer_;
 }
 
 void RecordingDevice::objectMade(Pool pool) {
-  ++live_;
-  if (pool == POOL_DEFAULT) defaultPool_.add();
+    ++live_;
+    if (pool == POOL_DEFAULT) defaultPool_.add();
 }
 
 void RecordingDevice::objectGone(Pool pool) {
-  --live_;
-  if (pool == POOL_DEFAULT) defaultPool_.remove();
+    --live_;
+    if (pool == POOL_DEFAULT) defaultPool_.remove();
 }
 
 void RecordingDevice::forget(const void* object) {
-  if (texture_ == object) texture_ = nullptr;
-  if (stream_ == object) stream_ = nullptr;
-  if (depth_ == object) depth_ = nullptr;
-  if (renderTarget_ == object) renderTarget_ = backBuffer_;
+    if (texture_ == object) texture_ = nullptr;
+    if (stream_ == object) stream_ = nullptr;
+    if (depth_ == object) depth_ = nullptr;
+    if (renderTarget_ == object) renderTarget_ = backBuffer_;
 }
 
 size_t RecordingDevice::countCalls(const std::string& prefix) const {
-  return size_t(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) {
-    return c == prefix || c.rfind(prefix + " ", 0) == 0;
-  }));
+    return size_t(std::count_if(calls.begin(), calls.end(),
+                                [&](const std::string& c) { return c == prefix || c.rfind(prefix + " ", 0) == 0; }));
 }
 
 Result RecordingDevice::testCooperativeLevel() {
-  log("testCooperativeLevel");
-  return lost_;
+    log("testCooperativeLevel");
+    return lost_;
 }
 
 Result RecordingDevice::reset(const PresentParameters& params) {
-  log("reset");
-  if (lost_ == ERR_DEVICELOST) return ERR_DEVICELOST;
-  if (defaultPool_.count() > 0 || inScene_) return ERR_INVALIDCALL;
-  ++resets;
-  lost_ = OK;
-  params_ = params;
-  const Format f = params.backBufferFormat == FMT_UNKNOWN ? FMT_X8R8G8B8 : params.backBufferFormat;
-  delete backBuffer_;
-  backBuffer_ = new MemorySurface(std::max(1u, params.backBufferWidth), std::max(1u, params.backBufferHeight),
-                                  f, POOL_DEFAULT, USAGE_RENDERTARGET, RTYPE_SURFACE, false);
-  renderTarget_ = backBuffer_;
-  depth_ = nullptr;
-  texture_ = nullptr;
-  stream_ = nullptr;
-  state_.setDefaults(params.enableAutoDepthStencil != 0);
-  state_.viewport = {0, 0, backBuffer_->getDesc().width, backBuffer_->getDesc().height, 0, 1};
-  return OK;
+    log("reset");
+    if (lost_ == ERR_DEVICELOST) return ERR_DEVICELOST;
+    if (defaultPool_.count() > 0 || inScene_) return ERR_INVALIDCALL;
+    ++resets;
+    lost_ = OK;
+    params_ = params;
+    const Format f = params.backBufferFormat == FMT_UNKNOWN ? FMT_X8R8G8B8 : params.backBufferFormat;
+    delete backBuffer_;
+    backBuffer_ = new MemorySurface(std::max(1u, params.backBufferWidth), std::max(1u, params.backBufferHeight), f,
+                                    POOL_DEFAULT, USAGE_RENDERTARGET, RTYPE_SURFACE, false);
+    renderTarget_ = backBuffer_;
+    depth_ = nullptr;
+    texture_ = nullptr;
+    stream_ = nullptr;
+    state_.setDefaults(params.enableAutoDepthStencil != 0);
+    state_.viewport = {0, 0, backBuffer_->getDesc().width, backBuffer_->getDesc().height, 0, 1};
+    return OK;
 }
 
 Result RecordingDevice::present() {
-  log("present");
-  if (inScene_) return ERR_INVALIDCALL;
-  if (!presentResults.empty()) {
-    const Result r = presentResults.front();
-    presentResults.pop_front();
-    if (succeeded(r)) ++presents;
-    return r;
-  }
-  if (lost_ != OK) return ERR_DEVICELOST;
-  ++presents;
-  return OK;
+    log("present");
+    if (inScene_) return ERR_INVALIDCALL;
+    if (!presentResults.empty()) {
+        const Result r = presentResults.front();
+        presentResults.pop_front();
+        if (succeeded(r)) ++presents;
+        return r;
+    }
+    if (lost_ != OK) return ERR_DEVICELOST;
+    ++presents;
+    return OK;
 }
 
 Result RecordingDevice::beginScene() {
-  log("beginScene");
-  if (inScene_) return ERR_INVALIDCALL;
-  inScene_ = true;
-  return OK;
+    log("beginScene");
+    if (inScene_) return ERR_INVALIDCALL;
+    inScene_ = true;
+    return OK;
 }
 
 Result RecordingDevice::endScene() {
-  log("endScene");
-  if (!inScene_) return ERR_INVALIDCALL;
-  inScene_ = false;
-  return OK;
+    log("endScene");
+    if (!inScene_) return ERR_INVALIDCALL;
+    inScene_ = false;
+    return OK;
 }
 
 Result RecordingDevice::evictManagedResources() {
-  log("evictManagedResources");
-  return OK;
+    log("evictManagedResources");
+    return OK;
 }
 
-Result RecordingDevice::createTexture(uint32_t w, uint32_t h, uint32_t levels, uint32_t usage, Format f,
-                                      Pool pool, Texture** out) {
-  log(line("createTexture", {w, h, levels, usage, f, pool}));
-  if (!out) return ERR_INVALIDCALL;
-  *out = nullptr;
-  if (w == 0 || h == 0 || w > caps_.maxTextureWidth || h > caps_.maxTextureHeight || !isKnownColorFormat(f) ||
-      ((usage & USAGE_RENDERTARGET) && pool != POOL_DEFAULT)) {
-    return ERR_INVALIDCALL;
-  }
-  *out = new RecTexture(this, w, h, levels, usage, f, pool);
-  return OK;
+Result RecordingDevice::createTexture(uint32_t w, uint32_t h, uint32_t levels, uint32_t usage, Format f, Pool pool,
+                                      Texture** out) {
+    log(line("createTexture", {w, h, levels, usage, f, pool}));
+    if (!out) return ERR_INVALIDCALL;
+    *out = nullptr;
+    if (w == 0 || h == 0 || w > caps_.maxTextureWidth || h > caps_.maxTextureHeight || !isKnownColorFormat(f) ||
+        ((usage & USAGE_RENDERTARGET) && pool != POOL_DEFAULT)) {
+        return ERR_INVALIDCALL;
+    }
+    *out = new RecTexture(this, w, h, levels, usage, f, pool);
+    return OK;
 }
 
 Result RecordingDevice::createOffscreenPlainSurface(uint32_t w, uint32_t h, Format f, Pool pool, Surface** out) {
-  log(line("createOffscreenPlainSurface", {w, h, f, pool}));
-  if (!out) return ERR_INVALIDCALL;
-  *out = nullptr;
-  if (w == 0 || h == 0 || !isKnownColorFormat(f) || pool != POOL_SYSTEMMEM) return ERR_INVALIDCALL;
-  *out = new RecSurface(this, w, h, f, pool, 0);
-  return OK;
+    log(line("createOffscreenPlainSurface", {w, h, f, pool}));
+    if (!out) return ERR_INVALIDCALL;
+    *out = nullptr;
+    if (w == 0 || h == 0 || !isKnownColorFormat(f) || pool != POOL_SYSTEMMEM) return ERR_INVALIDCALL;
+    *out = new RecSurface(this, w, h, f, pool, 0);
+    return OK;
 }
 
-Result RecordingDevice::createDepthStencilSurface(uint32_t w, uint32_t h, Format f, MultiSample, uint32_t,
-                                                  bool, Surface** out) {
-  log(line("createDepthStencilSurface", {w, h, f}));
-  if (!out) return ERR_INVALIDCALL;
-  *out = nullptr;
-  if (w == 0 || h == 0 || (f != FMT_D24S8 && f != FMT_D16)) return ERR_INVALIDCALL;
-  // Depth values are not kept; the surface stands for the object.
-  *out = new RecSurface(this, 1, 1, FMT_A8R8G8B8, POOL_DEFAULT, USAGE_DEPTHSTENCIL);
-  return OK;
+Result RecordingDevice::createDepthStencilSurface(uint32_t w, uint32_t h, Format f, MultiSample, uint32_t, bool,
+                                                  Surface** out) {
+    log(line("createDepthStencilSurface", {w, h, f}));
+    if (!out) return ERR_INVALIDCALL;
+    *out = nullptr;
+    if (w == 0 || h == 0 || (f != FMT_D24S8 && f != FMT_D16)) return ERR_INVALIDCALL;
+    // Depth values are not kept; the surface stands for the object.
+    *out = new RecSurface(this, 1, 1, FMT_A8R8G8B8, POOL_DEFAULT, USAGE_DEPTHSTENCIL);
+    return OK;
 }
 
 Result RecordingDevice::createVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool,
                                            VertexBuffer** out) {
-  log(line("createVertexBuffer", {length, usage, fvf, pool}));
-  if (!out) return ERR_INVALIDCALL;
-  *out = nullptr;
-  if (length == 0) return ERR_INVALIDCALL;
-  *out = new RecVertexBuffer(this, length, fvf, pool);
-  return OK;
+    log(line("createVertexBuffer", {length, usage, fvf, pool}));
+    if (!out) return ERR_INVALIDCALL;
+    *out = nullptr;
+    if (length == 0) return ERR_INVALIDCALL;
+    *out = new RecVertexBuffer(this, length, fvf, pool);
+    return OK;
 }
 
 Result RecordingDevice::createEffect(const char* text, size_t length, Effect** out, std::string* errors) {
-  log("createEffect");
-  if (!out) return ERR_INVALIDCALL;
-  *out = nullptr;
-  const std::string source(text ? text : "", text ? length : 0);
-  std::vector<std::string> techniques;
-  for (size_t pos = source.find("#pragma technique("); pos != std::string::npos;
-       pos = source.find("#pragma technique(", pos + 1)) {
-    const size_t start = pos + 18, end = source.find(')', start);
-    if (end != std::string::npos) techniques.push_back(source.substr(start, end - start));
-  }
-  if (techniques.empty()) {
-    if (errors) *errors = "no \"#pragma technique(NAME)\" line";
-    return ERR_INVALIDDATA;
-  }
-  *out = new RecEffect(this, std::move(techniques));
-  return OK;
+    log("createEffect");
+    if (!out) return ERR_INVALIDCALL;
+    *out = nullptr;
+    const std::string source(text ? text : "", text ? length : 0);
+    std::vector<std::string> techniques;
+    for (size_t pos = source.find("#pragma technique("); pos != std::string::npos;
+         pos = source.find("#pragma technique(", pos + 1)) {
+        const size_t start = pos + 18, end = source.find(')', start);
+        if (end != std::string::npos) techniques.push_back(source.substr(start, end - start));
+    }
+    if (techniques.empty()) {
+        if (errors) *errors = "no \"#pragma technique(NAME)\" line";
+        return ERR_INVALIDDATA;
+    }
+    *out = new RecEffect(this, std::move(techniques));
+    return OK;
 }
 
 Result RecordingDevice::getBackBuffer(uint32_t, uint32_t index, BackBufferType, Surface** out) {
-  if (!out || index != 0) return ERR_INVALIDCALL;
-  *out = backBuffer_;
-  return OK;
+    if (!out || index != 0) return ERR_INVALIDCALL;
+    *out = backBuffer_;
+    return OK;
 }
 
 Result RecordingDevice::getRenderTarget(uint32_t index, Surface** out) {
-  if (!out || index != 0) return ERR_INVALIDCALL;
-  *out = renderTarget_;
-  return OK;
+    if (!out || index != 0) return ERR_INVALIDCALL;
+    *out = renderTarget_;
+    return OK;
 }
 
 Result RecordingDevice::setRenderTarget(uint32_t index, Surface* target) {
-  log("setRenderTarget");
-  if (index != 0 || !target || !(target->getDesc().usage & USAGE_RENDERTARGET)) return ERR_INVALIDCALL;
-  renderTarget_ = target;
-  state_.viewport = {0, 0, target->getDesc().width, target->getDesc().height, 0, 1};
-  return OK;
+    log("setRenderTarget");
+    if (index != 0 || !target || !(target->getDesc().usage & USAGE_RENDERTARGET)) return ERR_INVALIDCALL;
+    renderTarget_ = target;
+    state_.viewport = {0, 0, target->getDesc().width, target->getDesc().height, 0, 1};
+    return OK;
 }
 
 Result RecordingDevice::getDepthStencilSurface(Surface** out) {
-  if (!out) return ERR_INVALIDCALL;
-  *out = depth_;
-  return depth_ ? OK : ERR_NOTFOUND;
+    if (!out) return ERR_INVALIDCALL;
+    *out = depth_;
+    return depth_ ? OK : ERR_NOTFOUND;
 }
 
 Result RecordingDevice::setDepthStencilSurface(Surface* depth) {
-  log(depth ? "setDepthStencilSurface" : "setDepthStencilSurface none");
-  if (depth && !(depth->getDesc().usage & USAGE_DEPTHSTENCIL)) return ERR_INVALIDCALL;
-  depth_ = depth;
-  return OK;
+    log(depth ? "setDepthStencilSurface" : "setDepthStencilSurface none");
+    if (depth && !(depth->getDesc().usage & USAGE_DEPTHSTENCIL)) return ERR_INVALIDCALL;
+    depth_ = depth;
+    return OK;
 }
 
 Result RecordingDevice::getRenderTargetData(Surface* target, Surface* dest) {
-  log("getRenderTargetData");
-  auto* src = dynamic_cast<MemorySurface*>(target);
-  auto* dst = dynamic_cast<MemorySurface*>(dest);
-  if (!src || !dst || !(src->getDesc().usage & USAGE_RENDERTARGET)) return ERR_INVALIDCALL;
-  const SurfaceDesc sd = src->getDesc(), dd = dst->getDesc();
-  if (sd.width != dd.width || sd.height != dd.height || sd.format != dd.format) return ERR_INVALIDCALL;
-  std::memcpy(dst->data(), src->data(), size_t(src->pitch()) * sd.height);
-  return OK;
+    log("getRenderTargetData");
+    auto* src = dynamic_cast<MemorySurface*>(target);
+    auto* dst = dynamic_cast<MemorySurface*>(dest);
+    if (!src || !dst || !(src->getDesc().usage & USAGE_RENDERTARGET)) return ERR_INVALIDCALL;
+    const SurfaceDesc sd = src->getDesc(), dd = dst->getDesc();
+    if (sd.width != dd.width || sd.height != dd.height || sd.format != dd.format) return ERR_INVALIDCALL;
+    std::memcpy(dst->data(), src->data(), size_t(src->pitch()) * sd.height);
+    return OK;
 }
 
 Result RecordingDevice::clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) {
-  log(line("clear", {flags, color, static_cast<long long>(z), stencil}));
-  if (!flags || (flags & ~7U)) return ERR_INVALIDCALL;
-  if ((flags & (CLEAR_ZBUFFER | CLEAR_STENCIL)) && !depth_) return ERR_INVALIDCALL;
-  return OK;
+    log(line("clear", {flags, color, static_cast<long long>(z), stencil}));
+    if (!flags || (flags & ~7U)) return ERR_INVALIDCALL;
+    if ((flags & (CLEAR_ZBUFFER | CLEAR_STENCIL)) && !depth_) return ERR_INVALIDCALL;
+    return OK;
 }
 
 Result RecordingDevice::setViewport(const Viewport& v) {
-  log(line("setViewport", {v.x, v.y, v.width, v.height}));
-  if (v.width == 0 || v.height == 0) return ERR_INVALIDCALL;
-  state_.viewport = v;
-  return OK;
+    log(line("setViewport", {v.x, v.y, v.width, v.height}));
+    if (v.width == 0 || v.height == 0) return ERR_INVALIDCALL;
+    state_.viewport = v;
+    return OK;
 }
 
 Result RecordingDevice::setRenderState(RenderState s, uint32_t value) {
-  log(line("setRenderState", {s, value}));
-  if (!StateBlock::validRenderState(s)) return ERR_INVALIDCALL;
-  state_.render[s] = value;
-  return OK;
+    log(line("setRenderState", {s, value}));
+    if (!StateBlock::validRenderState(s)) return ERR_INVALIDCALL;
+    state_.render[s] = value;
+    return OK;
 }
 
 Result RecordingDevice::getRenderState(RenderState s, uint32_t* value) const {
-  if (!StateBlock::validRenderState(s) || !value) return ERR_INVALIDCALL;
-  *value = state_.render[s];
-  return OK;
+    if (!StateBlock::validRenderState(s) || !value) return ERR_INVALIDCALL;
+    *value = state_.render[s];
+    return OK;
 }
 
 Result RecordingDevice::setTextureStageState(uint32_t stage, TextureStageState t, uint32_t value) {
-  log(line("setTextureStageState", {stage, t, value}));
-  if (stage >= STAGE_COUNT || t >= STAGE_STATE_COUNT) return ERR_INVALIDCALL;
-  state_.stage[stage][t] = value;
-  return OK;
+    log(line("setTextureStageState", {stage, t, value}));
+    if (stage >= STAGE_COUNT || t >= STAGE_STATE_COUNT) return ERR_INVALIDCALL;
+    state_.stage[stage][t] = value;
+    return OK;
 }
 
 Result RecordingDevice::getTextureStageState(uint32_t stage, TextureStageState t, uint32_t* value) const {
-  if (stage >= STAGE_COUNT || t >= STAGE_STATE_COUNT || !value) return ERR_INVALIDCALL;
-  *value = state_.stage[stage][t];
-  return OK;
+    if (stage >= STAGE_COUNT || t >= STAGE_STATE_COUNT || !value) return ERR_INVALIDCALL;
+    *value = state_.stage[stage][t];
+    return OK;
 }
 
 Result RecordingDevice::setSamplerState(uint32_t sampler, SamplerState t, uint32_t value) {
-  log(line("setSamplerState", {sampler, t, value}));
-  if (sampler >= SAMPLER_COUNT || t >= SAMPLER_STATE_COUNT) return ERR_INVALIDCALL;
-  state_.sampler[sampler][t] = value;
-  return OK;
+    log(line("setSamplerState", {sampler, t, value}));
+    if (sampler >= SAMPLER_COUNT || t >= SAMPLER_STATE_COUNT) return ERR_INVALIDCALL;
+    state_.sampler[sampler][t] = value;
+    return OK;
 }
 
 Result RecordingDevice::getSamplerState(uint32_t sampler, SamplerState t, uint32_t* value) const {
-  if (sampler >= SAMPLER_COUNT || t >= SAMPLER_STATE_COUNT || !value) return ERR_INVALIDCALL;
-  *value = state_.sampler[sampler][t];
-  return OK;
+    if (sampler >= SAMPLER_COUNT || t >= SAMPLER_STATE_COUNT || !value) return ERR_INVALIDCALL;
+    *value = state_.sampler[sampler][t];
+    return OK;
 }
 
 Result RecordingDevice::setTexture(uint32_t stage, Texture* texture) {
-  log(texture ? line("setTexture", {stage}) : line("setTexture", {stage}) + " none");
-  if (stage >= STAGE_COUNT) return ERR_INVALIDCALL;
-  if (stage == 0) texture_ = texture;
-  return OK;
+    log(texture ? line("setTexture", {stage}) : line("setTexture", {stage}) + " none");
+    if (stage >= STAGE_COUNT) return ERR_INVALIDCALL;
+    if (stage == 0) texture_ = texture;
+    return OK;
 }
 
 Result RecordingDevice::setTransform(TransformType t, const Matrix& m) {
-  log(line("setTransform", {t}));
-  Matrix* slot = state_.transform(t);
-  if (!slot) return ERR_INVALIDCALL;
-  *slot = m;
-  return OK;
+    log(line("setTransform", {t}));
+    Matrix* slot = state_.transform(t);
+    if (!slot) return ERR_INVALIDCALL;
+    *slot = m;
+    return OK;
 }
 
 Result RecordingDevice::getTransform(TransformType t, Matrix& out) const {
-  const Matrix* slot = state_.transform(t);
-  if (!slot) return ERR_INVALIDCALL;
-  out = *slot;
-  return OK;
+    const Matrix* slot = state_.transform(t);
+    if (!slot) return ERR_INVALIDCALL;
+    out = *slot;
+    return OK;
 }
 
 Result RecordingDevice::setFVF(uint32_t fvf) {
-  log(line("setFVF", {fvf}));
-  if (fvfStride(fvf) == 0) return ERR_INVALIDCALL;
-  state_.fvf = fvf;
-  return OK;
+    log(line("setFVF", {fvf}));
+    if (fvfStride(fvf) == 0) return ERR_INVALIDCALL;
+    state_.fvf = fvf;
+    return OK;
 }
 
 Result RecordingDevice::setStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) {
-  log(line("setStreamSource", {stream, offset, stride}));
-  if (stream != 0) return ERR_INVALIDCALL;
-  stream_ = buffer;
-  streamOffset_ = offset;
-  streamStride_ = stride;
-  return OK;
+    log(line("setStreamSource", {stream, offset, stride}));
+    if (stream != 0) return ERR_INVALIDCALL;
+    stream_ = buffer;
+    streamOffset_ = offset;
+    streamStride_ = stride;
+    return OK;
 }
 
 Result RecordingDevice::record(PrimitiveType type, uint32_t count, const uint8_t* data, uint32_t stride) {
-  if (!state_.fvf) return ERR_INVALIDCALL;
-  RecordedDraw d;
-  d.type = type;
-  d.primitives = count;
-  d.fvf = state_.fvf;
-  d.stride = stride;
-  d.vertices.assign(data, data + size_t(primitiveVertexCount(type, count)) * stride);
-  d.texture = texture_;
-  d.target = renderTarget_;
-  d.colorOp = state_.stage[0][TSS_COLOROP];
-  draws.push_back(std::move(d));
-  return OK;
+    if (!state_.fvf) return ERR_INVALIDCALL;
+    RecordedDraw d;
+    d.type = type;
+    d.primitives = count;
+    d.fvf = state_.fvf;
+    d.stride = stride;
+    d.vertices.assign(data, data + size_t(primitiveVertexCount(type, count)) * stride);
+    d.texture = texture_;
+    d.target = renderTarget_;
+    d.colorOp = state_.stage[0][TSS_COLOROP];
+    draws.push_back(std::move(d));
+    return OK;
 }
 
 Result RecordingDevice::drawPrimitive(PrimitiveType type, uint32_t start, uint32_t count) {
-  log(line("drawPrimitive", {type, start, count}));
-  auto* vb = dynamic_cast<RecVertexBuffer*>(stream_);
-  if (!vb || !streamStride_) return ERR_INVALIDCALL;
-  const uint64_t begin = uint64_t(streamOffset_) + uint64_t(start) * streamStride_;
-  const uint64_t end = begin + uint64_t(primitiveVertexCount(type, count)) * streamStride_;
-  if (end > vb->getLength()) return ERR_INVALIDCALL;
-  return record(type, count, vb->data() + begin, streamStride_);
+    log(line("drawPrimitive", {type, start, count}));
+    auto* vb = dynamic_cast<RecVertexBuffer*>(stream_);
+    if (!vb || !streamStride_) return ERR_INVALIDCALL;
+    const uint64_t begin = uint64_t(streamOffset_) + uint64_t(start) * streamStride_;
+    const uint64_t end = begin + uint64_t(primitiveVertexCount(type, count)) * streamStride_;
+    if (end > vb->getLength()) return ERR_INVALIDCALL;
+    return record(type, count, vb->data() + begin, streamStride_);
 }
 
 Result RecordingDevice::drawPrimitiveUP(PrimitiveType type, uint32_t count, const void* data, uint32_t stride) {
-  log(line("drawPrimitiveUP", {type, count, stride}));
-  if (!data || !stride) return ERR_INVALIDCALL;
-  return record(type, count, static_cast<const uint8_t*>(data), stride);
+    log(line("drawPrimitiveUP", {type, count, stride}));
+    if (!data || !stride) return ERR_INVALIDCALL;
+    return record(type, count, static_cast<const uint8_t*>(data), stride);
 }
 
 }  // namespace gfx

@@ -12,12 +12,18 @@ namespace {
 
 MouseButton mouseButton(Uint8 b) {
     switch (b) {
-        case SDL_BUTTON_LEFT: return MouseButton::Left;
-        case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
-        case SDL_BUTTON_RIGHT: return MouseButton::Right;
-        case SDL_BUTTON_X1: return MouseButton::X1;
-        case SDL_BUTTON_X2: return MouseButton::X2;
-        default: return MouseButton::None;
+        case SDL_BUTTON_LEFT:
+            return MouseButton::Left;
+        case SDL_BUTTON_MIDDLE:
+            return MouseButton::Middle;
+        case SDL_BUTTON_RIGHT:
+            return MouseButton::Right;
+        case SDL_BUTTON_X1:
+            return MouseButton::X1;
+        case SDL_BUTTON_X2:
+            return MouseButton::X2;
+        default:
+            return MouseButton::None;
     }
 }
 
@@ -55,8 +61,7 @@ bool translateInputEvent(SDL_Event& e, InputEvent& out) {
             if (e.button.which == SDL_TOUCH_MOUSEID) return false;
             out.button = mouseButton(e.button.button);
             if (out.button == MouseButton::None) return false;
-            out.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEventType::MouseButtonDown
-                                                     : InputEventType::MouseButtonUp;
+            out.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEventType::MouseButtonDown : InputEventType::MouseButtonUp;
             out.x = e.button.x;
             out.y = e.button.y;
             return true;
@@ -69,9 +74,12 @@ bool translateInputEvent(SDL_Event& e, InputEvent& out) {
             out.type = InputEventType::MouseWheel;
             return true;
         }
-        case SDL_FINGERDOWN: return finger(e.tfinger, InputEventType::FingerDown, out);
-        case SDL_FINGERUP: return finger(e.tfinger, InputEventType::FingerUp, out);
-        case SDL_FINGERMOTION: return finger(e.tfinger, InputEventType::FingerMotion, out);
+        case SDL_FINGERDOWN:
+            return finger(e.tfinger, InputEventType::FingerDown, out);
+        case SDL_FINGERUP:
+            return finger(e.tfinger, InputEventType::FingerUp, out);
+        case SDL_FINGERMOTION:
+            return finger(e.tfinger, InputEventType::FingerMotion, out);
         case SDL_TEXTINPUT:
             out.type = InputEventType::TextInput;
             out.text.assign(e.text.text, strnlen(e.text.text, sizeof e.text.text));
@@ -94,10 +102,17 @@ bool translateInputEvent(SDL_Event& e, InputEvent& out) {
             return true;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = InputEventType::FocusGained; return true;
-                case SDL_WINDOWEVENT_FOCUS_LOST: out.type = InputEventType::FocusLost; return true;
-                case SDL_WINDOWEVENT_LEAVE: out.type = InputEventType::MouseLeave; return true;
-                default: return false;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    out.type = InputEventType::FocusGained;
+                    return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    out.type = InputEventType::FocusLost;
+                    return true;
+                case SDL_WINDOWEVENT_LEAVE:
+                    out.type = InputEventType::MouseLeave;
+                    return true;
+                default:
+                    return false;
             }
         default:
             return false;

@@ -22,8 +22,8 @@ enum class InputEventType {
     FingerDown,       // finger, fingerX, fingerY
     FingerUp,
     FingerMotion,
-    TextInput,        // text: committed text
-    TextEditing,      // text: the composition; start, length: its selected part
+    TextInput,    // text: committed text
+    TextEditing,  // text: the composition; start, length: its selected part
     FocusGained,
     FocusLost,
 };
@@ -32,15 +32,15 @@ enum class MouseButton { None, Left, Middle, Right, X1, X2 };
 
 struct InputEvent {
     InputEventType type = InputEventType::None;
-    int key = 0;                  // scan code, never 0 for key events
-    bool repeat = false;          // a key-down sent by the keyboard's auto-repeat
+    int key = 0;          // scan code, never 0 for key events
+    bool repeat = false;  // a key-down sent by the keyboard's auto-repeat
     MouseButton button = MouseButton::None;
-    int x = 0, y = 0;             // window coordinates
-    int wheel = 0;                // 120 a notch; positive when turned away from the user
+    int x = 0, y = 0;  // window coordinates
+    int wheel = 0;     // 120 a notch; positive when turned away from the user
     std::int64_t finger = 0;
     float fingerX = 0.0f, fingerY = 0.0f;  // 0..1 across the window
-    std::string text;             // UTF-8
-    int start = 0, length = 0;    // in characters of text
+    std::string text;                      // UTF-8
+    int start = 0, length = 0;             // in characters of text
 };
 
 // Turns an SDL event into an input event. False for events that are not input,

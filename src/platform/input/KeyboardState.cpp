@@ -24,8 +24,8 @@ namespace {
 
 // Shift, Ctrl and Alt on either side.
 bool isModifier(int dik) {
-    return dik == DIK_LSHIFT || dik == DIK_RSHIFT || dik == DIK_LCONTROL || dik == DIK_RCONTROL ||
-           dik == DIK_LMENU || dik == DIK_RMENU;
+    return dik == DIK_LSHIFT || dik == DIK_RSHIFT || dik == DIK_LCONTROL || dik == DIK_RCONTROL || dik == DIK_LMENU ||
+           dik == DIK_RMENU;
 }
 
 }  // namespace
@@ -39,8 +39,6 @@ void KeyboardState::read(std::uint8_t* out) {
     }
 }
 
-bool KeyboardState::isDown(int dik) const {
-    return dik > 0 && dik <= 255 && m_down[dik];
-}
+bool KeyboardState::isDown(int dik) const { return dik > 0 && dik <= 255 && m_down[dik]; }
 
 }  // namespace platform

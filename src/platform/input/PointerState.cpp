@@ -4,11 +4,16 @@ namespace platform {
 
 PointerState::Button* PointerState::button(MouseButton b) {
     switch (b) {
-        case MouseButton::Left: return &m_left;
-        case MouseButton::Right: return &m_right;
-        case MouseButton::X1: return &m_x1;
-        case MouseButton::X2: return &m_x2;
-        default: return nullptr;
+        case MouseButton::Left:
+            return &m_left;
+        case MouseButton::Right:
+            return &m_right;
+        case MouseButton::X1:
+            return &m_x1;
+        case MouseButton::X2:
+            return &m_x2;
+        default:
+            return nullptr;
     }
 }
 
@@ -43,9 +48,7 @@ void PointerState::moveTo(int x, int y) {
     m_inWindow = true;
 }
 
-void PointerState::releaseButtons() {
-    m_left = m_right = m_x1 = m_x2 = Button{};
-}
+void PointerState::releaseButtons() { m_left = m_right = m_x1 = m_x2 = Button{}; }
 
 PointerButtons PointerState::readButtons() {
     PointerButtons b;

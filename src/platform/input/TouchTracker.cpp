@@ -15,8 +15,7 @@ void TouchTracker::reset() {
 
 TouchAction TouchTracker::onEvent(const InputEvent& e, int now) {
     TouchAction action;
-    auto it = std::find_if(m_fingers.begin(), m_fingers.end(),
-                           [&](const Finger& f) { return f.id == e.finger; });
+    auto it = std::find_if(m_fingers.begin(), m_fingers.end(), [&](const Finger& f) { return f.id == e.finger; });
     switch (e.type) {
         case InputEventType::FingerDown:
             if (m_fingers.empty()) {

@@ -12,8 +12,7 @@ class ScratchDir;
 // that a test can check the order of calls across parts.
 class RecordingPart : public ScenePart {
 public:
-    explicit RecordingPart(std::string name, std::vector<std::string>* journal = nullptr,
-                           bool* destroyed = nullptr)
+    explicit RecordingPart(std::string name, std::vector<std::string>* journal = nullptr, bool* destroyed = nullptr)
         : name(std::move(name)), journal(journal), destroyed(destroyed) {}
     ~RecordingPart() override {
         if (destroyed) *destroyed = true;

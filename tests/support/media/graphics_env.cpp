@@ -106,5 +106,4 @@ std::vector<uint32_t> GraphicsEnv::readFrame() {
     return px;
 }
 
-
 }  // namespace gfxtest

@@ -63,5 +63,4 @@ private:
     ImageLayer* m_savedLayer;
 };
 
-
 }  // namespace gfxtest

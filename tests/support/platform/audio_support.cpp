@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <chrono>
 #include <thread>
 
 namespace audio_support {
@@ -53,9 +53,7 @@ std::string readFile(const std::string& path) {
     return out.str();
 }
 
-std::string fixture(const std::string& name) {
-    return readFile(std::string(MIREVA_FIXTURES) + "/audio/" + name);
-}
+std::string fixture(const std::string& name) { return readFile(std::string(MIREVA_FIXTURES) + "/audio/" + name); }
 
 namespace {
 int g_diskCount = 0;
@@ -71,8 +69,7 @@ void setOrUnset(const char* name, bool had, const std::string& value) {
 
 DiskOutput::DiskOutput() {
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    path_ = testing::TempDir() + "audio_disk_" + std::to_string(stamp) + "_" +
-            std::to_string(++g_diskCount) + ".raw";
+    path_ = testing::TempDir() + "audio_disk_" + std::to_string(stamp) + "_" + std::to_string(++g_diskCount) + ".raw";
     std::remove(path_.c_str());
     const char* old = std::getenv("SDL_AUDIODRIVER");
     hadDriver_ = old != nullptr;

@@ -73,8 +73,8 @@ private:
 int audibleMs(const std::vector<std::int16_t>& samples, int frequency, int channels, int threshold = 200);
 // The lengths in ms of the audible stretches of the output, split where it is
 // silent for at least gapMs.
-std::vector<int> audibleRuns(const std::vector<std::int16_t>& samples, int frequency, int channels,
-                             int gapMs = 40, int threshold = 200);
+std::vector<int> audibleRuns(const std::vector<std::int16_t>& samples, int frequency, int channels, int gapMs = 40,
+                             int threshold = 200);
 int peak(const std::vector<std::int16_t>& samples);
 
 // Polls the condition every few milliseconds; false when it stays unmet for the limit.

@@ -8,74 +8,74 @@
 namespace gfxtest {
 
 gfx::PresentParameters windowedParameters(uint32_t width, uint32_t height) {
-  gfx::PresentParameters p;
-  p.backBufferWidth = width;
-  p.backBufferHeight = height;
-  p.backBufferFormat = gfx::FMT_X8R8G8B8;
-  p.backBufferCount = 1;
-  p.swapEffect = gfx::SWAPEFFECT_DISCARD;
-  p.windowed = 1;
-  p.presentationInterval = gfx::PRESENT_INTERVAL_IMMEDIATE;
-  return p;
+    gfx::PresentParameters p;
+    p.backBufferWidth = width;
+    p.backBufferHeight = height;
+    p.backBufferFormat = gfx::FMT_X8R8G8B8;
+    p.backBufferCount = 1;
+    p.swapEffect = gfx::SWAPEFFECT_DISCARD;
+    p.windowed = 1;
+    p.presentationInterval = gfx::PRESENT_INTERVAL_IMMEDIATE;
+    return p;
 }
 
 bool GlTestDevice::open(uint32_t width, uint32_t height, std::string* error) {
-  if (!gfx::initVideo(error)) return false;
-  videoStarted_ = true;
-  gfx::WindowOptions o;
-  o.title = "gfx test";
-  o.width = int(width);
-  o.height = int(height);
-  o.visible = false;
-  window_ = gfx::createGlWindow(o, error);
-  if (!window_) return false;
-  system_ = gfx::createGlSystem();
-  if (!system_) {
-    if (error) *error = "no system";
-    return false;
-  }
-  gfx::PresentParameters p = windowedParameters(width, height);
-  p.deviceWindow = window_;
-  const gfx::Result r = system_->createDevice(0, gfx::DEVTYPE_HAL, window_,
-                                              gfx::CREATE_HARDWARE_VERTEXPROCESSING, p, &device_);
-  if (gfx::failed(r)) {
-    if (error) *error = "createDevice failed";
-    return false;
-  }
-  return true;
+    if (!gfx::initVideo(error)) return false;
+    videoStarted_ = true;
+    gfx::WindowOptions o;
+    o.title = "gfx test";
+    o.width = int(width);
+    o.height = int(height);
+    o.visible = false;
+    window_ = gfx::createGlWindow(o, error);
+    if (!window_) return false;
+    system_ = gfx::createGlSystem();
+    if (!system_) {
+        if (error) *error = "no system";
+        return false;
+    }
+    gfx::PresentParameters p = windowedParameters(width, height);
+    p.deviceWindow = window_;
+    const gfx::Result r =
+        system_->createDevice(0, gfx::DEVTYPE_HAL, window_, gfx::CREATE_HARDWARE_VERTEXPROCESSING, p, &device_);
+    if (gfx::failed(r)) {
+        if (error) *error = "createDevice failed";
+        return false;
+    }
+    return true;
 }
 
 GlTestDevice::~GlTestDevice() {
-  delete device_;
-  system_.reset();
-  gfx::destroyGlWindow(window_);
-  if (videoStarted_) gfx::quitVideo();
+    delete device_;
+    system_.reset();
+    gfx::destroyGlWindow(window_);
+    if (videoStarted_) gfx::quitVideo();
 }
 
 std::vector<uint32_t> GlTestDevice::readTarget(uint32_t* width, uint32_t* height) {
-  gfx::Surface* rt = nullptr;
-  device_->getRenderTarget(0, &rt);
-  const gfx::SurfaceDesc d = rt->getDesc();
-  gfx::Surface* copy = nullptr;
-  device_->createOffscreenPlainSurface(d.width, d.height, gfx::FMT_A8R8G8B8, gfx::POOL_SYSTEMMEM, &copy);
-  device_->getRenderTargetData(rt, copy);
-  rt->release();
-  gfx::LockedRect lr;
-  copy->lockRect(lr, nullptr, gfx::LOCK_READONLY);
-  std::vector<uint32_t> px(size_t(d.width) * d.height);
-  for (uint32_t y = 0; y < d.height; ++y)
-    std::memcpy(&px[size_t(y) * d.width], static_cast<uint8_t*>(lr.bits) + size_t(y) * lr.pitch, d.width * 4);
-  copy->unlockRect();
-  copy->release();
-  if (width) *width = d.width;
-  if (height) *height = d.height;
-  return px;
+    gfx::Surface* rt = nullptr;
+    device_->getRenderTarget(0, &rt);
+    const gfx::SurfaceDesc d = rt->getDesc();
+    gfx::Surface* copy = nullptr;
+    device_->createOffscreenPlainSurface(d.width, d.height, gfx::FMT_A8R8G8B8, gfx::POOL_SYSTEMMEM, &copy);
+    device_->getRenderTargetData(rt, copy);
+    rt->release();
+    gfx::LockedRect lr;
+    copy->lockRect(lr, nullptr, gfx::LOCK_READONLY);
+    std::vector<uint32_t> px(size_t(d.width) * d.height);
+    for (uint32_t y = 0; y < d.height; ++y)
+        std::memcpy(&px[size_t(y) * d.width], static_cast<uint8_t*>(lr.bits) + size_t(y) * lr.pitch, d.width * 4);
+    copy->unlockRect();
+    copy->release();
+    if (width) *width = d.width;
+    if (height) *height = d.height;
+    return px;
 }
 
 std::vector<uint8_t> makePng(const std::vector<uint32_t>& argb, uint32_t width, uint32_t height, bool alpha) {
-  std::vector<uint8_t> out;
-  gfx::encodePng(argb.data(), width, height, width, alpha, out);
-  return out;
+    std::vector<uint8_t> out;
+    gfx::encodePng(argb.data(), width, height, width, alpha, out);
+    return out;
 }
 
 std::vector<uint32_t> solid(uint32_t width, uint32_t height, uint32_t color) {

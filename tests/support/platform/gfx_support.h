@@ -10,30 +10,29 @@
 namespace gfxtest {
 
 class GlTestDevice {
- public:
-  // Opens SDL video, a hidden window and a device with a back buffer of the given
-  // size; `error` says what failed.
-  bool open(uint32_t width, uint32_t height, std::string* error);
-  ~GlTestDevice();
+public:
+    // Opens SDL video, a hidden window and a device with a back buffer of the given
+    // size; `error` says what failed.
+    bool open(uint32_t width, uint32_t height, std::string* error);
+    ~GlTestDevice();
 
-  gfx::System* system() { return system_.get(); }
-  gfx::Device* device() { return device_; }
-  gfx::NativeWindow* window() { return window_; }
-  // Reads the current render target as 0xAARRGGBB, row 0 at the top.
-  std::vector<uint32_t> readTarget(uint32_t* width = nullptr, uint32_t* height = nullptr);
+    gfx::System* system() { return system_.get(); }
+    gfx::Device* device() { return device_; }
+    gfx::NativeWindow* window() { return window_; }
+    // Reads the current render target as 0xAARRGGBB, row 0 at the top.
+    std::vector<uint32_t> readTarget(uint32_t* width = nullptr, uint32_t* height = nullptr);
 
- private:
-  bool videoStarted_ = false;
-  gfx::NativeWindow* window_ = nullptr;
-  std::unique_ptr<gfx::System> system_;
-  gfx::Device* device_ = nullptr;
+private:
+    bool videoStarted_ = false;
+    gfx::NativeWindow* window_ = nullptr;
+    std::unique_ptr<gfx::System> system_;
+    gfx::Device* device_ = nullptr;
 };
 
 gfx::PresentParameters windowedParameters(uint32_t width, uint32_t height);
 
 // Encodes ARGB pixels as a PNG byte vector.
-std::vector<uint8_t> makePng(const std::vector<uint32_t>& argb, uint32_t width, uint32_t height,
-                             bool alpha = true);
+std::vector<uint8_t> makePng(const std::vector<uint32_t>& argb, uint32_t width, uint32_t height, bool alpha = true);
 
 // A solid ARGB picture.
 std::vector<uint32_t> solid(uint32_t width, uint32_t height, uint32_t color);
