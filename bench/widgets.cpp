@@ -3,6 +3,7 @@
 //   RawSheetFrame   the same 200 quads from one static buffer with a minimal program
 //   ListFrame       a paged list showing a full page of 26 rows (frame, cursor, text, counter)
 //   RawListFrame    as many quads streamed per frame in as many draws as the list makes
+//   EmptyFrame      the frame alone, beside RawEmptyFrame: the fixed cost every pair shares
 //   WarmTextFrame   a page of 26 rows of glyph-texture text whose glyphs are all cached
 //   RawTextFrame    the same glyph quads streamed per frame in one draw
 // Each frame is drawn into the 2048 x 2048 frame target and composed, then
@@ -51,6 +52,8 @@ struct World {
     std::unique_ptr<TexturePacker> sheet;
     std::unique_ptr<PageSelectDialog> list;
     FreeTypeTexture* text = nullptr;
+    // The very quads the widgets draw, for the raw loops.
+    std::vector<gfx::Vertex3D> sheetQuads, textQuads, listQuads;
 
     bool open() {
         if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -86,6 +89,20 @@ struct World {
         list->setItems(items, 0, nullptr);
 
         text = FreeTypeTexture::getInstance(kRowHeight, __FILE__, __LINE__, 512, 1, 0xFF000000, 0xFFFFFFFF);
+        for (int id = 1; id <= kSprites; ++id) {
+            const SpriteInstance* s = sheet->findInstance(id);
+            sheetQuads.insert(sheetQuads.end(), s->vertices, s->vertices + 6);
+        }
+        for (int r = 0; r < kRows; ++r) text->addString(100, 40 + r * kRowHeight, itemText(r).c_str(), kRowHeight, 0);
+        const VertexDraw& glyphs = text->getVertexDraw();
+        textQuads.assign(glyphs.getVertices(), glyphs.getVertices() + glyphs.vertexCount);
+        text->draw();
+        // The list: its frame as one quad over the whole window, then the same text.
+        const float fx = 100 - 12, fy = 40 - 12, fw = 230 + 24, fh = 24 * (kRows + 1);
+        listQuads = {{fx, fy, 0, 0xFFFFFFFF, 0, 0},      {fx + fw, fy, 0, 0xFFFFFFFF, 1, 0},
+                     {fx, fy + fh, 0, 0xFFFFFFFF, 0, 1}, {fx, fy + fh, 0, 0xFFFFFFFF, 0, 1},
+                     {fx + fw, fy, 0, 0xFFFFFFFF, 1, 0}, {fx + fw, fy + fh, 0, 0xFFFFFFFF, 1, 1}};
+        listQuads.insert(listQuads.end(), textQuads.begin(), textQuads.end());
         return true;
     }
 
@@ -124,17 +141,26 @@ void frameLoop(benchmark::State& state, Draw draw, int items) {
     state.SetItemsProcessed(state.iterations() * items);
 }
 
+// The frame alone (clearing the frame target, composing it): what every pair shares.
+void BM_EmptyFrame(benchmark::State& state) {
+    frameLoop(
+        state, [] {}, 1);
+}
+
 void BM_SheetFrame(benchmark::State& state) {
-    frameLoop(state, [] { g_world->sheet->draw(); }, kSprites);
+    frameLoop(
+        state, [] { g_world->sheet->draw(); }, kSprites);
 }
 
 void BM_ListFrame(benchmark::State& state) {
-    frameLoop(state, [] { g_world->list->draw(); }, kRows);
+    frameLoop(
+        state, [] { g_world->list->draw(); }, kRows);
 }
 
 void BM_WarmTextFrame(benchmark::State& state) {
     drawWarmText(*g_world->text);  // the glyphs enter the atlas once
-    frameLoop(state, [] { drawWarmText(*g_world->text); }, kRows);
+    frameLoop(
+        state, [] { drawWarmText(*g_world->text); }, kRows);
 }
 
 // ----- the raw loops ----------------------------------------------------------
@@ -143,11 +169,13 @@ struct RawGl {
     GLuint prog = 0, tex = 0, target = 0, fbo = 0, vao = 0, vbo = 0;
 
     RawGl() {
-        const char* vs = "#version 330 core\nlayout(location=0) in vec3 p; layout(location=1) in vec4 c;"
-                         "layout(location=2) in vec2 t; out vec2 vt; out vec4 vc;"
-                         "void main(){ vt=t; vc=c; gl_Position=vec4((p.xy+0.5)/vec2(1280.0,720.0)*2.0-1.0,0.0,1.0);}";
-        const char* fs = "#version 330 core\nin vec2 vt; in vec4 vc; uniform sampler2D s; out vec4 o;"
-                         "void main(){ o = texture(s, vt) * vc; }";
+        const char* vs =
+            "#version 330 core\nlayout(location=0) in vec3 p; layout(location=1) in vec4 c;"
+            "layout(location=2) in vec2 t; out vec2 vt; out vec4 vc;"
+            "void main(){ vt=t; vc=c; gl_Position=vec4((p.xy+0.5)/vec2(1280.0,720.0)*2.0-1.0,0.0,1.0);}";
+        const char* fs =
+            "#version 330 core\nin vec2 vt; in vec4 vc; uniform sampler2D s; out vec4 o;"
+            "void main(){ o = texture(s, vt) * vc; }";
         auto compile = [](GLenum kind, const char* src) {
             GLuint sh = glCreateShader(kind);
             glShaderSource(sh, 1, &src, nullptr);
@@ -182,7 +210,8 @@ struct RawGl {
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(gfx::Vertex3D), nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(gfx::Vertex3D), reinterpret_cast<void*>(12));
+        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(gfx::Vertex3D),
+                              reinterpret_cast<void*>(12));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(gfx::Vertex3D), reinterpret_cast<void*>(16));
         for (int i = 3; i < 10; ++i) glDisableVertexAttribArray(GLuint(i));
@@ -218,21 +247,10 @@ struct RawGl {
     }
 };
 
-std::vector<gfx::Vertex3D> quads(int count, float side) {
-    std::vector<gfx::Vertex3D> v;
-    for (int i = 0; i < count; ++i) {
-        const float x = float(i % 40 * 30), y = float(i / 40 * 30);
-        const gfx::Vertex3D tl{x, y, 0, 0xFFFFFFFF, 0, 0}, tr{x + side, y, 0, 0xFFFFFFFF, 0.1f, 0};
-        const gfx::Vertex3D bl{x, y + side, 0, 0xFFFFFFFF, 0, 0.1f}, br{x + side, y + side, 0, 0xFFFFFFFF, 0.1f, 0.1f};
-        v.insert(v.end(), {tl, tr, bl, bl, tr, br});
-    }
-    return v;
-}
-
 // A static buffer: the sheet refills its buffer only after a change.
 void BM_RawSheetFrame(benchmark::State& state) {
     RawGl gl;
-    const auto v = quads(kSprites, 28);
+    const auto& v = g_world->sheetQuads;
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof v[0]), v.data(), GL_STATIC_DRAW);
     for (auto _ : state) {
         gl.begin();
@@ -242,11 +260,19 @@ void BM_RawSheetFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kSprites);
 }
 
-// Streamed quads in `draws` draw calls, as text and frames are laid out anew each frame.
-void streamedLoop(benchmark::State& state, int quadCount, int draws, int items) {
+void BM_RawEmptyFrame(benchmark::State& state) {
     RawGl gl;
-    const auto v = quads(quadCount, 12);
-    const GLsizei perDraw = GLsizei(v.size()) / draws;
+    for (auto _ : state) {
+        gl.begin();
+        gl.end();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// Streamed quads in `draws` draw calls, as text and frames are laid out anew each frame.
+void streamedLoop(benchmark::State& state, const std::vector<gfx::Vertex3D>& v, int draws, int items) {
+    RawGl gl;
+    const GLsizei perDraw = GLsizei(v.size() / 6 / std::size_t(draws) * 6);
     for (auto _ : state) {
         gl.begin();
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof v[0]), v.data(), GL_STREAM_DRAW);
@@ -256,11 +282,10 @@ void streamedLoop(benchmark::State& state, int quadCount, int draws, int items) 
     state.SetItemsProcessed(state.iterations() * items);
 }
 
-// The list's frame: 9 frame quads, the cursor pulse and outline, 26 rows of
-// 7 glyphs and a 7-glyph counter, 2 page buttons: about 202 quads in 6 draws.
-void BM_RawListFrame(benchmark::State& state) { streamedLoop(state, 9 + 2 + kRows * 7 + 7 + 2, 6, kRows); }
+// The list's frame, cursor, text, counter and page buttons come in 6 draws.
+void BM_RawListFrame(benchmark::State& state) { streamedLoop(state, g_world->listQuads, 6, kRows); }
 
-void BM_RawTextFrame(benchmark::State& state) { streamedLoop(state, kRows * 7, 1, kRows); }
+void BM_RawTextFrame(benchmark::State& state) { streamedLoop(state, g_world->textQuads, 1, kRows); }
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -280,19 +305,30 @@ int main(int argc, char** argv) {
     g_world = &world;
     benchmark::Initialize(&argc, argv);
     // The raw loops run last: they change OpenGL bindings behind the device's back.
-    const char* pairs[][2] = {{"SheetFrame", "RawSheetFrame"}, {"ListFrame", "RawListFrame"},
+    const char* pairs[][2] = {{"EmptyFrame", "RawEmptyFrame"},
+                              {"SheetFrame", "RawSheetFrame"},
+                              {"ListFrame", "RawListFrame"},
                               {"WarmTextFrame", "RawTextFrame"}};
+    benchmark::RegisterBenchmark("EmptyFrame", BM_EmptyFrame)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SheetFrame", BM_SheetFrame)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ListFrame", BM_ListFrame)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("WarmTextFrame", BM_WarmTextFrame)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RawEmptyFrame", BM_RawEmptyFrame)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("RawSheetFrame", BM_RawSheetFrame)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("RawListFrame", BM_RawListFrame)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("RawTextFrame", BM_RawTextFrame)->Unit(benchmark::kMillisecond);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double empty = reporter.times["EmptyFrame"], rawEmpty = reporter.times["RawEmptyFrame"];
     for (const auto& p : pairs) {
         const double ours = reporter.times[p[0]], raw = reporter.times[p[1]];
-        if (ours > 0 && raw > 0) std::printf("%s %.3f ms, %s %.3f ms, ratio %.2f\n", p[0], ours, p[1], raw, ours / raw);
+        if (ours <= 0 || raw <= 0) continue;
+        std::printf("%s %.3f ms, %s %.3f ms, ratio %.2f", p[0], ours, p[1], raw, ours / raw);
+        // Without the frame both share: what the widget itself costs against its raw quads.
+        if (p[0] != std::string("EmptyFrame") && ours > empty && raw > rawEmpty)
+            std::printf(", beyond the empty frame %.3f / %.3f ms, ratio %.2f", ours - empty, raw - rawEmpty,
+                        (ours - empty) / (raw - rawEmpty));
+        std::printf("\n");
     }
     g_world = nullptr;
     return 0;

@@ -90,8 +90,8 @@ void Scene::pushFlags() {
 void Scene::popFlags() { std::memcpy(m_state, m_pushedState, sizeof m_state); }
 
 void Scene::setSaveEnabled(std::uint8_t flag) {
-    // Byte 1 and the save screen's copy of it; the save screen is made by a
-    // later part of the scene's set-up, and until it exists the byte stays.
+    // LATER: byte 1 and the save screen's copy of it; until the save screen
+    // exists the byte stays.
     (void)flag;
 }
 
@@ -114,12 +114,12 @@ void Scene::runCommand(const char* scriptText) {
 }
 
 void Scene::setSaveComment(int comment) {
-    // Passed to the save screen.
+    // LATER: passed to the save screen.
     (void)comment;
 }
 
 void Scene::setScriptChangeEnabled(std::uint8_t flag) {
-    // The script engine's permission to load another script or return to the title.
+    // LATER: the script engine's permission to load another script or return to the title.
     (void)flag;
 }
 
@@ -142,7 +142,7 @@ int Scene::loadData(BinaryReader& reader, int version, Logger* log) {
     for (SceneState byte : kStateOrder) state(byte) = reader.readByte();
     state(SceneState::SaveEnabled) = state(SceneState::SaveEnabled) ? 1 : 0;
     state(SceneState::MenuEnabled) = state(SceneState::MenuEnabled) ? 1 : 0;
-    // Bytes 0 and 1 are copied into the save screen here.
+    // LATER: bytes 0 and 1 are copied into the save screen here.
 
     // The parts that the loaded state replaces: disposed below, once it is
     // known which part becomes current.

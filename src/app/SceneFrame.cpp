@@ -80,7 +80,7 @@ void Scene::update() {
         return;
     }
 
-    // The manual (and its queue of requests), the yes/no dialog and the
+    // LATER: the manual (and its queue of requests), the yes/no dialog and the
     // information dialog take the frame here, in that order, while they are open.
 
     if (m_saveOverlayMode != 0) {
@@ -115,7 +115,7 @@ void Scene::update() {
     }
 
     if (m_nowPart) m_nowPart->update();
-    // With no current part the game object may open its status menu here.
+    // LATER: with no current part the game object may open its status menu here.
 }
 
 void Scene::draw() {
@@ -149,9 +149,9 @@ void Scene::draw() {
         g_message.fatalText("delayAction error");
     }
 
-    // The manual is drawn here.
+    // LATER: the manual is drawn here.
     if (m_changePart && m_changePart->isActive()) m_changePart->draw();
-    // The yes/no and information dialogs are drawn here.
+    // LATER: the yes/no and information dialogs are drawn here.
 
     if (m_showFps) drawFPS(m_fpsImage, static_cast<int>(g_directGraphic->getFps()));
     drawSavingIcon();
@@ -249,7 +249,7 @@ int Scene::openSavePart(bool saveMode, bool captureNow) {
     } else {
         loadStoredScreen();
     }
-    // The save screen switches to the save or load mode here.
+    // LATER: the save screen switches to the save or load mode here.
     pushScenePart("savepart", 1);
     m_saveOverlay = saveScreen;
     m_saveOverlayMode = saveMode ? 1 : 2;
@@ -300,13 +300,13 @@ void Scene::showManual(int id, int page, bool force) {
 
 void Scene::showYesNo(const char* text, bool yesMeansReboot) {
     m_yesMeansReboot = yesMeansReboot;
-    // The yes/no dialog is made on first use and opened with the text.
-    (void)text;
+    // LATER: the yes/no dialog is made on first use and opened with the text.
+    Logger::print(&g_mainLog, "showYesNo: no dialog yet, the question is not asked: %s", text ? text : "");
 }
 
 void Scene::showInfo(const char* text) {
-    // The information dialog is made on first use and opened with the text.
-    (void)text;
+    // LATER: the information dialog is made on first use and opened with the text.
+    Logger::print(&g_mainLog, "showInfo: no dialog yet, the text is not shown: %s", text ? text : "");
 }
 
 void Scene::showLoaded() {

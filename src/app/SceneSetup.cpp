@@ -126,11 +126,11 @@ void Scene::init(InputDevice* input) {
 
     if (m_input) m_input->autoMove = g_config->getInt(cfg::mouseAutoMove) == 1;
 
-    // The manual viewer is made here and reads its table.
-    // The option screen is made here, becomes the window manager's
+    // LATER: the manual viewer is made here and reads its table.
+    // LATER: the option screen is made here, becomes the window manager's
     // window-mode listener and is registered as "optionpart".
-    // The save screen is made here over the save container, its value set to
-    // 0 and state bytes 1 and 0 copied into it; it is registered as "savepart".
+    // LATER: the save screen is made here over the save container, its value set
+    // to 0 and state bytes 1 and 0 copied into it; it is registered as "savepart".
 
     m_changePart = new ChangePart(m_input);
     m_musicLib = new MusicLib();
@@ -138,15 +138,15 @@ void Scene::init(InputDevice* input) {
     // The novel scene needs the sound channels; it lives until the scene is disposed.
     if (novelMaker()) m_novel = novelMaker()(*this, m_input);
 
-    // The game object is made here; it registers the game's parts and changes
+    // LATER: the game object is made here; it registers the game's parts and changes
     // to "title".
 
     m_saveData->clearListeners();
-    // The game object becomes the provider of the save description, and the
-    // block "save" (the save screen) is registered here, before "music".
+    // LATER: the game object becomes the provider of the save description, and
+    // the block "save" (the save screen) is registered here, before "music".
     m_saveData->addListener("music", m_musicLib);
     m_saveData->addListener("image", m_imageLayer);
-    // The block "game" (the game object) is registered here.
+    // LATER: the block "game" (the game object) is registered here.
     m_saveData->addListener("scene", this);
 
     m_debugPrint->addListener(m_imageLayer);
@@ -162,14 +162,14 @@ void Scene::dispose() {
     delete m_changePart;
     m_changePart = nullptr;
     m_optionOverlay = nullptr;
-    // The manual viewer is deleted here.
+    // LATER: the manual viewer is deleted here.
     if (m_imageLayer) {
         if (m_fpsImage != -1) m_imageLayer->removeImage(m_fpsImage, true);
         if (m_savingImage != -1) m_imageLayer->removeImage(m_savingImage, true);
     }
     m_fpsImage = -1;
     m_savingImage = -1;
-    // The yes/no and information dialogs are deleted here.
+    // LATER: the yes/no and information dialogs are deleted here.
     delete m_novel.part;
     m_novel = NovelScene{};
 
@@ -183,7 +183,7 @@ void Scene::dispose() {
     m_parts.clear();
     FreeTypeTexture::disposePool();
     g_config->removeAllListeners();
-    // The game object is deleted here.
+    // LATER: the game object is deleted here.
     if (m_musicLib) {
         if (m_saveData) m_saveData->removeListener("music");
         if (g_musicLib == m_musicLib) g_musicLib = nullptr;
@@ -236,7 +236,7 @@ void Scene::reset() {
         entry.second->reset();
         Logger::print(&g_mainLog, "reset name:%s end", entry.first.c_str());
     }
-    // The game's battle scene is reset here.
+    // LATER: the game's battle scene is reset here.
     FreeTypeTexture::resetInstance();
     Logger::print(&g_mainLog, "Scene::reset end");
 }

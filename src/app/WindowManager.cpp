@@ -16,6 +16,8 @@
 #include "input/InputDevice.h"
 #include "platform/input/InputEvent.h"
 
+WindowManager* g_windowManager = nullptr;
+
 namespace {
 
 // How long the window size must stay unchanged before a resize counts as
@@ -259,7 +261,7 @@ void WindowManager::restartDirect() {
     updateDisplayCaps();
     initGraphic();
     setWindowMode(m_windowed);
-    // The font cache's shared text texture is made again here.
+    // LATER: the font cache's shared text texture is made again here.
 }
 
 void WindowManager::onInputEvent(const platform::InputEvent& event) {

@@ -124,3 +124,6 @@ private:
     unsigned m_resizeTime = 0;  // when it last changed (program timer)
     int m_pendingWidth = 0, m_pendingHeight = 0;
 };
+
+// The game window; start-up makes it.
+extern WindowManager* g_windowManager;

@@ -18,6 +18,8 @@
 #include "platform/gfx/GlDevice.h"
 #include "platform/gfx/Matrix.h"
 
+DirectGraphic* g_directGraphic = nullptr;
+
 using namespace gfx;
 
 namespace {

@@ -216,3 +216,6 @@ private:
 
     DirectGraphicWindow m_windowHooks;
 };
+
+// The device of the game window; start-up makes it.
+extern DirectGraphic* g_directGraphic;

@@ -13,6 +13,8 @@
 #include "core/TextProperty.h"
 #include "graphics/DirectGraphic.h"
 
+ImageLayer* g_imageLayer = nullptr;
+
 namespace {
 
 gfx::Format formatOf(int flags) {

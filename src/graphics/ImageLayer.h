@@ -154,3 +154,6 @@ private:
     std::vector<ImagePlane*> m_visible;
     std::unordered_map<std::string, TextureEntry*> m_textures;
 };
+
+// The image registry, published by the scene.
+extern ImageLayer* g_imageLayer;

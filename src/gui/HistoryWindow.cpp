@@ -212,7 +212,8 @@ int HistoryWindow::update() {
     const int barHeight = m_bar != -1 ? m_gui.images.getImageHeight(m_bar) : 0;
     // Without a track, or with no more than one page of lines, a drag has nothing to scroll.
     if (leftHeld && inScrollColumn && my >= kListTop && barHeight > 0 && count > kPageRows) {
-        m_pageBottom = std::min(count - 1, std::max(kBottomRow, kBottomRow + (count - 6) * (my - kListTop) / barHeight));
+        m_pageBottom =
+            std::min(count - 1, std::max(kBottomRow, kBottomRow + (count - 6) * (my - kListTop) / barHeight));
         buildPage(m_pageBottom);
     }
     if (in.mouseLeft == BUTTON_RELEASED && mx != InputDevice::kOutside && mx < kScrollLeft) replaySelected();
@@ -237,7 +238,7 @@ void HistoryWindow::draw() {
             const int w = h > 0 ? images.getImageWidth(row.face) * kRowHeight / h : 0;
             uint32_t previous = gfx::TEXF_POINT;
             device->getSamplerState(0, gfx::SAMP_MINFILTER, &previous);
-            const uint32_t filter = row.speakerPicture ? gfx::TEXF_POINT
+            const uint32_t filter = row.speakerPicture       ? gfx::TEXF_POINT
                                     : caps.maxAnisotropy > 1 ? gfx::TEXF_ANISOTROPIC
                                                              : gfx::TEXF_LINEAR;
             g.setSamplerState(0, gfx::SAMP_MINFILTER, filter);

@@ -174,26 +174,26 @@ bool LevelMenu::updateMenu(MenuEntry& entry) {
     const std::string name = entry.name;  // the listener may reopen menus
     bool keep = true;
     switch (dialog->update()) {
-    case PageSelectDialog::RESULT_DECIDED: {
-        in.clear();
-        dialog->show();
-        const char* text = dialog->getSelectedText();
-        if (m_listener) keep = m_listener->onSelect(dialog, name, text ? text : "", dialog->cursor);
-        break;
-    }
-    case PageSelectDialog::RESULT_CANCELLED:
-        in.clear();
-        dialog->show();
-        if (m_listener) keep = m_listener->onSelect(dialog, name, "", -1);
-        break;
-    case PageSelectDialog::RESULT_BUTTON:
-        dialog->show();
-        if (m_listener && dialog->buttonIndex < int(dialog->rowButtons.size()))
-            m_listener->onButton(name, dialog->rowButtons, dialog->rowButtons[std::size_t(dialog->buttonIndex)],
-                                 dialog->buttonIndex);
-        break;
-    default:
-        return false;
+        case PageSelectDialog::RESULT_DECIDED: {
+            in.clear();
+            dialog->show();
+            const char* text = dialog->getSelectedText();
+            if (m_listener) keep = m_listener->onSelect(dialog, name, text ? text : "", dialog->cursor);
+            break;
+        }
+        case PageSelectDialog::RESULT_CANCELLED:
+            in.clear();
+            dialog->show();
+            if (m_listener) keep = m_listener->onSelect(dialog, name, "", -1);
+            break;
+        case PageSelectDialog::RESULT_BUTTON:
+            dialog->show();
+            if (m_listener && dialog->buttonIndex < int(dialog->rowButtons.size()))
+                m_listener->onButton(name, dialog->rowButtons, dialog->rowButtons[std::size_t(dialog->buttonIndex)],
+                                     dialog->buttonIndex);
+            break;
+        default:
+            return false;
     }
     if (!keep) closeMenu(name);
     return true;
@@ -201,12 +201,12 @@ bool LevelMenu::updateMenu(MenuEntry& entry) {
 
 bool LevelMenu::update() {
     switch (updateDialogs()) {
-    case DIALOGS_NONE:
-        return false;
-    case DIALOGS_BUSY:
-        return true;
-    default:
-        break;
+        case DIALOGS_NONE:
+            return false;
+        case DIALOGS_BUSY:
+            return true;
+        default:
+            break;
     }
     // By index: a listener may open further menus while the list is walked.
     for (std::size_t i = 0; i < m_menus.size(); ++i)

@@ -17,9 +17,9 @@ struct ButtonPlace {
 };
 // In the order of NumberDialog::Key.
 constexpr ButtonPlace kPlaces[NumberDialog::KEY_COUNT] = {
-    {"number_ok.dds", 70, 96},  {"number_cancel.dds", 200, 96}, {"number_max.dds", 250, 32},
-    {"number_clear.dds", 250, 64}, {"plus.dds", 128, 32},       {"plus10.dds", 174, 32},
-    {"minus.dds", 128, 64},     {"minus10.dds", 174, 64},
+    {"number_ok.dds", 70, 96},     {"number_cancel.dds", 200, 96}, {"number_max.dds", 250, 32},
+    {"number_clear.dds", 250, 64}, {"plus.dds", 128, 32},          {"plus10.dds", 174, 32},
+    {"minus.dds", 128, 64},        {"minus10.dds", 174, 64},
 };
 }  // namespace
 

@@ -200,8 +200,8 @@ int PageSelectDialog::updateMouse() {
                 const int cellX = (columnWidth + gap) * c + x, cellY = rowHeight * r + y;
                 if (listener) listener->onUpdateItem(this, cellX + columnWidth + gap, cellY, r, page, rowsPerPage);
                 const int index = page * perPage() + r * columns + c;
-                const bool inside = mx >= cellX && mx < cellX + columnWidth + gap - 6 && my >= cellY &&
-                                    my < cellY + rowHeight;
+                const bool inside =
+                    mx >= cellX && mx < cellX + columnWidth + gap - 6 && my >= cellY && my < cellY + rowHeight;
                 if (!inside || index >= count) continue;
                 if (firstClickOption && !focus) {
                     // Only a click takes the focus; the click does nothing else.
@@ -318,8 +318,8 @@ void PageSelectDialog::draw() {
     if (pageButtonsOption && !items.empty()) {
         char counter[32];
         std::snprintf(counter, sizeof counter, "%3d/%3d", getPage() + 1, getPageCount());
-        m_text->addString((columnWidth + gap) * columns + x - rowHeight * 4 - gap, rowHeight * rowsPerPage + y,
-                          counter, rowHeight, 0);
+        m_text->addString((columnWidth + gap) * columns + x - rowHeight * 4 - gap, rowHeight * rowsPerPage + y, counter,
+                          rowHeight, 0);
     }
     m_text->draw();
     if (pageButtonsOption) {

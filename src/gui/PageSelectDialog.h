@@ -25,7 +25,13 @@ struct PageSelectItem {
 
 class PageSelectDialog {
 public:
-    enum Result : int { RESULT_CANCELLED = -1, RESULT_NONE = 0, RESULT_DECIDED = 1, RESULT_BUTTON = 2, RESULT_FOCUS = 3 };
+    enum Result : int {
+        RESULT_CANCELLED = -1,
+        RESULT_NONE = 0,
+        RESULT_DECIDED = 1,
+        RESULT_BUTTON = 2,
+        RESULT_FOCUS = 3
+    };
     static constexpr int kColumnGap = 30;
     static constexpr uint32_t kDisabledColor = 0xFF404040;
     static constexpr int kBlinkPeriod = 128;
@@ -76,8 +82,8 @@ public:
     // Read and set by owners.
     PageSelectListener* listener = nullptr;
     std::vector<PageSelectItem> items;
-    std::vector<void*> userData;   // parallel to the items
-    std::vector<bool> enabled;     // an item without a flag is enabled
+    std::vector<void*> userData;  // parallel to the items
+    std::vector<bool> enabled;    // an item without a flag is enabled
     int cursor = 0;
     int columns = 1;
     int rowsPerPage;
@@ -90,8 +96,8 @@ public:
     bool focus = true;
     bool buttonRowMode = false;
     int buttonIndex = 0;
-    TexturePackerGUI* buttonGui = nullptr;                 // the owner's
-    std::vector<TexturePackerButton*> rowButtons;          // the owner's, laid out above the list
+    TexturePackerGUI* buttonGui = nullptr;         // the owner's
+    std::vector<TexturePackerButton*> rowButtons;  // the owner's, laid out above the list
     // Options.
     bool infoLineOption = true;
     bool pageButtonsOption = true;

@@ -27,8 +27,7 @@ struct SpriteInstance {
 
 // Six vertices (two triangles) of a w x h quad at (x, y); a rotated frame's
 // image lies a quarter turn in the picture, so its corners take turned coordinates.
-void setQuadVertices(gfx::Vertex3D* quad, float x, float y, float w, float h, const SpriteFrame& frame,
-                     uint32_t color);
+void setQuadVertices(gfx::Vertex3D* quad, float x, float y, float w, float h, const SpriteFrame& frame, uint32_t color);
 // The quad of a placement, with the half-pixel shift and the frame's trim offset.
 void makeSpriteQuad(const SpritePlacement& placement, gfx::Vertex3D* quad);
 // Turns a quad about the middle of its bounds by an angle in radians.

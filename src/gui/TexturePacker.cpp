@@ -219,7 +219,8 @@ int TexturePacker::addWhiteboxGrid(int rows, uint32_t color) {
     if (!box) return 0;
     std::vector<int> ids;
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < kWhiteboxColumns; ++c) ids.push_back(addSprite("whitebox", float(c) * box->w, float(r) * box->h, color));
+        for (int c = 0; c < kWhiteboxColumns; ++c)
+            ids.push_back(addSprite("whitebox", float(c) * box->w, float(r) * box->h, color));
     const int group = m_nextGroup++;
     m_groups[group] = std::move(ids);
     return group;
@@ -245,8 +246,8 @@ void TexturePacker::updateVertexBuffer() {
     if (m_bufferId == -1 || m_bufferCapacity < needed) {
         if (m_bufferId != -1) m_graphic.releaseVertexBuffer(m_bufferId);
         m_bufferCapacity = needed + kBufferSpare;
-        m_bufferId = m_graphic.createVertexBuffer(uint32_t(m_bufferCapacity) * sizeof(gfx::Vertex3D),
-                                                  gfx::FVF_VERTEX3D, nullptr, true);
+        m_bufferId = m_graphic.createVertexBuffer(uint32_t(m_bufferCapacity) * sizeof(gfx::Vertex3D), gfx::FVF_VERTEX3D,
+                                                  nullptr, true);
     }
     gfx::VertexBuffer* buffer = m_graphic.getVertexBuffer(m_bufferId);
     void* bits = nullptr;
@@ -291,8 +292,7 @@ void TexturePacker::addQuad(const SpriteFrame& frame, float x, float y, uint32_t
     makeSpriteQuad(p, m_quads.reserveQuad());
 }
 
-void TexturePacker::addQuadRect(const SpriteFrame& frame, float x, float y, float width, float height,
-                                uint32_t color) {
+void TexturePacker::addQuadRect(const SpriteFrame& frame, float x, float y, float width, float height, uint32_t color) {
     setQuadVertices(m_quads.reserveQuad(), x + frame.oX, y + frame.oY, width, height, frame, color);
 }
 

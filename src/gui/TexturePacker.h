@@ -36,8 +36,8 @@ public:
 
     // Parses a sheet's text into frames whose coordinates divide by the texture
     // size. False with a description in *error when the XML is malformed.
-    static bool parseSheet(const char* text, std::size_t size, int textureWidth, int textureHeight,
-                           FrameTable& frames, std::string* error);
+    static bool parseSheet(const char* text, std::size_t size, int textureWidth, int textureHeight, FrameTable& frames,
+                           std::string* error);
     // An attribute's integer: decimal, or hexadecimal after "0x"/"0X", with an
     // optional leading '-'; reading stops at the first other character.
     static int parseNumber(const char* text);

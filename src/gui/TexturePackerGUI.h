@@ -34,7 +34,7 @@ public:
     TexturePacker* getPacker() { return m_packer.get(); }
     // Owned: created by the owner on getPacker() and appended here.
     std::vector<TexturePackerButton*> buttons;
-    std::vector<int> groups;  // group ids of the packer, owned
+    std::vector<int> groups;                                      // group ids of the packer, owned
     std::vector<std::vector<TexturePackerButton*>> buttonGroups;  // owned
     const std::map<int, StaticImage>& getImages() const { return m_images; }
 

@@ -149,9 +149,9 @@ void YesNoDialog::draw() {
 }
 
 std::unique_ptr<YesNoDialog> createYesNoDialog(const GuiContext& gui, const std::string& text, int fontSize) {
-    auto dialog = std::make_unique<YesNoDialog>(gui, "dialog.png", "button_yes.png", "button_yes_p.png",
-                                                "button_yes_p.png", "button_no.png", "button_no_p.png",
-                                                "button_no_p.png");
+    auto dialog =
+        std::make_unique<YesNoDialog>(gui, "dialog.png", "button_yes.png", "button_yes_p.png", "button_yes_p.png",
+                                      "button_no.png", "button_no_p.png", "button_no_p.png");
     dialog->setMessage(text, fontSize);
     return dialog;
 }

@@ -14,6 +14,8 @@
 #include "platform/Encoding.h"
 #include "sound/CMyFileFactory.h"
 
+MusicLib* g_musicLib = nullptr;
+
 namespace {
 
 bool startsWith(const std::string& text, const std::string& prefix) {

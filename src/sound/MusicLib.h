@@ -72,3 +72,6 @@ private:
 void playSystemSound(const std::string& section, const std::string& key);
 // Plays a character's voice on "v" + chara, outside battle.
 void playVoice(const std::string& chara, const std::string& file, int ignored);
+
+// The sound channels, published by the scene.
+extern MusicLib* g_musicLib;

@@ -23,10 +23,12 @@
 #include "graphics/ImageLayer.h"
 #include "graphics/TextureEntry.h"
 #include "sound/MusicLib.h"
-#include "support/core/engine_support.h"
+#include "support/core/scene_parts.h"
 #include "support/media/graphics_env.h"
 #include "support/media/input_frames.h"
 #include "support/platform/input_support.h"
+
+using namespace testsupport;
 
 namespace {
 
@@ -93,7 +95,7 @@ protected:
     }
 
     Journal journal;
-    gfxtest::GraphicsEnv env;
+    testsupport::GraphicsEnv env;
     std::unique_ptr<Scene> scene;
     gfx::RecordingDevice* device = nullptr;
 };
@@ -238,8 +240,8 @@ TEST_F(SceneFrameTest, TransitionTakesTheWholeUpdate) {
     add("current");
     scene->changeScenePart("current");
     take();
-    input_support::TestClock clock;
-    env.writePng("image", "next.png", gfxtest::solid(64, 32, 0xFF204080), 64, 32);
+    testsupport::TestClock clock;
+    env.writePng("image", "next.png", testsupport::solid(64, 32, 0xFF204080), 64, 32);
     scene->getChangePart()->init("next.png", "next.png", "fade", 10, false);
     frame();
     EXPECT_EQ(take(), Journal{"current.draw"});  // frozen, but still drawn below

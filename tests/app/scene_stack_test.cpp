@@ -10,8 +10,12 @@
 #include "core/Globals.h"
 #include "core/SaveData.h"
 #include "core/TextProperty.h"
-#include "support/core/engine_support.h"
-#include "support/core_a_support.h"
+#include "support/core/scene_parts.h"
+#include "support/file_bytes.h"
+#include "support/scoped_global.h"
+#include "support/scratch_dir.h"
+
+using namespace testsupport;
 
 namespace {
 
@@ -23,14 +27,10 @@ class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(dir.path() / "log");
-        oldConfig = g_config;
-        g_config = &config;
+        configScope.set(&config);
         scene = std::make_unique<Scene>();
     }
-    void TearDown() override {
-        scene.reset();
-        g_config = oldConfig;
-    }
+    void TearDown() override { scene.reset(); }
 
     // The scene owns the part: it deletes it when it is disposed.
     RecordingPart* add(const std::string& name) {
@@ -64,7 +64,7 @@ protected:
     ScratchDir dir;
     SaveFolder folder{dir};
     TextProperty config;
-    TextProperty* oldConfig = nullptr;
+    ScopedGlobal<TextProperty> configScope{g_config};
     std::unique_ptr<Scene> scene;
 };
 

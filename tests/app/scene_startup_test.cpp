@@ -11,7 +11,10 @@
 #include "core/Application.h"
 #include "core/Globals.h"
 #include "core/Logger.h"
-#include "support/core_a_support.h"
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
+
+using namespace testsupport;
 
 namespace {
 

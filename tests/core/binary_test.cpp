@@ -6,11 +6,15 @@
 
 #include "core/BinaryReader.h"
 #include "core/BinaryWriter.h"
-#include "support/core_b_support.h"
+#include "support/file_bytes.h"
+#include "support/scoped_env.h"
+#include "support/scratch_dir.h"
 
-using coreb::readFileBytes;
-using coreb::ScratchFolder;
-using coreb::writeFileBytes;
+using namespace testsupport;
+
+using testsupport::readFileBytes;
+using testsupport::ScratchDir;
+using testsupport::writeFileBytes;
 
 namespace {
 
@@ -82,7 +86,7 @@ TEST(BinaryReader, FailureStaysUntilCleared) {
 }
 
 TEST(BinaryReader, ReadsAWholeFileAndAMissingOneAsEmpty) {
-    ScratchFolder dir;
+    ScratchDir dir;
     writeFileBytes(dir / "data.bin", std::string("\x05\x00\x00\x00ok\x00", 7));
     BinaryReader file(dir / "data.bin");
     EXPECT_EQ(file.getSize(), 7);
@@ -138,7 +142,7 @@ TEST(BinaryWriter, CopiesFromItsOwnStorage) {
 }
 
 TEST(BinaryWriter, WriteFileReplacesTheFileOrKeepsTheOldOne) {
-    ScratchFolder dir;
+    ScratchDir dir;
     writeFileBytes(dir / "sys.dat", "old");
     BinaryWriter w;
     w.writeBytes("new\0data", 8);

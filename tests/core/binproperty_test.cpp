@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/files_support.h"
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
 
-using files_test::Bytes;
-using files_test::TempDir;
+using namespace testsupport;
+
+using testsupport::Bytes;
+using testsupport::ScratchDir;
 
 namespace {
 
@@ -18,10 +21,10 @@ void text(Bytes& out, const std::string& s, bool nul = true) {
     if (nul) out.push_back(0);
 }
 
-Bytes magic() { return files_test::toBytes("KORVENBIN00"); }
+Bytes magic() { return testsupport::toBytes("KORVENBIN00"); }
 
 TEST(BinPropertyTest, SavesTheExactLayoutInKeyAndNameOrder) {
-    TempDir dir;
+    ScratchDir dir;
     const std::string path = dir.file("sys.dat");
     {
         BinProperty store(path);
@@ -47,7 +50,7 @@ TEST(BinPropertyTest, SavesTheExactLayoutInKeyAndNameOrder) {
     text(expected, "2");
     text(expected, "\x88\x9F");
     text(expected, "high");
-    EXPECT_EQ(files_test::readBytes(path), expected);
+    EXPECT_EQ(testsupport::readBytes(path), expected);
 
     BinProperty again(path);
     EXPECT_EQ(again.getInt(5, 0), -12);
@@ -59,7 +62,7 @@ TEST(BinPropertyTest, SavesTheExactLayoutInKeyAndNameOrder) {
 }
 
 TEST(BinPropertyTest, GettersAndDefaults) {
-    TempDir dir;
+    ScratchDir dir;
     BinProperty store(dir.file("none.dat"));
     EXPECT_EQ(store.getInt(2, -1), -1);
     EXPECT_STREQ(store.getString("missing"), "");
@@ -76,7 +79,7 @@ TEST(BinPropertyTest, GettersAndDefaults) {
 }
 
 TEST(BinPropertyTest, AutosaveWritesNumberedChangesAndCarriesNamedOnes) {
-    TempDir dir;
+    ScratchDir dir;
     const std::string path = dir.file("sys.dat");
     BinProperty store(path);
     store.setAutoSave(true);
@@ -93,15 +96,15 @@ TEST(BinPropertyTest, AutosaveWritesNumberedChangesAndCarriesNamedOnes) {
 }
 
 TEST(BinPropertyTest, ForeignOrEmptyFilesGiveAnEmptyStore) {
-    TempDir dir;
+    ScratchDir dir;
     const struct {
         const char* what;
         Bytes bytes;
         int result;
     } cases[] = {
         {"empty file", {}, -1},
-        {"foreign magic", files_test::toBytes("KORVENBIN01\0\0\0\0\0\0\0\0"), -1},
-        {"short magic", files_test::toBytes("KORVEN"), -1},
+        {"foreign magic", testsupport::toBytes("KORVENBIN01\0\0\0\0\0\0\0\0"), -1},
+        {"short magic", testsupport::toBytes("KORVEN"), -1},
         {"magic and two zero counts",
          [] {
              Bytes b = magic();
@@ -120,7 +123,7 @@ TEST(BinPropertyTest, ForeignOrEmptyFilesGiveAnEmptyStore) {
          0},
     };
     for (const auto& c : cases) {
-        files_test::writeBytes(dir.path() / "s.dat", c.bytes);
+        testsupport::writeBytes(dir.path() / "s.dat", c.bytes);
         BinProperty store(dir.file("s.dat"));
         EXPECT_EQ(store.getBlobCount() + store.getStringCount(), 0u) << c.what;
         EXPECT_EQ(store.load(dir.file("s.dat")), c.result) << c.what;
@@ -130,7 +133,7 @@ TEST(BinPropertyTest, ForeignOrEmptyFilesGiveAnEmptyStore) {
 }
 
 TEST(BinPropertyTest, DuplicatesKeepTheirFirstRecord) {
-    TempDir dir;
+    ScratchDir dir;
     Bytes b = magic();
     le(b, 2);
     le(b, 3);
@@ -144,7 +147,7 @@ TEST(BinPropertyTest, DuplicatesKeepTheirFirstRecord) {
     text(b, "first");
     text(b, "n");
     text(b, "second");
-    files_test::writeBytes(dir.path() / "s.dat", b);
+    testsupport::writeBytes(dir.path() / "s.dat", b);
     BinProperty store(dir.file("s.dat"));
     EXPECT_EQ(store.getInt(3, 0), 1);
     EXPECT_STREQ(store.getString("n"), "first");
@@ -152,7 +155,7 @@ TEST(BinPropertyTest, DuplicatesKeepTheirFirstRecord) {
 }
 
 TEST(BinPropertyTest, DamagedFilesKeepWhatCameBeforeTheDamage) {
-    TempDir dir;
+    ScratchDir dir;
     auto good = [] {
         Bytes b = magic();
         le(b, 2);
@@ -170,7 +173,7 @@ TEST(BinPropertyTest, DamagedFilesKeepWhatCameBeforeTheDamage) {
 
     // Every prefix loads without reading outside the file.
     for (std::size_t cut = 0; cut <= good.size(); ++cut) {
-        files_test::writeBytes(dir.path() / "s.dat", Bytes(good.begin(), good.begin() + static_cast<long>(cut)));
+        testsupport::writeBytes(dir.path() / "s.dat", Bytes(good.begin(), good.begin() + static_cast<long>(cut)));
         BinProperty store(dir.file("s.dat"));
         if (cut >= 11 + 4 + 10) {
             EXPECT_EQ(store.getInt(1, 0), 7) << cut;
@@ -238,7 +241,7 @@ TEST(BinPropertyTest, DamagedFilesKeepWhatCameBeforeTheDamage) {
          0},
     };
     for (const auto& c : cases) {
-        files_test::writeBytes(dir.path() / "s.dat", c.bytes);
+        testsupport::writeBytes(dir.path() / "s.dat", c.bytes);
         BinProperty store(dir.file("s.dat"));
         EXPECT_EQ(store.getBlobCount(), c.blobs) << c.what;
     }

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "support/files_support.h"
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
 
-using files_test::Bytes;
+using namespace testsupport;
+
+using testsupport::Bytes;
 
 namespace {
 
@@ -38,7 +41,7 @@ TEST(CryptTest, KnownAnswersBothWays) {
 TEST(CryptTest, EcbDeciphersEveryBlockOnItsOwn) {
     const Bytes key = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     Crypt crypt(key.data(), static_cast<int>(key.size()));
-    Bytes data = files_test::noise(64, 7);
+    Bytes data = testsupport::noise(64, 7);
     Bytes sealed = data;
     crypt.encryptBlocks(sealed.data(), sealed.size());
 
@@ -55,7 +58,7 @@ TEST(CryptTest, EcbDeciphersEveryBlockOnItsOwn) {
 TEST(CryptTest, LengthIsRoundedUpToWholeBlocks) {
     const Bytes key = {0x42};
     Crypt crypt(key.data(), 1);
-    const Bytes input = files_test::noise(13, 1);
+    const Bytes input = testsupport::noise(13, 1);
     Bytes out;
     EXPECT_EQ(crypt.decrypt(input.data(), out, 13), 16u);
     EXPECT_EQ(out.size(), 16u);

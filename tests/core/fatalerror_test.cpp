@@ -12,7 +12,11 @@
 #include "platform/Encoding.h"
 #include "platform/MessageBox.h"
 #include "platform/Resource.h"
-#include "support/core_a_support.h"
+#include "support/file_bytes.h"
+#include "support/scoped_global.h"
+#include "support/scratch_dir.h"
+
+using namespace testsupport;
 
 namespace {
 
@@ -27,18 +31,14 @@ std::unique_ptr<TextProperty> loadResourceTable(const char* name) {
 class ErrorTableTest : public testing::Test {
 protected:
     void SetUp() override {
-        m_saved = g_errorTable;
         m_table = loadResourceTable("ERRORFILE");
-        g_errorTable = m_table.get();
+        m_errorTable.set(m_table.get());
     }
-    void TearDown() override {
-        g_errorTable = m_saved;
-        platform::setMessageBoxHook(nullptr);
-    }
+    void TearDown() override { platform::setMessageBoxHook(nullptr); }
 
 private:
-    TextProperty* m_saved = nullptr;
     std::unique_ptr<TextProperty> m_table;
+    ScopedGlobal<TextProperty> m_errorTable{g_errorTable};
 };
 
 // A box hook for death tests: what the box would show goes to stderr as

@@ -8,11 +8,14 @@
 #include "PackTool.h"
 #include "PackWriter.h"
 #include "core/PackFile.h"
-#include "support/files_support.h"
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
 
-using files_test::Bytes;
-using files_test::TempDir;
+using namespace testsupport;
+
 using pack::PackWriter;
+using testsupport::Bytes;
+using testsupport::ScratchDir;
 
 namespace {
 
@@ -27,11 +30,11 @@ protected:
 
     // A loose file below the base folder (path on disk, UTF-8).
     void put(const std::string& relative, const std::string& bytes) {
-        files_test::writeText(dir.path() / relative, bytes);
+        testsupport::writeText(dir.path() / relative, bytes);
     }
 
     void putArchive(const std::string& name, const PackWriter& writer) {
-        files_test::writeBytes(dir.path() / name, writer.build());
+        testsupport::writeBytes(dir.path() / name, writer.build());
     }
 
     std::string read(const std::string& category, const std::string& file, FileMode mode, bool* ok = nullptr) {
@@ -50,7 +53,7 @@ protected:
 
     std::string base() const { return files.getBaseDir(); }
 
-    TempDir dir;
+    ScratchDir dir;
     FileManager files;
 };
 
@@ -139,15 +142,15 @@ TEST_F(FileManagerTest, CachesLooseFilesPerMode) {
 
 TEST_F(FileManagerTest, ServesArchivesAndFallsBackToLooseFiles) {
     PackWriter writer;
-    writer.add("voice.csv", files_test::toBytes("a\r\nb\r\n"));
-    writer.add("bg\\room.png", files_test::noise(3000, 1));
+    writer.add("voice.csv", testsupport::toBytes("a\r\nb\r\n"));
+    writer.add("bg\\room.png", testsupport::noise(3000, 1));
     writer.add("empty.txt", {});
     putArchive("data.pck", writer);
     put("only-loose.txt", "below the program");
     put("data/folder-only.txt", "in the folder");
     ASSERT_TRUE(files.addCategory("data", "data.pck", true, false, true));
 
-    const Bytes room = files_test::noise(3000, 1);
+    const Bytes room = testsupport::noise(3000, 1);
     EXPECT_EQ(read("data", "bg\\room.png", FileMode::Binary), std::string(room.begin(), room.end()));
     EXPECT_EQ(read("data", "bg/room.png", FileMode::Binary).size(), 3000u);
     EXPECT_EQ(read("data", "voice.csv", FileMode::Text), "a\r\nb\r\n") << "entries are handed out as stored";
@@ -163,7 +166,7 @@ TEST_F(FileManagerTest, ServesArchivesAndFallsBackToLooseFiles) {
     EXPECT_EQ(read("data", "folder-only.txt", FileMode::Binary), "<none>");
 
     // The working folder is never consulted.
-    files_test::writeText("cwd-only.txt", "working folder");
+    testsupport::writeText("cwd-only.txt", "working folder");
     EXPECT_EQ(read("data", "cwd-only.txt", FileMode::Binary), "<none>");
     std::filesystem::remove("cwd-only.txt");
 
@@ -181,7 +184,7 @@ TEST_F(FileManagerTest, AMissingOrDamagedArchiveLeavesTheCategoryToItsFolder) {
 
     Bytes damaged = PackWriter().build();
     damaged[16] = 0x40;  // an index size beyond the file
-    files_test::writeBytes(dir.path() / "image.pck", damaged);
+    testsupport::writeBytes(dir.path() / "image.pck", damaged);
     EXPECT_FALSE(files.addCategory("image", "image.pck", true, false, true));
     EXPECT_EQ(read("image", "a.png", FileMode::Binary), "loose a");
 }
@@ -204,12 +207,12 @@ TEST_F(FileManagerTest, ExistsOnFolders) {
 
 TEST_F(FileManagerTest, StreamsEqualWholeReads) {
     PackWriter writer;
-    writer.add("stored.ogg", files_test::noise(50001, 3));
-    writer.add("packed.wav", files_test::repetitive(40000));
+    writer.add("stored.ogg", testsupport::noise(50001, 3));
+    writer.add("packed.wav", testsupport::repetitive(40000));
     putArchive("music.pck", writer);
     ASSERT_TRUE(files.addCategory("music", "music.pck", true, false, true));
-    files_test::writeBytes(dir.path() / "voice" / "v.ogg", files_test::noise(20000, 4));
-    files_test::writeBytes(dir.path() / "loose.ogg", files_test::noise(100, 5));
+    testsupport::writeBytes(dir.path() / "voice" / "v.ogg", testsupport::noise(20000, 4));
+    testsupport::writeBytes(dir.path() / "loose.ogg", testsupport::noise(100, 5));
 
     const struct {
         const char* category;
@@ -288,10 +291,10 @@ TEST(FileManagerCsvTest, ParsingRules) {
 TEST_F(FileManagerTest, WritesReplaceFilesWhole) {
     files.addCategory("savedata", "savedata", false, false, false);
     ASSERT_TRUE(files.writeText("savedata", "t.txt", "a\nb", 3));
-    EXPECT_EQ(files_test::readBytes(dir.path() / "savedata" / "t.txt"), files_test::toBytes("a\r\nb"));
+    EXPECT_EQ(testsupport::readBytes(dir.path() / "savedata" / "t.txt"), testsupport::toBytes("a\r\nb"));
     ASSERT_TRUE(files.writeBinary("savedata", "b.bin", "a\nb", 3));
     ASSERT_TRUE(files.writeBinary("savedata", "b.bin", "xy", 2));
-    EXPECT_EQ(files_test::readBytes(dir.path() / "savedata" / "b.bin"), files_test::toBytes("xy"));
+    EXPECT_EQ(testsupport::readBytes(dir.path() / "savedata" / "b.bin"), testsupport::toBytes("xy"));
     ASSERT_TRUE(files.writeBinary("savedata", "表.bin", "", 0));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "savedata" / utf8(u8"表.bin")));
     for (const auto& e : std::filesystem::directory_iterator(dir.path() / "savedata")) {
@@ -314,7 +317,7 @@ TEST_F(FileManagerDeathTest, WritingWhereNothingCanBeWrittenIsFatal) {
 TEST_F(FileManagerDeathTest, ADamagedEntryIsFatal) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     PackWriter writer;
-    writer.addRaw("bad.txt", 100, 1, files_test::noise(64, 1));
+    writer.addRaw("bad.txt", 100, 1, testsupport::noise(64, 1));
     putArchive("data.pck", writer);
     ASSERT_TRUE(files.addCategory("data", "data.pck", true, false, true));
     EXPECT_EXIT(read("data", "bad.txt", FileMode::Text), ::testing::ExitedWithCode(1),
@@ -325,7 +328,7 @@ TEST_F(FileManagerTest, PreloadFillsTheCacheAndStopsWithTheManager) {
     put("data/p.txt", "preloaded");
     put("data/q.txt", "q");
     PackWriter writer;
-    writer.add("entry.bin", files_test::toBytes("from the archive"));
+    writer.add("entry.bin", testsupport::toBytes("from the archive"));
     putArchive("arch.pck", writer);
     files.addCategory("arch", "arch.pck", true, false, true);
     files.preload("data", "p.txt");
@@ -348,11 +351,11 @@ TEST_F(FileManagerTest, PreloadFillsTheCacheAndStopsWithTheManager) {
 }
 
 TEST(FileManagerKeyTest, TakesTheKeySetting) {
-    TempDir dir;
+    ScratchDir dir;
     const Bytes key = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99};
     PackWriter writer(key);
-    writer.add("f.txt", files_test::toBytes("keyed"));
-    files_test::writeBytes(dir.path() / "k.pck", writer.build());
+    writer.add("f.txt", testsupport::toBytes("keyed"));
+    testsupport::writeBytes(dir.path() / "k.pck", writer.build());
 
     FileManager files(1, kDefaultArchiveKey, kArchiveKeyLength);
     files.setBaseDir(dir.path().string() + "/");
@@ -393,9 +396,9 @@ TEST(ContentArchivesTest, EveryEntryReadsBackAsItsSource) {
             }
             if (!it->is_regular_file()) continue;
             const std::string name = pack::archiveName(it->path().lexically_relative(source / category));
-            Bytes expected = files_test::readBytes(it->path());
+            Bytes expected = testsupport::readBytes(it->path());
             if (pack::isTextFile(it->path())) {
-                expected = files_test::toBytes(pack::toShiftJis(std::string(expected.begin(), expected.end()), ""));
+                expected = testsupport::toBytes(pack::toShiftJis(std::string(expected.begin(), expected.end()), ""));
             }
             std::unique_ptr<char[]> buffer;
             std::size_t size = 0;

@@ -4,7 +4,9 @@
 
 #include "core/Bitset.h"
 #include "core/FlagValue.h"
-#include "support/core_b_support.h"
+#include "support/file_bytes.h"
+#include "support/scoped_env.h"
+#include "support/scratch_dir.h"
 
 TEST(Bitset, SettingABitBeyondTheWordsGrowsThemWithoutLosingBits) {
     struct Case {
@@ -78,7 +80,7 @@ TEST(FlagValue, NumberedValuesAndNamedTexts) {
 }
 
 TEST(FlagValue, DumpLogWritesEveryBitOfEveryWord) {
-    coreb::ScratchFolder dir;
+    testsupport::ScratchDir dir;
     FlagValue f;
     f.getFlags().set(1, true);
     f.getFlags().set(33, true);
@@ -87,7 +89,7 @@ TEST(FlagValue, DumpLogWritesEveryBitOfEveryWord) {
     for (int i = 0; i < 64; ++i) {
         expected += std::to_string(i) + "\t" + (i == 1 || i == 33 ? "1" : "0") + "\n";
     }
-    EXPECT_EQ(coreb::readFileBytes(dir / "flag.log"), expected);
+    EXPECT_EQ(testsupport::readFileBytes(dir / "flag.log"), expected);
 
     EXPECT_FALSE(f.dumpLog(dir / "log/flag.log"));  // no "log" folder: nothing is written
     EXPECT_FALSE(std::filesystem::exists(dir / "log"));

@@ -5,7 +5,10 @@
 
 #include "core/Logger.h"
 #include "platform/MessageBox.h"
-#include "support/core_a_support.h"
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
+
+using namespace testsupport;
 
 namespace {
 std::string utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }

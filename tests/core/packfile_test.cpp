@@ -8,19 +8,23 @@
 
 #include "PackWriter.h"
 #include "core/Crypt.h"
-#include "support/files_support.h"
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
 
-using files_test::Bytes;
-using files_test::TempDir;
+using namespace testsupport;
+
 using pack::Compression;
 using pack::PackWriter;
+using testsupport::Bytes;
+using testsupport::ScratchDir;
 
 namespace {
 
 const Bytes kKey(std::begin(kDefaultArchiveKey), std::end(kDefaultArchiveKey));
 
-std::unique_ptr<PackFile> openArchive(const TempDir& dir, const Bytes& archive, const std::string& name = "test.pck") {
-    files_test::writeBytes(dir.file(name), archive);
+std::unique_ptr<PackFile> openArchive(const ScratchDir& dir, const Bytes& archive,
+                                      const std::string& name = "test.pck") {
+    testsupport::writeBytes(dir.file(name), archive);
     return std::make_unique<PackFile>(dir.file(name), kKey.data(), static_cast<int>(kKey.size()));
 }
 
@@ -66,15 +70,15 @@ void appendEntry(Bytes& index, std::int32_t unpacked, const std::string& name, s
 }
 
 TEST(PackFileTest, EntriesReadBackIdenticalToTheirSources) {
-    TempDir dir;
+    ScratchDir dir;
     PackWriter writer;
-    const Bytes stored = files_test::noise(1000, 1);     // does not compress
-    const Bytes packed = files_test::repetitive(50000);  // compresses well
-    const Bytes exact = files_test::noise(64, 2);        // whole blocks, no padding
+    const Bytes stored = testsupport::noise(1000, 1);     // does not compress
+    const Bytes packed = testsupport::repetitive(50000);  // compresses well
+    const Bytes exact = testsupport::noise(64, 2);        // whole blocks, no padding
     writer.add("noise.bin", stored);
     writer.add("text\\long.txt", packed);
     writer.add("表\\ソース.dat", exact);  // trail bytes 0x5C in the names
-    writer.add("forced.bin", files_test::noise(10, 3), Compression::Always);
+    writer.add("forced.bin", testsupport::noise(10, 3), Compression::Always);
     auto pack = openArchive(dir, writer.build());
     ASSERT_TRUE(pack->isOpen()) << pack->getError();
 
@@ -85,43 +89,43 @@ TEST(PackFileTest, EntriesReadBackIdenticalToTheirSources) {
     EXPECT_EQ(entryBytes(*pack, "text\\long.txt"), packed);
     EXPECT_EQ(entryBytes(*pack, "text/long.txt"), packed) << "'/' is read as '\\'";
     EXPECT_EQ(entryBytes(*pack, "表\\ソース.dat"), exact);
-    EXPECT_EQ(entryBytes(*pack, "forced.bin"), files_test::noise(10, 3));
+    EXPECT_EQ(entryBytes(*pack, "forced.bin"), testsupport::noise(10, 3));
     entryBytes(*pack, "NOISE.BIN", PackFile::Result::Missing);  // case matters
     entryBytes(*pack, "", PackFile::Result::Missing);
 }
 
 TEST(PackFileTest, IndexLayoutRules) {
-    TempDir dir;
+    ScratchDir dir;
     {
         SCOPED_TRACE("short names at the end of the index stay readable");
         PackWriter writer;
-        writer.add("abcdefgh", files_test::toBytes("long name"));
-        writer.add("a", files_test::toBytes("one"));
+        writer.add("abcdefgh", testsupport::toBytes("long name"));
+        writer.add("a", testsupport::toBytes("one"));
         auto pack = openArchive(dir, writer.build());
-        EXPECT_EQ(entryBytes(*pack, "a"), files_test::toBytes("one"));
-        EXPECT_EQ(entryBytes(*pack, "abcdefgh"), files_test::toBytes("long name"));
+        EXPECT_EQ(entryBytes(*pack, "a"), testsupport::toBytes("one"));
+        EXPECT_EQ(entryBytes(*pack, "abcdefgh"), testsupport::toBytes("long name"));
     }
     {
         SCOPED_TRACE("a file count below the entries present limits the index");
         PackWriter writer;
-        writer.add("first", files_test::toBytes("1"));
-        writer.add("second", files_test::toBytes("2"));
-        writer.add("third", files_test::toBytes("3"));
+        writer.add("first", testsupport::toBytes("1"));
+        writer.add("second", testsupport::toBytes("2"));
+        writer.add("third", testsupport::toBytes("3"));
         writer.setFileCount(2);
         auto pack = openArchive(dir, writer.build());
         EXPECT_EQ(pack->getIndex().size(), 2u);
-        EXPECT_EQ(entryBytes(*pack, "second"), files_test::toBytes("2"));
+        EXPECT_EQ(entryBytes(*pack, "second"), testsupport::toBytes("2"));
         entryBytes(*pack, "third", PackFile::Result::Missing);
     }
     {
         SCOPED_TRACE("a name that occurs twice keeps its first entry, offsets go on");
         PackWriter writer;
-        writer.add("same", files_test::toBytes("first"));
-        writer.add("same", files_test::toBytes("second"));
-        writer.add("after", files_test::toBytes("after"));
+        writer.add("same", testsupport::toBytes("first"));
+        writer.add("same", testsupport::toBytes("second"));
+        writer.add("after", testsupport::toBytes("after"));
         auto pack = openArchive(dir, writer.build());
-        EXPECT_EQ(entryBytes(*pack, "same"), files_test::toBytes("first"));
-        EXPECT_EQ(entryBytes(*pack, "after"), files_test::toBytes("after"));
+        EXPECT_EQ(entryBytes(*pack, "same"), testsupport::toBytes("first"));
+        EXPECT_EQ(entryBytes(*pack, "after"), testsupport::toBytes("after"));
     }
     {
         SCOPED_TRACE("an index of 8 bytes or less holds no entries");
@@ -145,8 +149,8 @@ TEST(PackFileTest, IndexLayoutRules) {
 }
 
 TEST(PackFileTest, RecordsAreCutAtTheUnpackedSize) {
-    TempDir dir;
-    const Bytes text = files_test::toBytes("0123456789abcdefghij");
+    ScratchDir dir;
+    const Bytes text = testsupport::toBytes("0123456789abcdefghij");
     PackWriter writer;
     writer.addRaw("stored-short", 5, 0, text);                    // 5 of 20 bytes
     writer.addRaw("packed-short", 7, 1, pack::compress(text));    // stream longer than 7
@@ -155,23 +159,23 @@ TEST(PackFileTest, RecordsAreCutAtTheUnpackedSize) {
     writer.addRaw("empty", 0, 0, {});
     auto pack = openArchive(dir, writer.build());
     ASSERT_TRUE(pack->isOpen()) << pack->getError();
-    EXPECT_EQ(entryBytes(*pack, "stored-short"), files_test::toBytes("01234"));
-    EXPECT_EQ(entryBytes(*pack, "packed-short"), files_test::toBytes("0123456"));
+    EXPECT_EQ(entryBytes(*pack, "stored-short"), testsupport::toBytes("01234"));
+    EXPECT_EQ(entryBytes(*pack, "packed-short"), testsupport::toBytes("0123456"));
     EXPECT_EQ(entryBytes(*pack, "packed-long"), text);
-    EXPECT_EQ(entryBytes(*pack, "flag-bits"), files_test::toBytes("0123"));
+    EXPECT_EQ(entryBytes(*pack, "flag-bits"), testsupport::toBytes("0123"));
     EXPECT_TRUE(entryBytes(*pack, "empty").empty());
 }
 
 TEST(PackFileTest, DamagedEntriesAreReportedNotServed) {
-    TempDir dir;
+    ScratchDir dir;
     PackWriter writer;
-    writer.addRaw("not-bzip2", 100, 1, files_test::noise(64, 5));
+    writer.addRaw("not-bzip2", 100, 1, testsupport::noise(64, 5));
     writer.addRaw("cut-stream", 50000, 1, [] {
-        Bytes s = pack::compress(files_test::noise(50000, 6));
+        Bytes s = pack::compress(testsupport::noise(50000, 6));
         s.resize(s.size() / 2);
         return s;
     }());
-    writer.addRaw("too-long", 100, 0, files_test::noise(16, 7));  // claims more than is stored
+    writer.addRaw("too-long", 100, 0, testsupport::noise(16, 7));  // claims more than is stored
     auto pack = openArchive(dir, writer.build());
     ASSERT_TRUE(pack->isOpen()) << pack->getError();
 
@@ -196,10 +200,10 @@ TEST(PackFileTest, DamagedEntriesAreReportedNotServed) {
 }
 
 TEST(PackFileTest, DamagedArchivesDoNotOpen) {
-    TempDir dir;
+    ScratchDir dir;
     PackWriter writer;
-    writer.add("a.txt", files_test::toBytes("alpha"));
-    writer.add("b.bin", files_test::noise(300, 9));
+    writer.add("a.txt", testsupport::toBytes("alpha"));
+    writer.add("b.bin", testsupport::noise(300, 9));
     const Bytes good = writer.build();
     const std::int32_t n = static_cast<std::int32_t>(writer.plainIndex().size());
 
@@ -221,7 +225,7 @@ TEST(PackFileTest, DamagedArchivesDoNotOpen) {
         const char* error;
     } cases[] = {
         {"empty file", {}, "not a pack archive"},
-        {"short magic", files_test::toBytes("PACK_FI"), "not a pack archive"},
+        {"short magic", testsupport::toBytes("PACK_FI"), "not a pack archive"},
         {"wrong magic",
          [&] {
              Bytes b = good;
@@ -256,11 +260,11 @@ TEST(PackFileTest, DamagedArchivesDoNotOpen) {
 // Every prefix and many single-byte changes of an archive either fail to open
 // or serve entries within their bounds; the sanitizer build checks the bounds.
 TEST(PackFileTest, TruncatedAndFlippedArchivesNeverReadOutOfBounds) {
-    TempDir dir;
+    ScratchDir dir;
     PackWriter writer;
-    writer.add("s", files_test::noise(40, 1));
-    writer.add("packed.txt", files_test::repetitive(3000));
-    writer.add("dir\\x", files_test::toBytes("x"));
+    writer.add("s", testsupport::noise(40, 1));
+    writer.add("packed.txt", testsupport::repetitive(3000));
+    writer.add("dir\\x", testsupport::toBytes("x"));
     const Bytes good = writer.build();
 
     auto exercise = [&](const Bytes& archive) {
@@ -291,10 +295,10 @@ TEST(PackFileTest, TruncatedAndFlippedArchivesNeverReadOutOfBounds) {
 }
 
 TEST(PackFileTest, WrongKeyGivesAnError) {
-    TempDir dir;
+    ScratchDir dir;
     PackWriter writer;
-    writer.add("file.txt", files_test::toBytes("hello"));
-    files_test::writeBytes(dir.file("k.pck"), writer.build());
+    writer.add("file.txt", testsupport::toBytes("hello"));
+    testsupport::writeBytes(dir.file("k.pck"), writer.build());
     const Bytes other = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     PackFile pack(dir.file("k.pck"), other.data(), static_cast<int>(other.size()));
     EXPECT_FALSE(pack.isOpen());
@@ -302,25 +306,25 @@ TEST(PackFileTest, WrongKeyGivesAnError) {
 }
 
 TEST(PackFileTest, KeyLengthIsChecked) {
-    TempDir dir;
-    const Bytes longKey = files_test::noise(401, 4);
+    ScratchDir dir;
+    const Bytes longKey = testsupport::noise(401, 4);
     PackWriter writer(Bytes(longKey.begin(), longKey.begin() + 400));
-    writer.add("file.txt", files_test::toBytes("long key"));
-    files_test::writeBytes(dir.file("k.pck"), writer.build());
+    writer.add("file.txt", testsupport::toBytes("long key"));
+    testsupport::writeBytes(dir.file("k.pck"), writer.build());
 
     PackFile tooLong(dir.file("k.pck"), longKey.data(), 401);
     EXPECT_FALSE(tooLong.isOpen());
     EXPECT_NE(tooLong.getError().find("keylength error:401"), std::string::npos);
     PackFile longest(dir.file("k.pck"), longKey.data(), 400);
-    EXPECT_EQ(entryBytes(longest, "file.txt"), files_test::toBytes("long key"));
+    EXPECT_EQ(entryBytes(longest, "file.txt"), testsupport::toBytes("long key"));
 }
 
 TEST(PackFileTest, StreamsEqualGetFileAcrossBlockBoundaries) {
-    TempDir dir;
+    ScratchDir dir;
     PackWriter writer;
-    const Bytes big = files_test::noise(40000, 11);      // stored, spans several chunks
-    const Bytes odd = files_test::noise(1003, 12);       // padded last block
-    const Bytes packed = files_test::repetitive(30000);  // compressed
+    const Bytes big = testsupport::noise(40000, 11);      // stored, spans several chunks
+    const Bytes odd = testsupport::noise(1003, 12);       // padded last block
+    const Bytes packed = testsupport::repetitive(30000);  // compressed
     writer.add("big.ogg", big);
     writer.add("odd.wav", odd);
     writer.add("packed.txt", packed);
@@ -357,11 +361,11 @@ TEST(PackFileTest, StreamsEqualGetFileAcrossBlockBoundaries) {
 }
 
 TEST(PackFileTest, StreamsReadOnOtherThreads) {
-    TempDir dir;
+    ScratchDir dir;
     PackWriter writer;
-    const Bytes data = files_test::noise(20000, 21);
+    const Bytes data = testsupport::noise(20000, 21);
     writer.add("a", data);
-    writer.add("b", files_test::repetitive(20000));
+    writer.add("b", testsupport::repetitive(20000));
     auto pack = openArchive(dir, writer.build());
     const Bytes a = entryBytes(*pack, "a");
     const Bytes b = entryBytes(*pack, "b");

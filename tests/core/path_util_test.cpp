@@ -3,12 +3,16 @@
 #include <filesystem>
 
 #include "core/PathUtil.h"
-#include "support/core_b_support.h"
+#include "support/file_bytes.h"
+#include "support/scoped_env.h"
+#include "support/scratch_dir.h"
+
+using namespace testsupport;
 
 namespace fs = std::filesystem;
-using coreb::readFileBytes;
-using coreb::ScratchFolder;
-using coreb::writeFileBytes;
+using testsupport::readFileBytes;
+using testsupport::ScratchDir;
+using testsupport::writeFileBytes;
 
 TEST(JoinPath, OneSeparatorAtTheJoint) {
     struct Case {
@@ -61,7 +65,7 @@ TEST(DiskPaths, SeparatorsAndEncodingChangeAtTheEdgeOnly) {
 }
 
 TEST(Files, JapaneseNamesAreUtf8OnDiskAndShiftJisInTheGame) {
-    ScratchFolder dir;
+    ScratchDir dir;
     const std::string root = dir.path().string();
     ASSERT_TRUE(makeDirectories(root + "\\セーブ\\表"));
     EXPECT_TRUE(fs::is_directory(dir.path() / utf8(u8"セーブ") / utf8(u8"表")));
@@ -97,7 +101,7 @@ TEST(MatchesPattern, WildcardsOverCharacters) {
 }
 
 TEST(Files, MoveRefusesToReplaceAnExistingTarget) {
-    ScratchFolder dir;
+    ScratchDir dir;
     writeFileBytes(dir / "a", "A");
     writeFileBytes(dir / "b", "B");
     EXPECT_FALSE(moveFile(dir / "a", dir / "b"));
@@ -111,7 +115,7 @@ TEST(Files, MoveRefusesToReplaceAnExistingTarget) {
 }
 
 TEST(Files, ExistenceDeletionAndFolders) {
-    ScratchFolder dir;
+    ScratchDir dir;
     writeFileBytes(dir / "f", "x");
     EXPECT_TRUE(fileExists(dir / "f"));
     EXPECT_FALSE(isDirectory(dir / "f"));
@@ -127,7 +131,7 @@ TEST(Files, ExistenceDeletionAndFolders) {
 }
 
 TEST(Files, MakeDirectoriesCreatesEveryLevelWithEitherSeparator) {
-    ScratchFolder dir;
+    ScratchDir dir;
     EXPECT_TRUE(makeDirectories(dir / "a/b/c"));
     EXPECT_TRUE(isDirectory(dir / "a/b/c"));
     EXPECT_TRUE(makeDirectories(dir / "x\\y\\z"));
@@ -139,7 +143,7 @@ TEST(Files, MakeDirectoriesCreatesEveryLevelWithEitherSeparator) {
 }
 
 TEST(FindFiles, MatchingFilesInNameOrderThenSubFolders) {
-    ScratchFolder dir;
+    ScratchDir dir;
     const std::string root = dir.path().string();
     fs::create_directories(dir.path() / "sub" / "deep");
     fs::create_directories(dir.path() / "z.png");  // a folder that matches: never listed

@@ -5,7 +5,10 @@
 #include "core/ConfigKeys.h"
 #include "core/DebugPrint.h"
 #include "core/PropertyIni.h"
-#include "support/core_a_support.h"
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
+
+using namespace testsupport;
 
 TEST(PropertyIni, ReadsTheGrammarButNotAnUnterminatedLastValue) {
     const std::string text = "[名前]\nアリス=アリス_1\nlast=\"unclosed\n";

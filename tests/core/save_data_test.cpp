@@ -14,8 +14,11 @@
 #include "core/SaveListener.h"
 #include "core/ScenePart.h"
 #include "platform/MessageBox.h"
-#include "support/core/engine_support.h"
-#include "support/core_a_support.h"
+#include "support/core/scene_parts.h"
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
+
+using namespace testsupport;
 
 namespace {
 

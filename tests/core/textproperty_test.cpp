@@ -7,7 +7,10 @@
 
 #include "core/PropertyListener.h"
 #include "core/TextProperty.h"
-#include "support/core_a_support.h"
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
+
+using namespace testsupport;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "support/media/graphics_env.h"
 
 using namespace gfx;
-using gfxtest::GraphicsEnv;
+using testsupport::GraphicsEnv;
 
 namespace {
 
@@ -47,7 +47,7 @@ class BatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // A 64 x 64 skin and a 64 x 64 tile sheet.
-        env.writePng("image", "skin.png", gfxtest::solid(64, 64, 0xFFFFFFFF), 64, 64);
+        env.writePng("image", "skin.png", testsupport::solid(64, 64, 0xFFFFFFFF), 64, 64);
         ASSERT_TRUE(env.start());
         d = env.recordingDevice();
         d->clearLog();

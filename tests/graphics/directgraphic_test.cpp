@@ -12,7 +12,7 @@
 #include "support/media/graphics_env.h"
 
 using namespace gfx;
-using gfxtest::GraphicsEnv;
+using testsupport::GraphicsEnv;
 
 namespace {
 

@@ -14,8 +14,10 @@
 #include "platform/gfx/ScreenPack.h"
 #include "support/media/graphics_env.h"
 
+using namespace testsupport;
+
 using namespace gfx;
-using gfxtest::GraphicsEnv;
+using testsupport::GraphicsEnv;
 
 namespace {
 
@@ -205,7 +207,7 @@ TEST_F(GraphicsGl, CapturesTakeTheNextFreeNameInTheFolderWrittenTo) {
     g().endDrawTexture();
     EXPECT_TRUE(g().getCapturePrefix().empty());
     uint32_t w = 0, h = 0;
-    const auto px = gfxtest::decodePngFile((capture / "image0005.png").string(), &w, &h);
+    const auto px = testsupport::decodePngFile((capture / "image0005.png").string(), &w, &h);
     ASSERT_EQ(w, 1280u);
     ASSERT_EQ(h, 720u);
     EXPECT_EQ(at(px, kW, 105, 105), 0xFF00FF00u);

@@ -12,19 +12,19 @@
 #include "support/media/graphics_env.h"
 
 using namespace gfx;
-using gfxtest::GraphicsEnv;
+using testsupport::GraphicsEnv;
 
 namespace {
 
 class ImageLayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        env.writePng("image", "bg01.png", gfxtest::solid(64, 32, 0xFF112233), 64, 32);
-        env.writePng("image", "bg01.jpg", gfxtest::solid(8, 8, 0xFF445566), 8, 8);
-        env.writePng("image", "chara.png", gfxtest::solid(100, 200, 0xFF778899), 100, 200);
-        env.writePng("image", "screen.png", gfxtest::solid(1024, 1024, 0xFF000000), 1024, 1024);
-        env.writePng("image", "small.png", gfxtest::solid(1024, 512, 0xFF000000), 1024, 512);
-        env.writePng("sprite", "icon.png", gfxtest::solid(16, 16, 0xFFFFFFFF), 16, 16);
+        env.writePng("image", "bg01.png", testsupport::solid(64, 32, 0xFF112233), 64, 32);
+        env.writePng("image", "bg01.jpg", testsupport::solid(8, 8, 0xFF445566), 8, 8);
+        env.writePng("image", "chara.png", testsupport::solid(100, 200, 0xFF778899), 100, 200);
+        env.writePng("image", "screen.png", testsupport::solid(1024, 1024, 0xFF000000), 1024, 1024);
+        env.writePng("image", "small.png", testsupport::solid(1024, 512, 0xFF000000), 1024, 512);
+        env.writePng("sprite", "icon.png", testsupport::solid(16, 16, 0xFFFFFFFF), 16, 16);
         ASSERT_TRUE(env.start());
         layer = &env.layer();
     }
@@ -203,7 +203,7 @@ class Loader : public ImageListener {
 public:
     std::unique_ptr<char[]> loadImageData(const std::string& name, int* size) override {
         names.push_back(name);
-        const auto png = gfxtest::makePng(gfxtest::solid(4, 4, 0xFF0000FF), 4, 4);
+        const auto png = testsupport::makePng(testsupport::solid(4, 4, 0xFF0000FF), 4, 4);
         auto bytes = std::make_unique<char[]>(png.size());
         std::memcpy(bytes.get(), png.data(), png.size());
         *size = int(png.size());

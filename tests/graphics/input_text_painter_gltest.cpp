@@ -7,9 +7,9 @@
 
 #include "text_entry_fixture.h"
 
-using gfxtest::GraphicsEnv;
-using input_support::pushTextEditing;
-using input_support::pushTextInput;
+using testsupport::GraphicsEnv;
+using testsupport::pushTextEditing;
+using testsupport::pushTextInput;
 
 namespace {
 

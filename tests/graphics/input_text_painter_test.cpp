@@ -9,9 +9,9 @@
 #include "text_entry_fixture.h"
 
 using namespace gfx;
-using gfxtest::GraphicsEnv;
-using input_support::pushTextEditing;
-using input_support::pushTextInput;
+using testsupport::GraphicsEnv;
+using testsupport::pushTextEditing;
+using testsupport::pushTextInput;
 
 namespace {
 
@@ -108,7 +108,7 @@ void expectOnGrid(const std::vector<Glyph>& glyphs, int x, int y, int size, cons
 }  // namespace
 
 TEST_F(PainterTest, AnEntryWithItsCompositionLandsWhereTheViewPutsIt) {
-    env->writePng("image", "entry.png", gfxtest::solid(300, 40, 0xFF203040), 300, 40);
+    env->writePng("image", "entry.png", testsupport::solid(300, 40, 0xFF203040), 300, 40);
     const int background = env->layer().addImage("entry", 0, 0, nullptr, 0);
     view->setBackground(background);
     view->setTitle("\x96\xBC\x91\x4F", 100, 150);  // "名前"

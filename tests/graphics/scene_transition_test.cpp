@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(env.start());
         for (const char* name : {"a.png", "b.png", "c.png", "bg.png"}) {
-            env.writePng("image", name, gfxtest::solid(64, 32, 0xFF336699), 64, 32);
+            env.writePng("image", name, testsupport::solid(64, 32, 0xFF336699), 64, 32);
         }
     }
     int planes() const { return static_cast<int>(g_imageLayer->getImageTable().size()); }
@@ -31,8 +31,8 @@ protected:
         for (int i = 0; i < n; ++i) part.update();
     }
 
-    gfxtest::GraphicsEnv env;
-    input_support::TestClock clock;
+    testsupport::GraphicsEnv env;
+    testsupport::TestClock clock;
     ChangePart part{nullptr};
 };
 

@@ -21,8 +21,8 @@ gfx::Format formatOf(BlitLayout layout) {
 }
 
 // A guarded surface in the layout's format.
-struct GuardedSurface : texttest::GuardedSurface {
-    GuardedSurface(int w, int h, BlitLayout layout) : texttest::GuardedSurface(w, h, formatOf(layout)) {}
+struct GuardedSurface : testsupport::GuardedSurface {
+    GuardedSurface(int w, int h, BlitLayout layout) : testsupport::GuardedSurface(w, h, formatOf(layout)) {}
     BlitSurface surface() { return blit(); }
 };
 

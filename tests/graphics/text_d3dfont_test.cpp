@@ -8,7 +8,7 @@
 #include "graphics/FreeType.h"
 #include "support/media/text_support.h"
 
-using texttest::GuardedSurface;
+using testsupport::GuardedSurface;
 
 namespace {
 
@@ -82,7 +82,7 @@ protected:
         return true;
     }
 
-    texttest::FontconfigOnly fonts;
+    testsupport::FontconfigOnly fonts;
     std::unique_ptr<D3DFont> fonts24[2];
 };
 
@@ -205,7 +205,7 @@ TEST_F(D3DFontTest, GlyphCacheKeepsItsCapacityAndRefetchesDroppedGlyphs) {
         D3DFont f(true);
         EXPECT_EQ(f.cache().capacity(), 300u);  // the default of "text"/"cache"
     }
-    texttest::ConfigScope config("[text]\ncache=3\n");
+    testsupport::ConfigScope config("[text]\ncache=3\n");
     D3DFont f(true);
     f.setSize(nullptr, 20);
     EXPECT_EQ(f.cache().capacity(), 3u);
@@ -240,7 +240,7 @@ TEST_F(D3DFontTest, GlyphsSitOnTheAscentBelowThePen) {
 TEST(D3DFontDeath, NoFontAtAllIsFatal) {
     EXPECT_DEATH(
         {
-            texttest::echoTextBoxesToStderr();
+            testsupport::echoTextBoxesToStderr();
             setFontSearch(platform::FontSearch{"", {}, false});
             D3DFont f(true);
             f.setSize(nullptr, 24);

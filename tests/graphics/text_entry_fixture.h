@@ -23,8 +23,8 @@ protected:
     static constexpr int X = 100, Y = 200, S = 20;
 
     // Opens the graphics and the input, and makes an entry at (X, Y) in size S.
-    void open(gfxtest::GraphicsEnv::Kind kind) {
-        env = std::make_unique<gfxtest::GraphicsEnv>("[window]\nfilter=0\nlarge=0\n", kind);
+    void open(testsupport::GraphicsEnv::Kind kind) {
+        env = std::make_unique<testsupport::GraphicsEnv>("[window]\nfilter=0\nlarge=0\n", kind);
         std::string error;
         ASSERT_TRUE(env->start(&error)) << error;
         const std::string keyCfg = (env->root() / "key.cfg").string();
@@ -46,14 +46,14 @@ protected:
     }
     // One frame of the main loop: events in, then the view's update.
     int step() {
-        input_support::stepFrame(clock, *input, &ime);
+        testsupport::stepFrame(clock, *input, &ime);
         return view->update();
     }
 
-    input_support::SdlSession sdl;  // first made, last gone
-    input_support::TestClock clock;
-    texttest::FontconfigOnly fonts;
-    std::unique_ptr<gfxtest::GraphicsEnv> env;
+    testsupport::SdlSession sdl;  // first made, last gone
+    testsupport::TestClock clock;
+    testsupport::FontconfigOnly fonts;
+    std::unique_ptr<testsupport::GraphicsEnv> env;
     std::unique_ptr<InputDevice> input;
     IMEManager ime;
     std::unique_ptr<InputTextPainterImpl> painter;

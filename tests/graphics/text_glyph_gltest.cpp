@@ -11,7 +11,7 @@
 #include "support/media/graphics_env.h"
 #include "support/media/text_support.h"
 
-using gfxtest::GraphicsEnv;
+using testsupport::GraphicsEnv;
 
 namespace {
 
@@ -80,7 +80,7 @@ protected:
 
     DirectGraphic& g() { return env->graphics(); }
 
-    texttest::FontconfigOnly fonts;
+    testsupport::FontconfigOnly fonts;
     std::unique_ptr<GraphicsEnv> env;
 };
 

@@ -9,7 +9,7 @@
 #include "support/media/graphics_env.h"
 #include "support/media/text_support.h"
 
-using gfxtest::GraphicsEnv;
+using testsupport::GraphicsEnv;
 
 namespace {
 
@@ -19,12 +19,12 @@ protected:
         env = std::make_unique<GraphicsEnv>();
         std::string error;
         ASSERT_TRUE(env->start(&error)) << error;
-        texttest::collectTextBoxes(&boxes);
+        testsupport::collectTextBoxes(&boxes);
     }
     void TearDown() override {
         for (FreeTypeTexture* t : taken) FreeTypeTexture::releaseInstance(t);
         FreeTypeTexture::disposePool();
-        texttest::restoreTextBoxes();
+        testsupport::restoreTextBoxes();
         EXPECT_EQ(FreeTypeTexture::handedOutCount(), 0u);
     }
 
@@ -48,7 +48,7 @@ protected:
         return out;
     }
 
-    texttest::FontconfigOnly fonts;
+    testsupport::FontconfigOnly fonts;
     std::unique_ptr<GraphicsEnv> env;
     std::vector<std::string> boxes;
     std::vector<FreeTypeTexture*> taken;
@@ -207,7 +207,7 @@ TEST_F(GlyphTextureTest, ResetGivesEveryInstanceANewEmptyAtlas) {
 TEST(GlyphTextureDeath, FontSizeLargerThanTheTextureIsRefused) {
     EXPECT_DEATH(
         {
-            texttest::echoTextBoxesToStderr();
+            testsupport::echoTextBoxesToStderr();
             GraphicsEnv env;
             env.start();
             FreeTypeTexture::getInstance(300, __FILE__, __LINE__, 256, 0, 0, 0);

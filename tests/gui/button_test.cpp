@@ -23,8 +23,12 @@ protected:
 
 struct Recorder : ButtonListener {
     std::vector<std::string> events;
-    void onPressedChanged(int id, bool p) override { events.push_back("pressed " + std::to_string(id) + (p ? " 1" : " 0")); }
-    void onHoverChanged(int id, bool h) override { events.push_back("hover " + std::to_string(id) + (h ? " 1" : " 0")); }
+    void onPressedChanged(int id, bool p) override {
+        events.push_back("pressed " + std::to_string(id) + (p ? " 1" : " 0"));
+    }
+    void onHoverChanged(int id, bool h) override {
+        events.push_back("hover " + std::to_string(id) + (h ? " 1" : " 0"));
+    }
 };
 
 TEST_F(ButtonTest, ClickLatchesAndSoundsOnlyOnThePress) {
@@ -149,7 +153,7 @@ TEST_F(ButtonTest, MissingPressedPictureFallsBackToHover) {
 TEST_F(ButtonTest, MissingNormalPictureIsFatal) {
     EXPECT_DEATH(
         {
-            texttest::echoTextBoxesToStderr();
+            testsupport::echoTextBoxesToStderr();
             Button b(gui(), 0, 0, "absent.png", "button_okp.png", "button_oku.png");
         },
         "Button load image error: absent.png");

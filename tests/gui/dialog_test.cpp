@@ -143,7 +143,6 @@ TEST_F(DialogTest, MessageTextWidthAndDismissal) {
     EXPECT_FALSE(m->isOpen);
 }
 
-
 class NumberTest : public DialogTest {
 protected:
     void SetUp() override {
@@ -172,12 +171,14 @@ TEST_F(NumberTest, StepsStayWithinTheRange) {
         int to;
     };
     const Case cases[] = {
-        {"+10 near the top", 95, [] { input_support::pushWheel(1); }, 99},
-        {"-10 near the bottom", 5, [] { input_support::pushWheel(-1); }, 1},
+        {"+10 near the top", 95, [] { testsupport::pushWheel(1); }, 99},
+        {"-10 near the bottom", 5, [] { testsupport::pushWheel(-1); }, 1},
         {"+1 at the top", 99, [this] { tap(DIK_UP); }, 99},
         {"-1", 50, [this] { tap(DIK_DOWN); }, 49},
         {"clear", 50, [this] { tap(DIK_C); }, 0},
-        {"max", 50, [this] { clickAt(dialog->getButton(NumberDialog::MAX).x + 2, dialog->getButton(NumberDialog::MAX).y + 2); }, 99},
+        {"max", 50,
+         [this] { clickAt(dialog->getButton(NumberDialog::MAX).x + 2, dialog->getButton(NumberDialog::MAX).y + 2); },
+         99},
     };
     for (const Case& c : cases) {
         dialog->value = c.from;

@@ -20,22 +20,23 @@
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/input/KeyCodes.h"
 #include "sound/MusicLib.h"
-#include "support/core_a_support.h"
 #include "support/media/graphics_env.h"
 #include "support/media/input_frames.h"
-#include "support/platform/input_support.h"
 #include "support/media/text_support.h"
+#include "support/platform/input_support.h"
+#include "support/scoped_global.h"
+#include "support/scratch_dir.h"
 
 using namespace platform;
 
 class GuiTest : public ::testing::Test {
 protected:
-    using Kind = gfxtest::GraphicsEnv::Kind;
+    using Kind = testsupport::GraphicsEnv::Kind;
 
     void SetUp() override { startWorld(Kind::Recording); }
 
     void startWorld(Kind kind) {
-        env = std::make_unique<gfxtest::GraphicsEnv>("[window]\nlarge=0\n", kind);
+        env = std::make_unique<testsupport::GraphicsEnv>("[window]\nlarge=0\n", kind);
         std::filesystem::create_directories(data.path());
         env->useDataFolder(data.path());
         writeData("voice.csv",
@@ -43,21 +44,20 @@ protected:
                   "Kae,kae,0,100,,1,1\n");
         std::string error;
         ASSERT_TRUE(env->start(&error)) << error;
-        texttest::collectTextBoxes(&boxes);
+        testsupport::collectTextBoxes(&boxes);
         // The effects and voices the widgets play; the recording engine reads none of them.
-        for (const char* file : {"music/se_click.ogg", "music/se_cancel.ogg", "voice/rin_001.ogg", "voice/kae_002.ogg"}) {
+        for (const char* file :
+             {"music/se_click.ogg", "music/se_cancel.ogg", "voice/rin_001.ogg", "voice/kae_002.ogg"}) {
             std::filesystem::create_directories((env->root() / file).parent_path());
             std::ofstream(env->root() / file, std::ios::binary) << "OggS";
         }
         const std::string table = "[button]\nclick=se_click\n[select]\ncancel=se_cancel\nclick=se_click\n";
         soundTable = std::make_unique<TextProperty>(table.data(), table.size());
-        savedSoundTable = g_soundTable;
-        savedMusic = g_musicLib;
-        g_soundTable = soundTable.get();
+        soundTableScope.set(soundTable.get());
         auto recording = std::make_unique<audio::RecordingEngine>();
         engine = recording.get();
         music = std::make_unique<MusicLib>(std::move(recording));
-        g_musicLib = music.get();
+        musicScope.set(music.get());
 
         const std::string keyCfg = keys.file("key.cfg");
         std::ofstream(keyCfg, std::ios::binary) << "";
@@ -67,7 +67,7 @@ protected:
         ASSERT_TRUE(input->initMouse());
         ASSERT_TRUE(input->initJoypad());
         frame();  // the first mouse poll after construction is skipped
-        input_support::pushMouseMotion(1, 1);
+        testsupport::pushMouseMotion(1, 1);
         frame();
         input->autoMove = false;  // no real cursor to move under the test driver
         device = env->recordingDevice();
@@ -75,11 +75,9 @@ protected:
 
     void TearDown() override {
         input.reset();
-        g_musicLib = savedMusic;
-        g_soundTable = savedSoundTable;
         music.reset();
         FreeTypeTexture::disposePool();
-        texttest::restoreTextBoxes();
+        testsupport::restoreTextBoxes();
     }
 
     GuiContext gui() { return GuiContext{*input, env->graphics(), env->layer()}; }
@@ -89,7 +87,7 @@ protected:
         g_fileManager.clearCache();
     }
     void writePicture(const std::string& name, int w, int h, uint32_t color = 0xFF3050A0) {
-        env->writePng("image", name, gfxtest::solid(uint32_t(w), uint32_t(h), color), uint32_t(w), uint32_t(h));
+        env->writePng("image", name, testsupport::solid(uint32_t(w), uint32_t(h), color), uint32_t(w), uint32_t(h));
     }
 
     // The pictures of the lists, dialogs and backlog, in the sizes of the demo's.
@@ -114,14 +112,16 @@ protected:
 
     // One pass of the main loop (33 ms).
     void frame(int count = 1) {
-        for (int i = 0; i < count; ++i) input_support::stepFrame(clock, *input);
+        for (int i = 0; i < count; ++i) testsupport::stepFrame(clock, *input);
     }
-    static void move(int x, int y) { input_support::pushMouseMotion(x, y); }
-    static void press(int x, int y, Uint8 button = SDL_BUTTON_LEFT) { input_support::pushMouseButton(button, true, x, y); }
+    static void move(int x, int y) { testsupport::pushMouseMotion(x, y); }
+    static void press(int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+        testsupport::pushMouseButton(button, true, x, y);
+    }
     static void release(int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
-        input_support::pushMouseButton(button, false, x, y);
+        testsupport::pushMouseButton(button, false, x, y);
     }
-    static void key(int dik, bool down) { input_support::pushKey(dik, down); }
+    static void key(int dik, bool down) { testsupport::pushKey(dik, down); }
     // Events that make the button's release show in the next poll.
     void clickAt(int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
         move(x, y);
@@ -141,11 +141,11 @@ protected:
         return out;
     }
 
-    input_support::SdlSession sdl;
-    input_support::TestClock clock;
-    ScratchDir data;
-    ScratchDir keys;
-    std::unique_ptr<gfxtest::GraphicsEnv> env;
+    testsupport::SdlSession sdl;
+    testsupport::TestClock clock;
+    testsupport::ScratchDir data;
+    testsupport::ScratchDir keys;
+    std::unique_ptr<testsupport::GraphicsEnv> env;
     std::unique_ptr<TextProperty> soundTable;
     std::unique_ptr<MusicLib> music;
     audio::RecordingEngine* engine = nullptr;
@@ -154,6 +154,6 @@ protected:
     std::vector<std::string> boxes;
 
 private:
-    TextProperty* savedSoundTable = nullptr;
-    MusicLib* savedMusic = nullptr;
+    testsupport::ScopedGlobal<TextProperty> soundTableScope{g_soundTable};
+    testsupport::ScopedGlobal<MusicLib> musicScope{g_musicLib};
 };

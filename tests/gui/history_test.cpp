@@ -95,15 +95,15 @@ TEST_F(HistoryTest, EightEntriesScrollToTheOldestAndStop) {
     EXPECT_EQ(history->getPageBottom(), 7);
     EXPECT_EQ(rowYs().back(), -80);
     EXPECT_FALSE(history->isAtTop());
-    input_support::pushWheel(1);
+    testsupport::pushWheel(1);
     poll();
     EXPECT_EQ(history->getPageBottom(), 6);
     EXPECT_TRUE(history->isAtTop());
     EXPECT_EQ(history->getRows().back().entry, 0);
-    input_support::pushWheel(1);
+    testsupport::pushWheel(1);
     poll();
     EXPECT_EQ(history->getPageBottom(), 6);
-    input_support::pushWheel(-1);
+    testsupport::pushWheel(-1);
     poll();
     EXPECT_EQ(history->getPageBottom(), 7);
     // Dragging on the scroll column maps the track to the entries.

@@ -31,7 +31,9 @@ protected:
         return list;
     }
     // The cell centre of a row on the current page.
-    static std::pair<int, int> cell(const PageSelectDialog& l, int row) { return {l.x + 20, l.y + row * l.rowHeight + 5}; }
+    static std::pair<int, int> cell(const PageSelectDialog& l, int row) {
+        return {l.x + 20, l.y + row * l.rowHeight + 5};
+    }
     int poll(PageSelectDialog& list) {
         frame();
         return list.update();
@@ -60,7 +62,7 @@ TEST_F(PageSelectTest, PageArithmeticAcrossEmptyOneFullAndOneMore) {
         EXPECT_EQ(list->getPageCount(), c.pages) << c.count;
         EXPECT_EQ(list->getScrollBar().maximum, c.count - 1) << c.count;
         for (int i = 0; i < 2; ++i) {
-            input_support::pushWheel(-1);  // towards the user: a page down
+            testsupport::pushWheel(-1);  // towards the user: a page down
             EXPECT_EQ(poll(*list), 0) << c.count;
         }
         EXPECT_EQ(list->cursor, c.lastPageFirst) << c.count;
@@ -77,14 +79,14 @@ TEST_F(PageSelectTest, PagingByTheWheelAndThePageButtons) {
     const std::pair<int, int> downs[] = {{3, 13}, {18, 24}};
     for (const auto& [from, to] : downs) {
         list->setSelected(from);
-        input_support::pushWheel(-1);
+        testsupport::pushWheel(-1);
         poll(*list);
         EXPECT_EQ(list->cursor, to) << from;
     }
     const std::pair<int, int> ups[] = {{13, 3}, {5, 0}};
     for (const auto& [from, to] : ups) {
         list->setSelected(from);
-        input_support::pushWheel(1);
+        testsupport::pushWheel(1);
         poll(*list);
         EXPECT_EQ(list->cursor, to) << from;
     }
@@ -115,7 +117,7 @@ TEST_F(PageSelectTest, KeysStopAtTheEndsAndTheWheelReachesTheLastItem) {
     EXPECT_EQ(list->cursor, 1);
     EXPECT_EQ(log.moves, (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 1}}));
     list->setSelected(0);
-    input_support::pushWheel(-1);
+    testsupport::pushWheel(-1);
     poll(*list);
     EXPECT_EQ(list->cursor, 2);
     // Left and right do nothing with one column.
@@ -246,7 +248,8 @@ TEST_F(PageSelectTest, ButtonRowMovesByKeysAndStopsAtTheLast) {
               "<TextureAtlas><sprite n=\"tab\" x=\"0\" y=\"0\" w=\"40\" h=\"20\"/>"
               "<sprite n=\"tab_push\" x=\"0\" y=\"20\" w=\"40\" h=\"20\"/></TextureAtlas>");
     TexturePackerGUI row(gui(), "row.png", "row.xml");
-    for (int i = 0; i < 3; ++i) row.buttons.push_back(new TexturePackerButton(row.getPacker(), "tab", 100 + 40 * i, 70));
+    for (int i = 0; i < 3; ++i)
+        row.buttons.push_back(new TexturePackerButton(row.getPacker(), "tab", 100 + 40 * i, 70));
     auto list = makeList(3);
     list->buttonGui = &row;
     list->rowButtons = row.buttons;

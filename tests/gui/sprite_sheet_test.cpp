@@ -65,8 +65,9 @@ TEST(SpriteSheetFormat, FramesFromATableOfSprites) {
 }
 
 TEST(SpriteSheetFormat, NumbersAndMalformedSheets) {
-    const std::pair<const char*, int> numbers[] = {{"12", 12},  {"-7", -7}, {"0x1F", 31}, {"0XfF", 255},
-                                                   {"-0x10", -16}, {"", 0},   {"9px", 9},   {"abc", 0}, {"-0x80000000", INT32_MIN}};
+    const std::pair<const char*, int> numbers[] = {{"12", 12},    {"-7", -7},     {"0x1F", 31},
+                                                   {"0XfF", 255}, {"-0x10", -16}, {"", 0},
+                                                   {"9px", 9},    {"abc", 0},     {"-0x80000000", INT32_MIN}};
     for (const auto& [text, value] : numbers) EXPECT_EQ(TexturePacker::parseNumber(text), value) << text;
     EXPECT_EQ(TexturePacker::parseNumber(nullptr), 0);
 
@@ -174,10 +175,10 @@ TEST_F(SheetTest, AllSpritesInOneDrawAndTheBufferRefilledOnlyAfterAChange) {
     packer->draw();
     EXPECT_EQ(packer->getBufferId(), buffer);
     const gfx::Vertex3D* v = drawnVertices();
-    EXPECT_FLOAT_EQ(v[0].x, -0.5f + 2);       // a, now "b" with its trim offset
+    EXPECT_FLOAT_EQ(v[0].x, -0.5f + 2);  // a, now "b" with its trim offset
     EXPECT_FLOAT_EQ(v[0].u, 40 / 1024.f);
-    EXPECT_FLOAT_EQ(v[6].x, 19.5f);           // c
-    EXPECT_FLOAT_EQ(v[12].x, 29.5f + 2);      // d
+    EXPECT_FLOAT_EQ(v[6].x, 19.5f);       // c
+    EXPECT_FLOAT_EQ(v[12].x, 29.5f + 2);  // d
     EXPECT_EQ(device->draws[0].primitives, 6u);
 
     packer->setSpritePosition(c, 100, 100, 50);
@@ -276,7 +277,7 @@ using SheetDeath = SheetTest;
 TEST_F(SheetDeath, MissingSpriteNamesTheSheetAndTheSprite) {
     EXPECT_DEATH(
         {
-            texttest::echoTextBoxesToStderr();
+            testsupport::echoTextBoxesToStderr();
             packer->addQuadByName("ghost", 0, 0, 0xFFFFFFFF, 100);
         },
         "sheet.xml has no sprite ghost");
@@ -285,14 +286,14 @@ TEST_F(SheetDeath, MissingSpriteNamesTheSheetAndTheSprite) {
 TEST_F(SheetDeath, MissingPictureAndMalformedSheetAreFatal) {
     EXPECT_DEATH(
         {
-            texttest::echoTextBoxesToStderr();
+            testsupport::echoTextBoxesToStderr();
             TexturePacker p(env->graphics(), env->layer(), "nothing.png", "sheet.xml");
         },
         "TexturePacker error:nothing.png");
     writeData("bad.xml", "<TextureAtlas><sprite n=\"a\"></TextureAtlas>");
     EXPECT_DEATH(
         {
-            texttest::echoTextBoxesToStderr();
+            testsupport::echoTextBoxesToStderr();
             TexturePacker p(env->graphics(), env->layer(), "sheet.png", "bad.xml");
         },
         "TexturePacker error:bad.xml");

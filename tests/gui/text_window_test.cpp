@@ -3,18 +3,18 @@
 #include <filesystem>
 #include <fstream>
 
-#include "SceneStub.h"
 #include "core/BinaryReader.h"
 #include "core/Globals.h"
 #include "core/TextProperty.h"
 #include "gui/TextWindow.h"
 #include "gui/TexturePackerButton.h"
 #include "input/InputDevice.h"
+#include "support/core/scene_stub.h"
 #include "support/media/graphics_env.h"
 #include "support/media/input_frames.h"
 #include "support/platform/input_support.h"
 
-using gfxtest::GraphicsEnv;
+using namespace testsupport;
 
 namespace {
 
@@ -51,8 +51,8 @@ protected:
         return -1;
     }
 
-    input_support::SdlSession sdl;
-    input_support::TestClock clock;
+    testsupport::SdlSession sdl;
+    testsupport::TestClock clock;
     InputDevice input;
     SceneStub scene;
     std::unique_ptr<GraphicsEnv> env;
@@ -130,9 +130,9 @@ TEST_F(TextWindowTest, AutoModeWaitsThePageTimeThenFinishes) {
         show("ab<e>");
         for (int i = 0; i < 100 && !window->isPageEnd(); ++i) frame();
         ASSERT_TRUE(window->isPageEnd());
-        const int pageEnd = input_support::TestClock::now();
+        const int pageEnd = testsupport::TestClock::now();
         framesToFinish();
-        const int waited = input_support::TestClock::now() - pageEnd;
+        const int waited = testsupport::TestClock::now() - pageEnd;
         EXPECT_GE(waited, pageWait) << autospeed;
         EXPECT_LE(waited, pageWait + 34) << autospeed;
         window.reset();

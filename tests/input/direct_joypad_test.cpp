@@ -6,7 +6,7 @@
 #include "input/DirectJoypad.h"
 #include "support/platform/input_support.h"
 
-using namespace input_support;
+using namespace testsupport;
 
 namespace {
 

@@ -9,15 +9,16 @@
 
 #include "input/InputDevice.h"
 #include "platform/input/KeyCodes.h"
-#include "support/core_a_support.h"
+#include "support/file_bytes.h"
 #include "support/media/input_frames.h"
 #include "support/platform/input_support.h"
+#include "support/scratch_dir.h"
 
 class InputFixture : public ::testing::Test {
 protected:
-    input_support::SdlSession sdl;
-    input_support::TestClock clock;
-    ScratchDir dir;
+    testsupport::SdlSession sdl;
+    testsupport::TestClock clock;
+    testsupport::ScratchDir dir;
     std::unique_ptr<InputDevice> input;
 
     // Makes and sets up the device over a "key.cfg" with the given text.
@@ -31,8 +32,8 @@ protected:
         ASSERT_TRUE(input->initJoypad());
     }
     void frame(int count = 1) {
-        for (int i = 0; i < count; ++i) input_support::stepFrame(clock, *input);
+        for (int i = 0; i < count; ++i) testsupport::stepFrame(clock, *input);
     }
-    static void key(int dik, bool down) { input_support::pushKey(dik, down); }
+    static void key(int dik, bool down) { testsupport::pushKey(dik, down); }
     const KeyBindingList& list(LogicalButton b) const { return input->getKeyList(b); }
 };

@@ -5,7 +5,7 @@
 #include "input_fixture.h"
 
 using namespace platform;
-using namespace input_support;
+using namespace testsupport;
 using L = LogicalButton;
 
 namespace {

@@ -3,7 +3,7 @@
 #include "input_fixture.h"
 
 using namespace platform;
-using namespace input_support;
+using namespace testsupport;
 
 namespace {
 

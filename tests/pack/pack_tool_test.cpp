@@ -6,10 +6,13 @@
 
 #include "PackWriter.h"
 #include "core/PackFile.h"
-#include "support/files_support.h"
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
 
-using files_test::Bytes;
-using files_test::TempDir;
+using namespace testsupport;
+
+using testsupport::Bytes;
+using testsupport::ScratchDir;
 
 namespace {
 
@@ -71,14 +74,14 @@ TEST(PackToolTest, UnconvertibleTextNamesFileLineAndCharacter) {
 }
 
 TEST(PackToolTest, PacksAFolderAsTheGameAsksForIt) {
-    TempDir dir;
+    ScratchDir dir;
     const auto src = dir.path() / "content";
-    files_test::writeText(src / "data.ini", utf8(u8"[title]\nvoice=声.ogg\n"));
-    files_test::writeText(src / utf8(u8"表") / "Table.CSV", utf8(u8"1,剣\n"));
-    files_test::writeBytes(src / "bg" / "room.png", files_test::noise(5000, 1));
-    files_test::writeBytes(src / "big.bin", files_test::repetitive(20000));
-    files_test::writeText(src / ".gitkeep", "");
-    files_test::writeText(src / ".hidden" / "x.txt", "x");
+    testsupport::writeText(src / "data.ini", utf8(u8"[title]\nvoice=声.ogg\n"));
+    testsupport::writeText(src / utf8(u8"表") / "Table.CSV", utf8(u8"1,剣\n"));
+    testsupport::writeBytes(src / "bg" / "room.png", testsupport::noise(5000, 1));
+    testsupport::writeBytes(src / "big.bin", testsupport::repetitive(20000));
+    testsupport::writeText(src / ".gitkeep", "");
+    testsupport::writeText(src / ".hidden" / "x.txt", "x");
     const auto out = dir.path() / "data.pck";
 
     std::string err;
@@ -89,44 +92,44 @@ TEST(PackToolTest, PacksAFolderAsTheGameAsksForIt) {
     std::vector<std::string> names;
     for (const auto& [name, e] : pack.getIndex()) names.push_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{"bg\\room.png", "big.bin", "data.ini", "表\\Table.CSV"}));
-    EXPECT_EQ(entry(pack, "data.ini"), files_test::toBytes("[title]\nvoice=声.ogg\n"));
-    EXPECT_EQ(entry(pack, "表\\Table.CSV"), files_test::toBytes("1,剣\n"));
-    EXPECT_EQ(entry(pack, "bg\\room.png"), files_test::noise(5000, 1));
-    EXPECT_EQ(entry(pack, "big.bin"), files_test::repetitive(20000));
+    EXPECT_EQ(entry(pack, "data.ini"), testsupport::toBytes("[title]\nvoice=声.ogg\n"));
+    EXPECT_EQ(entry(pack, "表\\Table.CSV"), testsupport::toBytes("1,剣\n"));
+    EXPECT_EQ(entry(pack, "bg\\room.png"), testsupport::noise(5000, 1));
+    EXPECT_EQ(entry(pack, "big.bin"), testsupport::repetitive(20000));
     EXPECT_LT(pack.getIndex().at("big.bin").storedSize, 20000) << "compressed when smaller";
     EXPECT_EQ(pack.getIndex().at("bg\\room.png").storedSize, 5000) << "stored when not";
 
     ASSERT_EQ(run({"--store", src.string(), out.string()}, &err), 0) << err;
     PackFile stored(out.string(), kDefaultArchiveKey, kArchiveKeyLength);
     EXPECT_EQ(stored.getIndex().at("big.bin").storedSize, 20000);
-    EXPECT_EQ(entry(stored, "big.bin"), files_test::repetitive(20000));
+    EXPECT_EQ(entry(stored, "big.bin"), testsupport::repetitive(20000));
 }
 
 TEST(PackToolTest, KeyOption) {
-    TempDir dir;
-    files_test::writeText(dir.path() / "src" / "a.txt", "a");
+    ScratchDir dir;
+    testsupport::writeText(dir.path() / "src" / "a.txt", "a");
     const auto out = dir.file("a.pck");
     ASSERT_EQ(run({"--key", "00112233445566778899", dir.file("src"), out}), 0);
     const Bytes key = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99};
     PackFile pack(out, key.data(), 10);
-    EXPECT_EQ(entry(pack, "a.txt"), files_test::toBytes("a"));
+    EXPECT_EQ(entry(pack, "a.txt"), testsupport::toBytes("a"));
     PackFile withDefault(out, kDefaultArchiveKey, kArchiveKeyLength);
     EXPECT_EQ(withDefault.findEntry("a.txt"), nullptr);
 }
 
 TEST(PackToolTest, FailuresAreLoudAndLeaveTheOldArchive) {
-    TempDir dir;
+    ScratchDir dir;
     const auto src = dir.path() / "src";
-    files_test::writeText(src / "ok.txt", "fine");
+    testsupport::writeText(src / "ok.txt", "fine");
     const auto out = dir.file("out.pck");
     ASSERT_EQ(run({src.string(), out}), 0);
-    const Bytes before = files_test::readBytes(out);
+    const Bytes before = testsupport::readBytes(out);
 
-    files_test::writeText(src / "sub" / "bad.scr", utf8(u8"line\nsmile 😀\n"));
+    testsupport::writeText(src / "sub" / "bad.scr", utf8(u8"line\nsmile 😀\n"));
     std::string err;
     EXPECT_EQ(run({src.string(), out}, &err), 1);
     EXPECT_NE(err.find("bad.scr:2:"), std::string::npos) << err;
-    EXPECT_EQ(files_test::readBytes(out), before);
+    EXPECT_EQ(testsupport::readBytes(out), before);
     EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
     std::filesystem::remove_all(src / "sub");
 

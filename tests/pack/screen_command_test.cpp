@@ -8,8 +8,11 @@
 
 #include "ScreenCommand.h"
 #include "platform/gfx/Image.h"
-#include "support/core_a_support.h"
+#include "support/file_bytes.h"
 #include "support/platform/gfx_support.h"
+#include "support/scratch_dir.h"
+
+using namespace testsupport;
 
 namespace {
 
@@ -21,7 +24,7 @@ std::vector<uint32_t> pattern(uint32_t w, uint32_t h) {
 }
 
 pack::Bytes pngOf(const std::vector<uint32_t>& px, uint32_t w, uint32_t h) {
-    const auto png = gfxtest::makePng(px, w, h);
+    const auto png = testsupport::makePng(px, w, h);
     return pack::Bytes(png.begin(), png.end());
 }
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace audio_support;
+using namespace testsupport;
 using audio::StreamMode;
 
 namespace {

@@ -3,11 +3,15 @@
 #include <filesystem>
 
 #include "platform/Folders.h"
-#include "support/core_b_support.h"
+#include "support/file_bytes.h"
+#include "support/scoped_env.h"
+#include "support/scratch_dir.h"
 
-using coreb::ScopedEnv;
-using coreb::ScratchFolder;
-using coreb::writeFileBytes;
+using namespace testsupport;
+
+using testsupport::ScopedEnv;
+using testsupport::ScratchDir;
+using testsupport::writeFileBytes;
 
 TEST(Folders, ProgramFolderHoldsTheRunningProgram) {
     const std::string folder = platform::programFolder();
@@ -18,7 +22,7 @@ TEST(Folders, ProgramFolderHoldsTheRunningProgram) {
 }
 
 TEST(Folders, DocumentsFolderFromUserDirsElseHomeDocuments) {
-    ScratchFolder dir;
+    ScratchDir dir;
     const std::string home = dir / "home";
     const std::string config = dir / "config";
     std::filesystem::create_directories(config);

@@ -6,7 +6,10 @@
 
 #include "platform/font/FontFace.h"
 #include "platform/font/FontLookup.h"
-#include "support/core_a_support.h"
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
+
+using namespace testsupport;
 
 namespace fs = std::filesystem;
 using platform::findFont;

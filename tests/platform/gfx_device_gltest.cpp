@@ -40,12 +40,12 @@ protected:
         EXPECT_EQ(d->createTexture(w, h, 1, 0, f, POOL_MANAGED, &t), OK);
         Surface* level = nullptr;
         t->getSurfaceLevel(0, &level);
-        const auto png = gfxtest::makePng(argb, w, h);
+        const auto png = testsupport::makePng(argb, w, h);
         EXPECT_EQ(loadSurfaceFromFileInMemory(level, png.data(), png.size()), OK);
         return t;
     }
 
-    gfxtest::GlTestDevice ctx;
+    testsupport::GlTestDevice ctx;
     Device* d = nullptr;
 };
 
@@ -311,7 +311,7 @@ TEST_F(GlDeviceTest, ResetWaitsForTheDefaultPoolAndRestoresDefaults) {
     Texture* rt = nullptr;
     ASSERT_EQ(d->createTexture(16, 16, 1, USAGE_RENDERTARGET, FMT_A8R8G8B8, POOL_DEFAULT, &rt), OK);
     d->setRenderState(RS_ALPHABLENDENABLE, 1);
-    auto params = gfxtest::windowedParameters(32, 32);
+    auto params = testsupport::windowedParameters(32, 32);
     params.deviceWindow = ctx.window();
     EXPECT_EQ(d->reset(params), ERR_INVALIDCALL);
     rt->release();

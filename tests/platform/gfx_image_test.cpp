@@ -35,7 +35,7 @@ std::vector<uint8_t> ddsHeader(uint32_t w, uint32_t h, uint32_t pfFlags, uint32_
 TEST(GfxImage, PngRoundTripKeepsPixelsAndAlpha) {
     const std::vector<uint32_t> px = {0xFF102030, 0x80FFFFFF, 0x00000000, 0xFFABCDEF, 0x7F010203, 0xFF000000};
     DecodedImage img;
-    const auto png = gfxtest::makePng(px, 3, 2);
+    const auto png = testsupport::makePng(px, 3, 2);
     ASSERT_EQ(decodePng(png.data(), png.size(), img, nullptr), OK);
     EXPECT_EQ(img.width, 3u);
     EXPECT_EQ(img.height, 2u);
@@ -46,14 +46,14 @@ TEST(GfxImage, PngRoundTripKeepsPixelsAndAlpha) {
     ImageInfo info;
     ASSERT_EQ(getImageInfoFromFileInMemory(png.data(), png.size(), info), OK);
     EXPECT_EQ(info.format, FMT_A8R8G8B8);
-    const auto rgb = gfxtest::makePng(px, 3, 2, false);
+    const auto rgb = testsupport::makePng(px, 3, 2, false);
     ASSERT_EQ(getImageInfoFromFileInMemory(rgb.data(), rgb.size(), info), OK);
     EXPECT_EQ(info.format, FMT_X8R8G8B8);
     EXPECT_EQ(info.fileFormat, IFF_PNG);
 }
 
 TEST(GfxImage, BadFilesAreInvalidDataWithAReason) {
-    const auto png = gfxtest::makePng({0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000}, 2, 2);
+    const auto png = testsupport::makePng({0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000}, 2, 2);
     auto truncatedPng = png;
     truncatedPng.resize(png.size() - 20);
     auto dxt = ddsHeader(8, 8, 0x4, FMT_DXT5, 0, 0, 0, 0, 0);
@@ -149,7 +149,7 @@ TEST(GfxImage, DxtEncodingSurvivesARoundTrip) {
 class GfxSurfaceOps : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto p = gfxtest::windowedParameters(64, 64);
+        auto p = testsupport::windowedParameters(64, 64);
         Device* out = nullptr;
         ASSERT_EQ(system.createDevice(0, DEVTYPE_HAL, nullptr, 0, p, &out), OK);
         device.reset(static_cast<RecordingDevice*>(out));
@@ -177,7 +177,8 @@ TEST_F(GfxSurfaceOps, PictureLandsTopLeftAndTheRestIsTransparentBlack) {
     s->lockRect(lr, nullptr, 0);
     std::memset(lr.bits, 0x77, size_t(lr.pitch) * 4);  // old contents
     s->unlockRect();
-    const auto png = gfxtest::makePng({0xFF112233, 0xFF445566, 0xFF778899, 0xFFAABBCC, 0xFFDDEEFF, 0xFF000001}, 3, 2);
+    const auto png =
+        testsupport::makePng({0xFF112233, 0xFF445566, 0xFF778899, 0xFFAABBCC, 0xFFDDEEFF, 0xFF000001}, 3, 2);
     ASSERT_EQ(loadSurfaceFromFileInMemory(s, png.data(), png.size()), OK);
     EXPECT_EQ(pixel(s, 0, 0), 0xFF112233u);
     EXPECT_EQ(pixel(s, 2, 1), 0xFF000001u);

@@ -11,7 +11,7 @@ namespace {
 class RecordingDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto p = gfxtest::windowedParameters(1280, 720);
+        auto p = testsupport::windowedParameters(1280, 720);
         Device* out = nullptr;
         ASSERT_EQ(system.createDevice(0, DEVTYPE_HAL, nullptr, CREATE_HARDWARE_VERTEXPROCESSING, p, &out), OK);
         device.reset(static_cast<RecordingDevice*>(out));
@@ -28,7 +28,7 @@ TEST_F(RecordingDeviceTest, ResetIsRefusedWhileDefaultPoolObjectsLive) {
     ASSERT_EQ(device->createVertexBuffer(280, USAGE_DYNAMIC | USAGE_WRITEONLY, FVF_SCREENVERTEX, POOL_DEFAULT, &dyn),
               OK);
     ASSERT_EQ(device->createVertexBuffer(280, 0, FVF_SCREENVERTEX, POOL_MANAGED, &managed), OK);
-    const auto params = gfxtest::windowedParameters(1280, 720);
+    const auto params = testsupport::windowedParameters(1280, 720);
     EXPECT_EQ(device->reset(params), ERR_INVALIDCALL);
     rt->release();
     EXPECT_EQ(device->reset(params), ERR_INVALIDCALL);
@@ -42,10 +42,10 @@ TEST_F(RecordingDeviceTest, LostDeviceAnswersUntilResetAfterItCanBeReset) {
     device->setLost(ERR_DEVICELOST);
     EXPECT_EQ(device->present(), ERR_DEVICELOST);
     EXPECT_EQ(device->testCooperativeLevel(), ERR_DEVICELOST);
-    EXPECT_EQ(device->reset(gfxtest::windowedParameters(1280, 720)), ERR_DEVICELOST);
+    EXPECT_EQ(device->reset(testsupport::windowedParameters(1280, 720)), ERR_DEVICELOST);
     device->setLost(ERR_DEVICENOTRESET);
     EXPECT_EQ(device->present(), ERR_DEVICELOST);
-    EXPECT_EQ(device->reset(gfxtest::windowedParameters(1280, 720)), OK);
+    EXPECT_EQ(device->reset(testsupport::windowedParameters(1280, 720)), OK);
     EXPECT_EQ(device->testCooperativeLevel(), OK);
     EXPECT_EQ(device->present(), OK);
     device->presentResults = {ERR_DRIVERINTERNALERROR};
@@ -57,7 +57,7 @@ TEST_F(RecordingDeviceTest, ResetRestoresDirect3DDefaults) {
     device->setRenderState(RS_CULLMODE, CULL_NONE);
     device->setTextureStageState(0, TSS_COLOROP, TOP_SELECTARG2);
     device->setSamplerState(0, SAMP_MAGFILTER, TEXF_LINEAR);
-    ASSERT_EQ(device->reset(gfxtest::windowedParameters(800, 600)), OK);
+    ASSERT_EQ(device->reset(testsupport::windowedParameters(800, 600)), OK);
     uint32_t v = 0;
     device->getRenderState(RS_CULLMODE, &v);
     EXPECT_EQ(v, uint32_t(CULL_CCW));

@@ -8,7 +8,7 @@
 #include "support/platform/input_support.h"
 
 using namespace platform;
-using namespace input_support;
+using namespace testsupport;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "support/platform/input_support.h"
 
 using namespace platform;
-using namespace input_support;
+using namespace testsupport;
 
 namespace {
 

@@ -4,10 +4,14 @@
 #include <unistd.h>
 
 #include "platform/InstanceLock.h"
-#include "support/core_b_support.h"
+#include "support/file_bytes.h"
+#include "support/scoped_env.h"
+#include "support/scratch_dir.h"
 
-using coreb::ScopedEnv;
-using coreb::ScratchFolder;
+using namespace testsupport;
+
+using testsupport::ScopedEnv;
+using testsupport::ScratchDir;
 
 namespace {
 
@@ -54,7 +58,7 @@ private:
 }  // namespace
 
 TEST(InstanceLock, ALockHeldByAnotherProcessExistsUntilItEnds) {
-    ScratchFolder runtime;
+    ScratchDir runtime;
     ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().string());
     EXPECT_FALSE(platform::InstanceLock::exists("mirevaConfig"));
 
@@ -76,7 +80,7 @@ TEST(InstanceLock, ALockHeldByAnotherProcessExistsUntilItEnds) {
 }
 
 TEST(InstanceLock, LockFilesStayInTheirFolder) {
-    ScratchFolder runtime;
+    ScratchDir runtime;
     {
         ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().string());
         EXPECT_EQ(platform::InstanceLock::pathFor("mireva"), runtime / "mireva.lock");

@@ -6,14 +6,18 @@
 #include <filesystem>
 
 #include "platform/OpenUrl.h"
-#include "support/core_b_support.h"
+#include "support/file_bytes.h"
+#include "support/scoped_env.h"
+#include "support/scratch_dir.h"
 
-using coreb::readFileBytes;
-using coreb::ScratchFolder;
-using coreb::writeFileBytes;
+using namespace testsupport;
+
+using testsupport::readFileBytes;
+using testsupport::ScratchDir;
+using testsupport::writeFileBytes;
 
 TEST(SpawnDetached, PassesArgumentsWithoutAShell) {
-    ScratchFolder dir;
+    ScratchDir dir;
     const std::string script = dir / "record.sh";
     const std::string out = dir / "args.txt";
     // Writes its arguments one a line, then renames the file into place.

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "SceneStub.h"
 #include "core/BinProperty.h"
 #include "core/BinaryReader.h"
 #include "core/FileManager.h"
@@ -28,11 +27,14 @@
 #include "script/ScriptEngine.h"
 #include "script/ScriptImage.h"
 #include "sound/MusicLib.h"
+#include "support/core/scene_stub.h"
 #include "support/media/graphics_env.h"
 #include "support/media/input_frames.h"
 #include "support/platform/input_support.h"
+#include "support/scoped_global.h"
 
 namespace fs = std::filesystem;
+using namespace testsupport;
 
 namespace {
 
@@ -68,8 +70,7 @@ protected:
         }
         env.useDataFolder(env.root() / "sjisdata");
         ASSERT_TRUE(env.start());
-        savedSysData = g_sysData;
-        g_sysData = &sysData;
+        sysDataScope.set(&sysData);
         auto recording = std::make_unique<audio::RecordingEngine>();
         sound = recording.get();
         music = std::make_unique<MusicLib>(std::move(recording));
@@ -78,7 +79,6 @@ protected:
     void TearDown() override {
         novel.reset();
         change.reset();
-        g_sysData = savedSysData;
     }
     void makeNovel() {
         novel.reset();
@@ -169,13 +169,13 @@ protected:
                       (scene.rebootRequested ? " reboot" : ""));
     }
 
-    input_support::SdlSession sdl;
-    input_support::TestClock clock;
-    gfxtest::GraphicsEnv env{"[window]\nlarge=0\n[text]\nspeed=3\n"};
+    testsupport::SdlSession sdl;
+    testsupport::TestClock clock;
+    testsupport::GraphicsEnv env{"[window]\nlarge=0\n[text]\nspeed=3\n"};
     InputDevice input;
     SceneStub scene;
     BinProperty sysData{""};
-    BinProperty* savedSysData = nullptr;
+    ScopedGlobal<BinProperty> sysDataScope{g_sysData};
     FlagValue flags;
     audio::RecordingEngine* sound = nullptr;
     std::unique_ptr<MusicLib> music;

@@ -13,15 +13,15 @@
 #include "script/ImpleValue.h"
 #include "support/media/graphics_env.h"
 
-using gfxtest::GraphicsEnv;
+using namespace testsupport;
 
 namespace {
 
 class ImageAdapter : public ::testing::Test {
 protected:
     void SetUp() override {
-        env.writePng("image", "chara.png", gfxtest::solid(100, 300, 0xFF778899), 100, 300);
-        env.writePng("image", "room.png", gfxtest::solid(1024, 1024, 0xFF223344), 1024, 1024);  // packed 1280 x 720
+        env.writePng("image", "chara.png", testsupport::solid(100, 300, 0xFF778899), 100, 300);
+        env.writePng("image", "room.png", testsupport::solid(1024, 1024, 0xFF223344), 1024, 1024);  // packed 1280 x 720
         ASSERT_TRUE(env.start());
         adapter = std::make_unique<ImpleImage>(env.layer(), env.graphics(), nullptr);
     }

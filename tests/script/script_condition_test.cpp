@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ScriptFakes.h"
+#include "script_fixture.h"
 
-using namespace scripttest;
+using namespace testsupport;
 
 TEST(ScriptSetValue, StoresByPrefix) {
     ScriptWorld world;

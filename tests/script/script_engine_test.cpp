@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "ScriptFakes.h"
 #include "core/BinaryReader.h"
 #include "script/ScriptReader.h"
+#include "script_fixture.h"
 
-using namespace scripttest;
+using namespace testsupport;
 using Strings = std::vector<std::string>;
 
 namespace {

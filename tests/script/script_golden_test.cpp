@@ -3,15 +3,16 @@
 #include <fstream>
 #include <sstream>
 
-#include "ScriptFakes.h"
 #include "core/BinProperty.h"
 #include "core/BinaryReader.h"
 #include "core/Globals.h"
 #include "platform/Encoding.h"
 #include "script/KidokuCheck.h"
 #include "script/ScriptReader.h"
+#include "script_fixture.h"
+#include "support/scoped_global.h"
 
-using namespace scripttest;
+using namespace testsupport;
 
 namespace {
 
@@ -79,8 +80,7 @@ TEST(ScriptGolden, PlaysAScenarioWithASaveAndLoadInsideAnIfBlock) {
         "[cg001]\ncglist=room.png\n";
     world.file.csv["serifcount.csv"] = {{"golden2.scr", "an", "5"}};
     BinProperty sysData("");
-    BinProperty* savedSysData = g_sysData;
-    g_sysData = &sysData;
+    testsupport::ScopedGlobal<BinProperty> sysDataScope(g_sysData, &sysData);
     sysData.setInt(1002, 3);  // an earlier play read the second script up to its first text
 
     GoldenHost host(world);
@@ -113,7 +113,6 @@ TEST(ScriptGolden, PlaysAScenarioWithASaveAndLoadInsideAnIfBlock) {
     for (int key : {1001, 1002, 3001})
         world.calls.push_back("sys.dat " + std::to_string(key) + "=" + std::to_string(sysData.getInt(key, 0)));
     for (const auto& [name, value] : world.value.system) world.calls.push_back("sys.dat " + name + "=" + value);
-    g_sysData = savedSysData;
 
     std::vector<std::string> actual;
     for (const std::string& call : world.calls) {

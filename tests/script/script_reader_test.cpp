@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "ScriptFakes.h"
 #include "core/BinaryReader.h"
 #include "script/ScriptReader.h"
+#include "script_fixture.h"
 
-using namespace scripttest;
+using namespace testsupport;
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "ScriptFakes.h"
 #include "core/BinProperty.h"
 #include "core/Globals.h"
 #include "script/KidokuCheck.h"
+#include "script_fixture.h"
 
-using namespace scripttest;
+using namespace testsupport;
 using Strings = std::vector<std::string>;
 
 namespace {

@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace audio_support;
+using namespace testsupport;
 
 const std::string kContent = std::string(MIREVA_SOURCE_DIR) + "/content/";
 

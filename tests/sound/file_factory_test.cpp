@@ -3,7 +3,7 @@
 
 #include "PackWriter.h"
 #include "sound/CMyFileFactory.h"
-#include "sound_world.h"
+#include "sound_fixture.h"
 
 namespace {
 
@@ -24,11 +24,11 @@ TEST_F(FileFactoryTest, NamesAreOneCategoryAndOneFile) {
 TEST_F(FileFactoryTest, ArchivedSoundsReadAcrossBlocksOnAnotherThread) {
     struct Entry {
         const char* name;
-        files_test::Bytes bytes;
+        testsupport::Bytes bytes;
         pack::Compression mode;
     };
-    const Entry entries[] = {{"stored.ogg", files_test::noise(5003, 1), pack::Compression::Store},
-                             {"packed.ogg", files_test::repetitive(7001), pack::Compression::Always}};
+    const Entry entries[] = {{"stored.ogg", testsupport::noise(5003, 1), pack::Compression::Store},
+                             {"packed.ogg", testsupport::repetitive(7001), pack::Compression::Always}};
     pack::PackWriter writer;
     for (const Entry& e : entries) {
         writer.add(e.name, e.bytes, e.mode);

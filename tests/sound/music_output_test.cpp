@@ -1,12 +1,12 @@
 // The sound channels on the system's engine, heard through SDL's "disk"
 // driver, playing sounds packed in an archive.
 #include "PackWriter.h"
-#include "sound_world.h"
+#include "sound_fixture.h"
 #include "support/platform/audio_support.h"
 
 namespace {
 
-using namespace audio_support;
+using namespace testsupport;
 
 using MusicOutput = SoundWorld;
 
@@ -15,7 +15,7 @@ TEST_F(MusicOutput, ArchivedSoundsAreHeardForTheirLengthAndMusicStreams) {
     pack::PackWriter writer;
     for (const char* name : {"tone.ogg", "tone.wav"}) {
         const std::string bytes = fixture(name);
-        writer.add(name, files_test::Bytes(bytes.begin(), bytes.end()));
+        writer.add(name, testsupport::Bytes(bytes.begin(), bytes.end()));
     }
     writer.write(dir.path() / "music.pck");
     ASSERT_TRUE(g_fileManager.addCategory("music", "music.pck", true, false, true));

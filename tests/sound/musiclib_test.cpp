@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "core/BinaryReader.h"
-#include "sound_world.h"
+#include "sound_fixture.h"
 
 using audio::RecordingSound;
 

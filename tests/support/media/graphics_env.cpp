@@ -6,10 +6,9 @@
 #include "core/FileManager.h"
 #include "core/Globals.h"
 
-namespace gfxtest {
+namespace testsupport {
 
-GraphicsEnv::GraphicsEnv(const std::string& ini, Kind kind)
-    : m_kind(kind), m_savedConfig(g_config), m_savedGraphics(g_directGraphic), m_savedLayer(g_imageLayer) {
+GraphicsEnv::GraphicsEnv(const std::string& ini, Kind kind) : m_kind(kind) {
     m_config = std::make_unique<TextProperty>(ini.data(), ini.size());
     g_config = m_config.get();
     for (const char* c : {"image", "sprite", "battle", "mapimage", "capture", "data"})
@@ -52,9 +51,6 @@ GraphicsEnv::~GraphicsEnv() {
     m_graphics.reset();
     gfx::destroyGlWindow(m_nativeWindow);
     if (m_video) gfx::quitVideo();
-    g_imageLayer = m_savedLayer;
-    g_directGraphic = m_savedGraphics;
-    g_config = m_savedConfig;
 }
 
 gfx::RecordingDevice* GraphicsEnv::recordingDevice() {
@@ -106,4 +102,4 @@ std::vector<uint32_t> GraphicsEnv::readFrame() {
     return px;
 }
 
-}  // namespace gfxtest
+}  // namespace testsupport

@@ -5,14 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "core/Globals.h"
 #include "core/TextProperty.h"
 #include "graphics/DirectGraphic.h"
 #include "graphics/ImageLayer.h"
 #include "platform/gfx/RecordingDevice.h"
-#include "support/core_a_support.h"
+#include "support/file_bytes.h"
 #include "support/platform/gfx_support.h"
+#include "support/scoped_global.h"
+#include "support/scratch_dir.h"
 
-namespace gfxtest {
+namespace testsupport {
 
 // The program-wide objects a graphics test needs, restored when it ends:
 // g_config from an ini text, folders for the categories "image", "sprite",
@@ -48,7 +51,7 @@ public:
 
 private:
     Kind m_kind;
-    ScratchDir m_dir;
+    testsupport::ScratchDir m_dir;
     std::filesystem::path m_dataFolder;
     std::unique_ptr<TextProperty> m_config;
     std::unique_ptr<gfx::RecordingSystem> m_ownSystem;
@@ -58,9 +61,9 @@ private:
     std::unique_ptr<DirectGraphic> m_graphics;
     std::unique_ptr<ImageLayer> m_layer;
     DirectGraphicWindow m_window;
-    TextProperty* m_savedConfig;
-    DirectGraphic* m_savedGraphics;
-    ImageLayer* m_savedLayer;
+    ScopedGlobal<TextProperty> m_configScope{g_config};
+    ScopedGlobal<DirectGraphic> m_graphicsScope{g_directGraphic};
+    ScopedGlobal<ImageLayer> m_layerScope{g_imageLayer};
 };
 
-}  // namespace gfxtest
+}  // namespace testsupport

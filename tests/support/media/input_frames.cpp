@@ -6,7 +6,7 @@
 #include "platform/Clock.h"
 #include "support/platform/input_support.h"
 
-namespace input_support {
+namespace testsupport {
 
 namespace {
 double g_testMs = 0;
@@ -40,4 +40,4 @@ void stepFrame(TestClock& clock, InputDevice& input, IMEManager* ime, double ms)
     clock.advance(ms);
 }
 
-}  // namespace input_support
+}  // namespace testsupport

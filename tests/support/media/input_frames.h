@@ -3,7 +3,7 @@
 class InputDevice;
 class IMEManager;
 
-namespace input_support {
+namespace testsupport {
 
 // The program clock under the test's control, from 0 at the start of the
 // scope; the system clock comes back at its end.
@@ -24,4 +24,4 @@ public:
 // dispatch, then the clock moves on by one frame.
 void stepFrame(TestClock& clock, InputDevice& input, IMEManager* ime = nullptr, double ms = 1000.0 / 30.0);
 
-}  // namespace input_support
+}  // namespace testsupport

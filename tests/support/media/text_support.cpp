@@ -9,7 +9,7 @@
 #include "platform/Encoding.h"
 #include "platform/MessageBox.h"
 
-namespace texttest {
+namespace testsupport {
 
 GuardedSurface::GuardedSurface(int width, int height, gfx::Format format)
     : m_format(format),
@@ -83,11 +83,11 @@ FontconfigOnly::FontconfigOnly() {
 FontconfigOnly::~FontconfigOnly() { resetFontSearch(); }
 
 ConfigScope::ConfigScope(const std::string& iniText)
-    : m_store(std::make_unique<TextProperty>(iniText.data(), iniText.size())), m_saved(g_config) {
-    g_config = m_store.get();
+    : m_store(std::make_unique<TextProperty>(iniText.data(), iniText.size())) {
+    m_configScope.set(m_store.get());
 }
 
-ConfigScope::~ConfigScope() { g_config = m_saved; }
+ConfigScope::~ConfigScope() = default;
 
 void echoTextBoxesToStderr() {
     platform::setMessageBoxHook([](std::string_view text, std::string_view caption) {
@@ -106,4 +106,4 @@ void collectTextBoxes(std::vector<std::string>* boxes) {
 
 void restoreTextBoxes() { platform::setMessageBoxHook(nullptr); }
 
-}  // namespace texttest
+}  // namespace testsupport

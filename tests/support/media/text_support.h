@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "core/Globals.h"
 #include "graphics/GlyphBlitter.h"
 #include "platform/gfx/Device.h"
+#include "support/scoped_global.h"
 
 class TextProperty;
 
-namespace texttest {
+namespace testsupport {
 
 // A lockable surface with a frame of guard bytes around its pixels (one pixel
 // column each side of every row, one row above and below), to see any write
@@ -63,7 +65,7 @@ public:
 
 private:
     std::unique_ptr<TextProperty> m_store;
-    TextProperty* m_saved;
+    ScopedGlobal<TextProperty> m_configScope{g_config};
 };
 
 // Message boxes go to stderr as "caption|text" in UTF-8 (for death tests),
@@ -73,4 +75,4 @@ void echoTextBoxesToStderr();
 void collectTextBoxes(std::vector<std::string>* boxes);
 void restoreTextBoxes();
 
-}  // namespace texttest
+}  // namespace testsupport

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-namespace audio_support {
+namespace testsupport {
 
 MemoryReader::MemoryReader(std::string name, std::string bytes, int piece)
     : name_(std::move(name)), bytes_(std::move(bytes)), piece_(piece) {}
@@ -172,4 +172,4 @@ bool waitUntil(const std::function<bool()>& condition, int limitMs) {
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-}  // namespace audio_support
+}  // namespace testsupport

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace audio_support {
+namespace testsupport {
 
 // Reads a byte string; hands out at most `piece` bytes per read (0: no limit).
 class MemoryReader : public audio::FileReader {
@@ -81,4 +81,4 @@ int peak(const std::vector<std::int16_t>& samples);
 bool waitUntil(const std::function<bool()>& condition, int limitMs = 5000);
 void sleepMs(int ms);
 
-}  // namespace audio_support
+}  // namespace testsupport

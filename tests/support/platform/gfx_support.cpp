@@ -5,7 +5,7 @@
 
 #include "platform/gfx/Image.h"
 
-namespace gfxtest {
+namespace testsupport {
 
 gfx::PresentParameters windowedParameters(uint32_t width, uint32_t height) {
     gfx::PresentParameters p;
@@ -94,4 +94,4 @@ std::vector<uint32_t> decodePngFile(const std::string& path, uint32_t* width, ui
     return px;
 }
 
-}  // namespace gfxtest
+}  // namespace testsupport

@@ -7,7 +7,7 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/GlDevice.h"
 
-namespace gfxtest {
+namespace testsupport {
 
 class GlTestDevice {
 public:
@@ -39,4 +39,4 @@ std::vector<uint32_t> solid(uint32_t width, uint32_t height, uint32_t color);
 // Decodes a PNG file or buffer into ARGB pixels; empty on failure.
 std::vector<uint32_t> decodePngFile(const std::string& path, uint32_t* width, uint32_t* height);
 
-}  // namespace gfxtest
+}  // namespace testsupport

@@ -7,7 +7,7 @@
 
 #include "platform/input/KeyCodes.h"
 
-namespace input_support {
+namespace testsupport {
 
 SdlSession::SdlSession() {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
@@ -130,4 +130,4 @@ Sint16 axisFor(int position) {
     return Sint16(-((-position * 32768 + 999) / 1000));
 }
 
-}  // namespace input_support
+}  // namespace testsupport

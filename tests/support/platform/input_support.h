@@ -10,7 +10,7 @@
 
 #include "platform/input/InputEvent.h"
 
-namespace input_support {
+namespace testsupport {
 
 // SDL with events, video (the test's driver) and joysticks, started once per
 // test and stopped after it.
@@ -40,4 +40,4 @@ std::vector<platform::InputEvent> drain();
 // The SDL axis value that reads as the given position in -1000..1000.
 Sint16 axisFor(int position);
 
-}  // namespace input_support
+}  // namespace testsupport

@@ -21,7 +21,7 @@
 #include "script/ScriptEngine.h"
 #include "script/ScriptPictures.h"
 
-namespace scripttest {
+namespace testsupport {
 
 using Transcript = std::vector<std::string>;
 
@@ -280,4 +280,4 @@ struct ScriptWorld {
     }
 };
 
-}  // namespace scripttest
+}  // namespace testsupport

@@ -5,6 +5,8 @@
 
 #include "core/ScenePart.h"
 
+namespace testsupport {
+
 class ScratchDir;
 
 // A scene part that records every call as "name.operation" in its own text
@@ -62,3 +64,5 @@ private:
     std::string m_folder;
     std::string m_oldBase;
 };
+
+}  // namespace testsupport

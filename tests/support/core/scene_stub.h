@@ -6,6 +6,8 @@
 
 #include "core/SceneBase.h"
 
+namespace testsupport {
+
 class SceneStub : public SceneBase {
 public:
     std::vector<std::string> calls;
@@ -70,3 +72,5 @@ public:
     void showLoaded() override {}
     bool isDungeonScript() override { return false; }
 };
+
+}  // namespace testsupport

@@ -1,7 +1,10 @@
 #pragma once
-// A fresh folder for a test's files, removed with everything in it at the end.
+// A fresh empty folder for a test's files under the system's temporary folder,
+// removed with everything in it at the end of the scope.
 #include <filesystem>
 #include <string>
+
+namespace testsupport {
 
 class ScratchDir {
 public:
@@ -13,10 +16,10 @@ public:
     const std::filesystem::path& path() const { return m_path; }
     // The path of a file in the folder, as a plain string.
     std::string file(const std::string& name) const { return (m_path / name).string(); }
+    std::string operator/(const std::string& name) const { return file(name); }
 
 private:
     std::filesystem::path m_path;
 };
 
-// The whole content of a file; empty when it cannot be read.
-std::string readWholeFile(const std::string& path);
+}  // namespace testsupport

@@ -13,15 +13,14 @@
 #include "core/TextProperty.h"
 #include "platform/audio/RecordingEngine.h"
 #include "sound/MusicLib.h"
-#include "support/files_support.h"
+#include "support/file_bytes.h"
+#include "support/scoped_global.h"
+#include "support/scratch_dir.h"
 
 class SoundWorld : public testing::Test {
 protected:
     void SetUp() override {
         oldBase_ = g_fileManager.getBaseDir();
-        oldConfig_ = g_config;
-        oldSoundTable_ = g_soundTable;
-        oldMusicLib_ = g_musicLib;
         g_fileManager.setBaseDir(dir.path().string());
         g_fileManager.clearCache();
         config = std::make_unique<TextProperty>();
@@ -33,15 +32,12 @@ protected:
         for (const char* category : {"music", "voice"}) {
             g_fileManager.addCategory(category, category, false, false, true);
         }
-        g_musicLib = oldMusicLib_;
-        g_soundTable = oldSoundTable_;
-        g_config = oldConfig_;
         g_fileManager.setBaseDir(oldBase_);
         g_fileManager.clearCache();
     }
 
     void write(const std::string& relative, const std::string& bytes) {
-        files_test::writeBytes(dir.path() / relative, files_test::Bytes(bytes.begin(), bytes.end()));
+        testsupport::writeBytes(dir.path() / relative, testsupport::Bytes(bytes.begin(), bytes.end()));
     }
 
     // A channel table: bgm, two effect slots, "voice", two characters; the rows
@@ -66,13 +62,13 @@ protected:
         return std::make_unique<MusicLib>(std::move(recording));
     }
 
-    files_test::TempDir dir;
+    testsupport::ScratchDir dir;
     std::unique_ptr<TextProperty> config;
     audio::RecordingEngine* engine = nullptr;
 
 private:
     std::string oldBase_;
-    TextProperty* oldConfig_ = nullptr;
-    TextProperty* oldSoundTable_ = nullptr;
-    MusicLib* oldMusicLib_ = nullptr;
+    testsupport::ScopedGlobal<TextProperty> configScope_{g_config};
+    testsupport::ScopedGlobal<TextProperty> soundTableScope_{g_soundTable};
+    testsupport::ScopedGlobal<MusicLib> musicLibScope_{g_musicLib};
 };

@@ -1,9 +1,12 @@
-#include "support/core/engine_support.h"
+#include "support/core/scene_parts.h"
 
 #include <filesystem>
 
 #include "core/FileManager.h"
-#include "support/core_a_support.h"
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
+
+namespace testsupport {
 
 SaveFolder::SaveFolder(const ScratchDir& dir) {
     m_oldBase = g_fileManager.getBaseDir();
@@ -16,3 +19,5 @@ SaveFolder::SaveFolder(const ScratchDir& dir) {
 SaveFolder::~SaveFolder() { g_fileManager.setBaseDir(m_oldBase); }
 
 std::string SaveFolder::path(const std::string& name) const { return m_folder + "/" + name; }
+
+}  // namespace testsupport

@@ -1,33 +1,23 @@
-#include "support/files_support.h"
+#include "support/file_bytes.h"
 
-#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
 
-namespace files_test {
+namespace testsupport {
 
-TempDir::TempDir() {
-    static std::atomic<int> counter{0};
-    std::random_device rd;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        auto candidate = std::filesystem::temp_directory_path() /
-                         ("mireva-files-" + std::to_string(rd()) + "-" + std::to_string(counter++));
-        if (std::filesystem::create_directory(candidate)) {
-            path_ = candidate;
-            return;
-        }
-    }
-    throw std::runtime_error("cannot create a temporary folder");
+std::string readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
+std::string readFileBytes(const std::string& path) { return readWholeFile(path); }
 
-std::string TempDir::file(const std::string& relative) const { return (path_ / relative).string(); }
+void writeFileBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
 
 void writeBytes(const std::filesystem::path& path, const Bytes& bytes) {
     if (path.has_parent_path()) {
@@ -61,4 +51,4 @@ Bytes repetitive(std::size_t count) {
     return out;
 }
 
-}  // namespace files_test
+}  // namespace testsupport
