@@ -219,6 +219,18 @@ protected:
         return c;
     }
 
+    // Takes captures until one shows what the test waits for or the time is up;
+    // the last one, for the test's checks.
+    Capture captureUntil(const std::function<bool(const Capture&)>& ready, int timeoutMs = 20000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        Capture c = capture();
+        while (!ready(c) && std::chrono::steady_clock::now() < deadline) {
+            sleepMs(200);
+            c = capture();
+        }
+        return c;
+    }
+
     fs::path folder;
     unsigned long window = 0;
     int shots = 0;
@@ -247,24 +259,28 @@ TEST_F(NovelGame, PlaysTheDemoScenarioWithMouseAndKeys) {
     ASSERT_TRUE(game.running()) << readFile(folder / "game.txt");
     const std::string id = std::to_string(window);
     run("xdotool windowfocus --sync " + id + " mousemove --window " + id + " 640 300");
-    sleepMs(2500);  // the background fades in, the first line appears
-
     // The narration: the text window with glyphs, no standing picture yet.
-    Capture first = capture();
+    // The scene fades in from black, which would pass for glyphs: wait for the lit room too.
+    Capture first = captureUntil([](const Capture& c) {
+        return c.dark(kTextLeft, kTextTop, 900, kTextBottom) > 200 && c.dark(300, 20, 1000, 300) < 1000;
+    });
     EXPECT_GT(first.dark(kTextLeft, kTextTop, 900, kTextBottom), 200) << "no text in the window";
     EXPECT_LT(first.near(300, 100, 1000, 560, kHairR, kHairG, kHairB), 50);
 
     // A click: the first speaker, her name at the start of the line and her picture.
     click(640, 300);
-    sleepMs(600);
-    Capture speaking = capture();
+    Capture speaking = captureUntil([](const Capture& c) {
+        return c.dark(kTextLeft, kTextTop, kTextLeft + 120, kTextBottom) > 40 &&
+               c.near(300, 20, 1000, 560, kHairR, kHairG, kHairB) > 2000;
+    });
     EXPECT_GT(speaking.dark(kTextLeft, kTextTop, kTextLeft + 120, kTextBottom), 40) << "no speaker's name";
     EXPECT_GT(speaking.near(300, 20, 1000, 560, kHairR, kHairG, kHairB), 2000) << "no standing picture";
 
     // Auto mode on: the lines go on without clicks; then off again.
     click(kAutoX, kButtonY);
-    sleepMs(6000);
-    Capture automatic = capture();
+    const int spoken = speaking.dark(kTextLeft, kTextTop, 900, kTextBottom);
+    Capture automatic =
+        captureUntil([&](const Capture& c) { return c.dark(kTextLeft, kTextTop, 900, kTextBottom) != spoken; });
     click(kAutoX, kButtonY);
     EXPECT_NE(automatic.dark(kTextLeft, kTextTop, 900, kTextBottom),
               speaking.dark(kTextLeft, kTextTop, 900, kTextBottom))
@@ -272,24 +288,23 @@ TEST_F(NovelGame, PlaysTheDemoScenarioWithMouseAndKeys) {
 
     // Skip runs on to the choice, which stops it.
     click(kSkipX, kButtonY);
-    sleepMs(4000);
-    Capture choice = capture();
+    Capture choice = captureUntil([](const Capture& c) { return c.count(480, 320, 800, 410, bluish) > 3000; });
     EXPECT_GT(choice.count(480, 320, 800, 410, bluish), 3000) << "no choice on the screen";
 
     // The wheel turned away from the user opens the backlog over the choice;
     // a right click closes it.
     click(640, 200, 4);
-    sleepMs(500);
-    Capture backlog = capture();
+    Capture backlog = captureUntil([](const Capture& c) { return c.count(210, 530, 1090, 600, bluish) > 20000; });
     EXPECT_GT(backlog.count(210, 530, 1090, 600, bluish), 20000) << "no backlog rows";
     click(640, 200, 3);
-    sleepMs(500);
+    captureUntil([](const Capture& c) { return c.count(210, 530, 1090, 600, bluish) <= 20000; });
 
     // The second choice: the library.
     click(640, 385);
-    sleepMs(2500);
+    captureUntil([](const Capture& c) { return c.count(480, 320, 800, 410, bluish) <= 3000; });
     for (int i = 0; i < 3; ++i) click(640, 300);
-    Capture library = capture();
+    Capture library =
+        captureUntil([](const Capture& c) { return c.dark(kTextLeft, kTextTop, 900, kTextBottom) > 100; });
     EXPECT_GT(library.dark(kTextLeft, kTextTop, 900, kTextBottom), 100);
 
     // A key press advances as well (Return is the decide key).
