@@ -221,7 +221,7 @@ void Scene::dispose() {
     }
     m_fpsImage = -1;
     m_savingImage = -1;
-    // The yes/no and information dialogs are deleted here.
+    // LATER: the yes/no and information dialogs are deleted here.
     delete m_novel.part;
     m_novel = NovelScene{};
 

@@ -6,9 +6,35 @@
 #include "app/Scene.h"
 #include "app/Startup.h"
 #include "app/WindowManager.h"
+#include "core/FileManager.h"
 #include "core/Globals.h"
 #include "core/Logger.h"
+#include "core/TextProperty.h"
+#include "graphics/DirectGraphic.h"
+#include "gui/TextWindow.h"
 #include "platform/Encoding.h"
+#include "scenes/ImplementWindows.h"
+#include "scenes/NovelPart.h"
+
+namespace {
+
+// The novel scene over the scene's registry, sound channels and transition
+// part; its host and text window follow the configuration.
+NovelScene makeNovelScene(Scene& scene, InputDevice* input) {
+    NovelServices services{GuiContext{*input, *g_directGraphic, *scene.getImageLayer()},
+                           scene.getMusicLib(),
+                           *g_config,
+                           *g_sysData,
+                           *g_flagValue,
+                           g_fileManager,
+                           scene.getChangePart()};
+    auto* novel = new NovelPart(&scene, services);
+    g_config->addListener(novel->host());
+    g_config->addListener(novel->host()->textWindow());
+    return NovelScene{novel, novel, novel};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "ja_JP.UTF-8");
@@ -24,6 +50,7 @@ int main(int argc, char** argv) {
     const std::string commandLine = platform::utf8ToSjis(line).value_or(std::string());
 
     if (!init(nullptr, 1)) return 1;
+    Scene::setNovelMaker(makeNovelScene);
     Scene::setSystemScenes(true);
     auto scene = std::make_unique<Scene>();
     scene->init(g_windowManager->getInputDevice());

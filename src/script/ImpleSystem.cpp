@@ -2,14 +2,6 @@
 
 #include "core/SceneBase.h"
 
-namespace {
-
-// The logical screen every position is given in.
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 720;
-
-}  // namespace
-
 void ImpleSystem::getScreenSize(int* width, int* height) {
     *width = kScreenWidth;
     *height = kScreenHeight;

@@ -7,6 +7,9 @@ class SceneBase;
 
 class ImpleSystem : public OuterSystem {
 public:
+    // The logical screen every position is given in.
+    static constexpr int kScreenWidth = 1280, kScreenHeight = 720;
+
     explicit ImpleSystem(SceneBase* owner) : m_owner(owner) {}
     void getScreenSize(int* width, int* height) override;
     void goTitle() override;

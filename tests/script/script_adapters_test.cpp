@@ -12,9 +12,8 @@
 #include "script/ImpleSystem.h"
 #include "script/ImpleValue.h"
 #include "support/media/graphics_env.h"
-#include "support/platform/gfx_support.h"
 
-using testsupport::GraphicsEnv;
+using namespace testsupport;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "script_fixture.h"
 #include "support/media/input_frames.h"
 #include "support/platform/input_support.h"
+#include "support/scoped_global.h"
 
 using namespace testsupport;
 
@@ -67,11 +68,11 @@ private:
 struct Pictures : ::testing::Test {
     ScriptWorld world;
     SizedImage image{world.calls};
+    ScopedGlobal<OuterImage> imageScope{g_outerImage, &image};
     ScriptImage pictures{[this](const std::string& file) { return std::make_unique<FakeSheet>(world.calls, file); }};
     bool speaking = true;
 
     Pictures() {
-        g_outerImage = &image;
         for (const char* file : {"t_an_normal", "t_an_smile", "t_an_normal_w", "t_an_normal1", "t_an_smile1",
                                  "t_bo_normal", "t_cy_normal"})
             image.sizes[file] = {400, 600};
