@@ -71,6 +71,11 @@ public:
     ScenePart* getScenePart(const std::string&) override { return nullptr; }
     void showLoaded() override {}
     bool isDungeonScript() override { return false; }
+    const std::string& getNowPartName() const override { return nowPartName; }
+    void setFramePeriod(double) override {}
+    void setWindowMode(bool) override {}
+
+    std::string nowPartName;
 };
 
 }  // namespace testsupport
