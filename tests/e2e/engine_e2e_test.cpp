@@ -284,8 +284,8 @@ TEST_F(GameTest, RunsCapturesSwitchesModeAndClosesCleanly) {
         return count;
     };
     EXPECT_GT(bright(10, 690, 26, 706), 10) << "no digit at the frame-rate position";
-    EXPECT_EQ(bright(10, 600, 200, 680), 0);
-    EXPECT_EQ(bright(300, 100, 1280, 600), 0);
+    // The title scene fills the rest of the frame.
+    EXPECT_GT(bright(300, 100, 1280, 600), 1000) << "the title is not drawn";
 
     // The window-mode short-cut: full screen, then windowed again; each switch
     // is stored at once.
