@@ -260,9 +260,10 @@ TEST_F(NovelGame, PlaysTheDemoScenarioWithMouseAndKeys) {
     const std::string id = std::to_string(window);
     run("xdotool windowfocus --sync " + id + " mousemove --window " + id + " 640 300");
     // The narration: the text window with glyphs, no standing picture yet.
-    // The scene fades in from black, which would pass for glyphs: wait for the lit room too.
+    // The scene fades in from black, which would pass for glyphs: wait for the room fully lit too.
     Capture first = captureUntil([](const Capture& c) {
-        return c.dark(kTextLeft, kTextTop, 900, kTextBottom) > 200 && c.dark(300, 20, 1000, 300) < 1000;
+        return c.dark(kTextLeft, kTextTop, 900, kTextBottom) > 200 &&
+               c.count(300, 20, 1000, 300, [](int r, int, int) { return r >= 238; }) > 60000;
     });
     EXPECT_GT(first.dark(kTextLeft, kTextTop, 900, kTextBottom), 200) << "no text in the window";
     EXPECT_LT(first.near(300, 100, 1000, 560, kHairR, kHairG, kHairB), 50);
