@@ -16,6 +16,7 @@
 #include "core/Globals.h"
 #include "core/TextProperty.h"
 #include "graphics/ChangePart.h"
+#include "graphics/FreeTypeTexture.h"
 #include "graphics/ImageLayer.h"
 #include "gui/TextWindow.h"
 #include "input/InputDevice.h"
@@ -79,6 +80,8 @@ protected:
     void TearDown() override {
         novel.reset();
         change.reset();
+        // Parked glyph atlases belong to this test's device.
+        FreeTypeTexture::disposePool();
     }
     void makeNovel() {
         novel.reset();

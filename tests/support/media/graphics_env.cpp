@@ -5,6 +5,7 @@
 
 #include "core/FileManager.h"
 #include "core/Globals.h"
+#include "graphics/FreeTypeTexture.h"
 
 namespace testsupport {
 
@@ -47,6 +48,8 @@ bool GraphicsEnv::start(std::string* error) {
 }
 
 GraphicsEnv::~GraphicsEnv() {
+    // Glyph atlases parked in the shared pool were made on this device.
+    FreeTypeTexture::disposePool();
     m_layer.reset();
     m_graphics.reset();
     gfx::destroyGlWindow(m_nativeWindow);
