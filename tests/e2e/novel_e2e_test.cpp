@@ -306,8 +306,7 @@ TEST_F(NovelGame, PlaysTheDemoScenarioWithMouseAndKeys) {
     for (int i = 0; i < 3; ++i) click(640, 300);
     // Which line the clicks land on depends on how far the reveal had got, and
     // some lines are short: any glyphs in the window will do.
-    Capture library =
-        captureUntil([](const Capture& c) { return c.dark(kTextLeft, kTextTop, 900, kTextBottom) > 40; });
+    Capture library = captureUntil([](const Capture& c) { return c.dark(kTextLeft, kTextTop, 900, kTextBottom) > 40; });
     EXPECT_GT(library.dark(kTextLeft, kTextTop, 900, kTextBottom), 40);
 
     // A key press advances as well (Return is the decide key).
