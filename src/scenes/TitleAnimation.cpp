@@ -7,7 +7,7 @@
 
 namespace {
 
-struct LayerSpec {
+struct LayerPlan {
     const char* file;
     int startX, startY, endX, endY;
 };
@@ -15,7 +15,7 @@ struct LayerSpec {
 constexpr const char* kBackground = "title_bg.png";
 // The logo is placed at (-82, -87) until the first step moves it to its
 // bounce start at x 1280.
-constexpr LayerSpec kLayers[TitleAnimation::kLayerCount] = {
+constexpr LayerPlan kLayers[TitleAnimation::kLayerCount] = {
     {"title_eto.png", 459, -94, 459, 6},   {"title_pora.png", 885, -59, 785, 41},   {"title_elde.png", -6, -53, 94, 47},
     {"title_ran.png", 511, 93, 511, 193},  {"title_linsya.png", 886, -46, 786, 54}, {"title_aika.png", -91, 13, 9, 113},
     {"title_she.png", 150, 263, 250, 263}, {"title_logo.png", 1280, 13, 18, 13},
@@ -34,16 +34,16 @@ void drawPlane(DirectGraphic& graphics, const ImageLayer& images, int number, in
 void TitleAnimation::load(ImageLayer& images) {
     m_background = images.addImage(kBackground, 0, 0, nullptr, 0);
     for (int i = 0; i < kLayerCount; ++i) {
-        const LayerSpec& spec = kLayers[i];
+        const LayerPlan& plan = kLayers[i];
         TitleLayer& layer = m_layers[std::size_t(i)];
         layer = TitleLayer{};
-        layer.startX = spec.startX;
-        layer.startY = spec.startY;
-        layer.endX = spec.endX;
-        layer.endY = spec.endY;
-        layer.x = i == kLogo ? kLogoPlacedX : spec.startX;
-        layer.y = i == kLogo ? kLogoPlacedY : spec.startY;
-        layer.image = images.addImage(spec.file, layer.x, layer.y, nullptr, 0);
+        layer.startX = plan.startX;
+        layer.startY = plan.startY;
+        layer.endX = plan.endX;
+        layer.endY = plan.endY;
+        layer.x = i == kLogo ? kLogoPlacedX : plan.startX;
+        layer.y = i == kLogo ? kLogoPlacedY : plan.startY;
+        layer.image = images.addImage(plan.file, layer.x, layer.y, nullptr, 0);
     }
     m_step = 0;
 }

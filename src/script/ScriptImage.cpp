@@ -21,9 +21,9 @@ namespace {
 constexpr const char* kTatieFile = "tatie.csv";
 constexpr std::size_t kMinFields = 6, kLipSyncField = 6, kAnimationField = 7;
 
-// The fatal texts of one kind of layer spec, in the order of the checks.
+// The fatal texts of one kind of layer definition, in the order of the checks.
 struct LayerMessages {
-    const char* spec;
+    const char* entry;
     const char* frames;
     const char* position;
     const char* frame;
@@ -37,9 +37,9 @@ constexpr LayerMessages kAnimationMessages{
 
 void parseLayers(const std::string& field, TatieDef& def, std::map<std::string, std::vector<TatieLayer>>& out,
                  const LayerMessages& messages) {
-    for (const std::string& spec : splitAtAnyOf(field, "@")) {
-        std::vector<std::string> parts = splitAtAnyOf(spec, "=");
-        if (parts.size() < 2) g_message.fatal(messages.spec, kTatieFile, def.speaker.c_str(), spec.c_str());
+    for (const std::string& entry : splitAtAnyOf(field, "@")) {
+        std::vector<std::string> parts = splitAtAnyOf(entry, "=");
+        if (parts.size() < 2) g_message.fatal(messages.entry, kTatieFile, def.speaker.c_str(), entry.c_str());
         for (const std::string& face : splitAtAnyOf(parts[0], ",")) {
             std::vector<std::string> pieces = splitAtAnyOf(parts[1], "#");
             if (pieces.size() < 2) g_message.fatal(messages.frames, kTatieFile, def.speaker.c_str(), parts[1].c_str());
