@@ -12,7 +12,7 @@ echo "== layers and format"
 scripts/check_layers.sh
 scripts/check_format.sh
 
-JOBS=$(nproc)
+JOBS=${MIREVA_JOBS:-$(nproc)}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export LIBGL_ALWAYS_SOFTWARE=1
 export GTEST_COLOR=no
