@@ -230,9 +230,10 @@ def projectile_sprites():
 # --- faces, icons, banners, digits ----------------------------------------------------
 
 CHARAS = {
-    "rinsya": {"hair": (250, 196, 120), "eye": (90, 140, 220), "ribbon": (246, 120, 160)},
-    "kaede": {"hair": (120, 70, 60), "eye": (200, 90, 70), "ribbon": (250, 200, 90)},
-    "sora": {"hair": (120, 170, 230), "eye": (70, 120, 200), "ribbon": (255, 255, 255)},
+    # the colours of the skeletal characters the faces stand for
+    "rinsya": {"hair": (214, 84, 76), "eye": (210, 130, 60), "ribbon": (255, 245, 250)},
+    "kaede": {"hair": (70, 126, 96), "eye": (70, 160, 110), "ribbon": (232, 196, 110)},
+    "sora": {"hair": (126, 196, 228), "eye": (70, 130, 210), "ribbon": (240, 236, 220)},
 }
 
 
@@ -500,10 +501,10 @@ def forest_stage():
     # light shafts through the leaves
     shafts = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     sd = ImageDraw.Draw(shafts)
-    for i in range(6):
-        x = 150 + i * 260
-        sd.polygon([(x, 0), (x + 80, 0), (x + 260, 520), (x + 120, 520)], fill=(255, 250, 220, 34))
-    img.alpha_composite(shafts.filter(ImageFilter.GaussianBlur(8)))
+    for i in range(4):
+        x = 200 + i * 380
+        sd.polygon([(x, 0), (x + 140, 0), (x + 300, 380), (x + 120, 380)], fill=(255, 250, 220, 22))
+    img.alpha_composite(shafts.filter(ImageFilter.GaussianBlur(30)))
     return img
 
 
