@@ -78,7 +78,7 @@ protected:
     // A fresh party state and battle part, as a new game has them.
     void rebuild() {
         battle.reset();
-        kari = std::make_unique<Kari>(nullptr, flags);
+        kari = std::make_unique<Kari>(nullptr, flags, Kari::Services{&env.graphics(), &env.layer(), nullptr});
         for (int id : {1, 2, 3}) kari->joinParty(id, 5);
         battle = std::make_unique<Battle2D>(&scene, nullptr, kari.get(), env.graphics(), env.layer());
         battle->setSeed(12345);

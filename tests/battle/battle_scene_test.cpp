@@ -50,13 +50,14 @@ int fight(Battle2D& battle, int limit) {
 }
 
 TEST_F(BattleTest, BuildsBothSidesFromThePartyAndTheGroup) {
-    start(1, 1, "1");
+    start(1, 2, "1");
     ASSERT_EQ(battle->getAllies().size(), 3u);
-    ASSERT_EQ(battle->getEnemies().size(), 2u);
+    ASSERT_EQ(battle->getEnemies().size(), 3u);
+    EXPECT_EQ(battle->getAllies()[0], kari->getSpineChara(1));
     EXPECT_EQ(leader(), battle->getAllies()[0]);
     EXPECT_EQ(battle->getAllies()[1]->team, 2);
     EXPECT_EQ(battle->getEnemies()[0]->team, 10);
-    EXPECT_EQ(battle->getEnemies()[1]->team, 11);
+    EXPECT_EQ(battle->getEnemies()[2]->team, 12);
     // Formation "1": from x 1520 leftwards in the middle of the band.
     EXPECT_EQ(battle->getEnemies()[0]->x, 1520);
     EXPECT_EQ(battle->getEnemies()[1]->x, 1456);
@@ -107,6 +108,15 @@ TEST_F(BattleTest, HoldingAgainstTheEndOfTheRangeEscapes) {
     tap(&Battle2D::Controls::a);
     EXPECT_TRUE(kari->isEscaped());
     EXPECT_EQ(scene.calls.back(), "pop");
+}
+
+TEST_F(BattleTest, ANoEscapeGroupCountsButStays) {
+    start(1, 3);
+    Battle2D::Controls in;
+    in.leftHeld = true;
+    frames(400, in);
+    EXPECT_GE(battle->getEscapeCount(), battle->getEscapeFrames());
+    EXPECT_NE(battle->getState(), Battle2D::Escaped);
 }
 
 TEST_F(BattleTest, ResetDuringABattleKeepsTheStage) {

@@ -189,6 +189,7 @@ void Battle2D::dispose() {
         c->groundY = 0;
         c->positionDirty = true;
         c->ai = nullptr;
+        if (m_kari->getSpineChara(memberOf(c) ? memberOf(c)->id : 0) == c) c->kari = m_kari;
         if (Mikata* m = memberOf(c); m && m->hp < 1) m->hp = std::min(1, m->fullHp());
     }
     m_allies.clear();

@@ -282,7 +282,7 @@ private:
     std::vector<std::unique_ptr<SpineChara>> m_enemyCharas;
     std::vector<std::unique_ptr<Enemy>> m_enemyRecords;
     std::vector<SpineChara*> m_allies;
-    // LATER: the party state's own characters, once it keeps one per adventurer.
+    // Characters of members the party state has none for (it makes them only with a device).
     std::map<int, std::unique_ptr<SpineChara>> m_allyCharas;
     std::map<const SpineChara*, std::unique_ptr<AIExec>> m_ai;
     std::map<const SpineChara*, AllyView> m_views;

@@ -420,10 +420,16 @@ void Battle2D::fillGrid() {
 
 void Battle2D::addMikata(Mikata& member) {
     Logger::print(&g_mainLog, "addMikata no:%d", member.id);
-    auto& owned = m_allyCharas[member.id];
-    if (!owned || owned->charaName != member.charaName)
-        owned = std::make_unique<SpineChara>(m_graphics, m_images, this, member.charaName, member.alternateLook);
-    SpineChara* c = owned.get();
+    SpineChara* c = m_kari->getSpineChara(member.id);
+    if (!c) {
+        // A party state without a device makes no characters: the battle keeps its own.
+        auto& owned = m_allyCharas[member.id];
+        if (!owned || owned->charaName != member.charaName)
+            owned = std::make_unique<SpineChara>(m_graphics, m_images, this, member.charaName, member.alternateLook);
+        c = owned.get();
+    }
+    // In battle the character's effects and actions go through the battle.
+    c->kari = this;
     c->resetAction();
     c->groundY = kGroundTop + member.formationY * 48;
     c->setPosition(float(member.formationX * 64), 0);
