@@ -70,9 +70,8 @@ void writeCategoryFile(const std::string& category, const std::string& name, con
     g_fileManager.clearCache();
 }
 
-// Never destroyed, like the game's own, which live until the process ends.
-FuzzGraphics& fuzzGraphics() {
-    static FuzzGraphics* made = [] {
+void fuzzFolders() {
+    static const bool done = [] {
         // The plain drawing path: the effect file is not needed.
         static constexpr char kConfig[] = "[window]\nlarge=0\n";
         g_config = new TextProperty(kConfig, sizeof kConfig - 1);
@@ -82,6 +81,15 @@ FuzzGraphics& fuzzGraphics() {
             std::filesystem::create_directories(scratchFolder() + "/" + category);
             g_fileManager.addCategory(category, scratchFolder() + "/" + category, false, true, false);
         }
+        return true;
+    }();
+    (void)done;
+}
+
+// Never destroyed, like the game's own, which live until the process ends.
+FuzzGraphics& fuzzGraphics() {
+    static FuzzGraphics* made = [] {
+        fuzzFolders();
         auto* graphics = new DirectGraphic(std::make_unique<gfx::RecordingSystem>());
         static DirectGraphicWindow window;
         graphics->setWindow(window);

@@ -22,16 +22,20 @@ void writeWholeFile(const std::string& path, const std::uint8_t* data, std::size
 // each text too when MIREVA_FUZZ_SHOW_FATAL is set (to sort findings).
 void countFatal(const std::string& text = "");
 // Writes a file into a category's folder below scratchFolder() (made by
-// fuzzGraphics) and forgets what the file manager cached.
+// fuzzFolders) and forgets what the file manager cached.
 void writeCategoryFile(const std::string& category, const std::string& name, const std::uint8_t* data,
                        std::size_t size);
+
+// The program's configuration ("config.ini" for the plain drawing path) and
+// the categories "image", "sprite" and "data" as folders below
+// scratchFolder(), installed once.
+void fuzzFolders();
 
 class DirectGraphic;
 class ImageLayer;
 // A 1280 x 720 graphics device that only records, with the image registry,
-// made once and installed as the program-wide ones, as the game installs
-// its own. Categories "image", "sprite" and "data" are folders below
-// scratchFolder().
+// made once over fuzzFolders() and installed as the program-wide ones, as
+// the game installs its own.
 struct FuzzGraphics {
     DirectGraphic& graphics;
     ImageLayer& images;

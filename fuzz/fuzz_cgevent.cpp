@@ -11,11 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzSetUp();
-    static const bool folders = [] {
-        fuzzGraphics();
-        return true;
-    }();
-    (void)folders;
+    fuzzFolders();
     writeCategoryFile("data", "cgevent.ini", data, size);
     guarded([&] {
         std::unique_ptr<char[]> text;

@@ -15,11 +15,7 @@ constexpr int kPages = 3;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzSetUp();
-    static const bool folders = [] {
-        fuzzGraphics();
-        return true;
-    }();
-    (void)folders;
+    fuzzFolders();
     writeCategoryFile("data", "manual.csv", data, size);
     guarded([&] {
         std::vector<std::vector<std::string>> rows;
