@@ -44,7 +44,11 @@ protected:
         // Beside the image folder, where "..", absolute names and a composed
         // "prefix_x/../../secret.txt.png" would lead.
         for (const char* name : {"secret.txt", "secret.txt.png"}) picture(env.root() / name, kSecretWidth);
-        for (const char* name : {u8"表.txt", u8"kao_表.txt.png", u8"history_表.txt.png", u8"t_an_表.txt"})
+        // The folders a composed "prefix_x/../../" name passes through exist, so
+        // only the file manager stands between such a name and the secret.
+        for (const char* folder : {"x", "kao_x", "history_x", "t_an_x"})
+            std::filesystem::create_directories(env.folder("image") / folder);
+        for (const char8_t* name : {u8"表.txt", u8"kao_表.txt.png", u8"history_表.txt.png", u8"t_an_表.txt"})
             picture(env.folder("image") / name, kInsideWidth);
         ASSERT_TRUE(env.start());
     }
