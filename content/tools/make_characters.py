@@ -766,10 +766,10 @@ ACTION_HEADER = ("# 行動: キャラ名,番号,名前,アニメ,ループ,開�
 
 
 def action_row(chara, number, text, anim, start="", running="", box=0, kind=1, ws=6, wo=3, wl=6, knock="b12",
-               cancel=1, rehit=10, after=0, chain=0, follow=0, shot="", speed=1.0):
+               cancel=1, rehit=10, after=0, chain=0, follow=0, shot="", speed=1.0, hit_sound="", hit_effect=""):
     cells = [chara, str(number), text, anim, "0", start, running, str(box), str(kind), str(ws), str(wo), str(wl),
-             knock, str(cancel), str(rehit), str(after), str(chain), str(follow), "", "", "", "", "", shot,
-             "%g" % speed, ""]
+             knock, str(cancel), str(rehit), str(after), str(chain), str(follow), "", "", hit_sound, "", hit_effect,
+             shot, "%g" % speed, ""]
     return ",".join('"%s"' % c if "," in c else c for c in cells)
 
 
@@ -790,14 +790,21 @@ def main():
         bones, slots, skin = humanoid(c, images)
         write_skeleton(name, bones, slots, skin, humanoid_animations(c))
         ini += ["[%s]" % name, "_defskel=spine/%s" % name, SPINE_INI_COMMON]
+        hit = dict(hit_sound="hit_slash.wav", hit_effect="1#30#40")
         actions += [
-            action_row(name, 1, "斬り", "attack1", start="f6", running="f1", box=0, ws=6, wo=3, wl=6),
-            action_row(name, 2, "返し斬り", "attack2", start="f4", running="f1", box=0, ws=6, wo=3, wl=6, after=3),
+            action_row(name, 1, "斬り", "attack1", start="f6", running="f1", box=0, ws=6, wo=3, wl=6, **hit),
+            action_row(name, 2, "返し斬り", "attack2", start="f4", running="f1", box=0, ws=6, wo=3, wl=6, after=3,
+                       **hit),
             action_row(name, 3, "跳び斬り", "attack3", start="f4", running="f2", box=1, ws=9, wo=4, wl=0,
-                       knock="b30,j20", kind=2, after=4),
+                       knock="b30,j20", kind=2, after=4, **hit),
             action_row(name, 10, "詠唱", "cast", box=0, ws=999, wo=0, wl=0, knock="", kind=1,
                        shot="1#E#40#-60" if c["weapon"] == "staff" else ""),
-            action_row(name, 15, "空中斬り", "jump_attack", box=1, ws=4, wo=4, wl=0, knock="b16,j10"),
+            action_row(name, 15, "空中斬り", "jump_attack", box=1, ws=4, wo=4, wl=0, knock="b16,j10", **hit),
+            # the techniques of the skill table
+            action_row(name, 20, "斬り上げ", "attack3", start="f4", running="f2", box=1, ws=9, wo=4, wl=0,
+                       knock="b10,j40", kind=2, after=3, rehit=20, hit_sound="hit_p01_c.wav", hit_effect="2#30#30"),
+            action_row(name, 21, "烈風斬", "attack2", start="f8", running="f3", box=2, ws=4, wo=14, wl=0,
+                       knock="b24,j16", kind=2, after=6, rehit=4, hit_sound="hit_p01_c.wav", hit_effect="2#30#30"),
         ]
     # The monster.
     images = {"body": draw_slime_body(), "face": draw_slime_face()}
@@ -813,14 +820,14 @@ def main():
             "_damage=damage", "_kizetsu=kizetsu", "_attackMax=1", "_movespeed=1.0", "_speed=2.0",
             "_mix=wait@walk@0.1,walk@wait@0.1", "_charaWidth=1", "_charaHeight=2", ""]
     actions.append(action_row("slime", 1, "体当たり", "attack1", start="", running="f2", box=1, ws=8, wo=4, wl=0,
-                              knock="b14", cancel=0))
+                              knock="b14", cancel=0, hit_sound="hit_blunt.wav", hit_effect="1#20#30"))
     # The forest's wolves and its master.
     write_monster("wolf", {"body": draw_wolf_body(), "head": draw_wolf_head(), "tail": draw_wolf_tail(),
                            "leg": draw_wolf_leg()}, wolf_rig, wolf_animations(), 256)
     ini += ["[wolf]", "_defskel=spine/wolf", MONSTER_INI + "_movespeed=2.0\n_mix=wait@walk@0.1,walk@wait@0.1,"
             "walk@run@0.1,run@wait@0.12\n_charaWidth=2\n_charaHeight=2\n"]
     actions.append(action_row("wolf", 1, "噛みつき", "attack1", running="f3", box=1, ws=8, wo=4, wl=0, knock="b16",
-                              cancel=0))
+                              cancel=0, hit_sound="hit_blunt.wav", hit_effect="1#20#30"))
     actions.append(action_row("wolf", 10, "遠吠え", "cast", box=0, ws=999, wo=0, wl=0, knock="", cancel=0))
     write_monster("treant", {"trunk": draw_treant_trunk(), "crown": draw_treant_crown(),
                              "branch": draw_treant_branch(), "root": draw_treant_root()},
@@ -828,7 +835,7 @@ def main():
     ini += ["[treant]", "_defskel=spine/treant", MONSTER_INI + "_movespeed=0.75\n_mix=wait@walk@0.2,walk@wait@0.2\n"
             "_charaWidth=2\n_charaHeight=5\n"]
     actions.append(action_row("treant", 1, "枝の一撃", "attack1", running="f1", box=1, kind=2, ws=12, wo=5, wl=0,
-                              knock="b30,j12", cancel=0))
+                              knock="b30,j12", cancel=0, hit_sound="hit_blunt.wav", hit_effect="2#20#40"))
     actions.append(action_row("treant", 10, "森の呼び声", "cast", box=0, kind=2, ws=999, wo=0, wl=0, knock="",
                               cancel=0))
     with open(os.path.join(DATA, "spine.ini"), "w", encoding="utf-8") as f:

@@ -200,8 +200,8 @@ void Battle2D::checkMelee(SpineChara* attacker, const std::vector<SpineChara*>& 
     if (act.followUp != 0) startAction(attacker, act.followUp, -1);
     int percent = 100;
     bool magical = false;
-    const Skill* skill =
-        attacker->skillId > 0 && attacker->actionTarget > 0 ? m_kari->getSkill(attacker->actionTarget) : nullptr;
+    // An action started for a skill carries the skill's id as its target.
+    const Skill* skill = attacker->actionTarget > 0 ? m_kari->getSkill(attacker->actionTarget) : nullptr;
     if (skill) {
         percent = skill->power;
         magical = skill->kind > 0;
