@@ -43,11 +43,6 @@ int iniInt(const PropertyIni& ini, const char* section, const char* key, int fal
     return std::atoi(text);
 }
 
-// The picture commands give their scale in percent; none means unscaled.
-float scaleOf(const std::string& scale) {
-    return scale.empty() ? 1.0f : static_cast<float>(std::atoi(scale.c_str())) / 100.0f;
-}
-
 std::string sectionName(const char* prefix, int i) {
     char name[32];
     std::snprintf(name, sizeof name, "%s%03d", prefix, i);
@@ -115,6 +110,7 @@ int ScriptEngine::run() {
         }
         std::string line;
         lineNo = reader_->next(line);
+        executed += std::max(reader_->linesPassed() - 1, 0);  // labels passed count too
         if (reader_->isCommand()) {
             ScriptResult r = execCommand(line, ifStack_);
             if (r == ScriptResult::Continue || r == ScriptResult::Skipped) continue;
@@ -200,9 +196,7 @@ ScriptResult ScriptEngine::execCommand(const std::string& command, std::vector<I
         args.push_back(trimWhiteSpace(tokens[i]));
         joined += args.back();
     }
-    bool matched = false;
-    ScriptResult result = execBuiltin(word, args, joined, command, ifStack, matched);
-    if (matched) return result;
+    if (std::optional<ScriptResult> result = execBuiltin(word, {args, joined, command, ifStack})) return *result;
     // Words of "f" that are not taken are skipped rather than handed on.
     if (word[0] == 'f') return ScriptResult::Continue;
     return callOuter(word, args);
@@ -242,206 +236,6 @@ void ScriptEngine::elseIf(std::vector<IfEntry>& ifStack, bool (ScriptEngine::*ev
     IfEntry& last = ifStack.back();
     if (last.decided) last.active = false;
     else if ((this->*eval)(joined)) last = {true, true};
-}
-
-ScriptResult ScriptEngine::execBuiltin(const std::string& word, const std::vector<std::string>& args,
-                                       const std::string& joined, const std::string& command,
-                                       std::vector<IfEntry>& ifStack, bool& matched) {
-    const size_t argc = args.size();
-    matched = true;
-    auto faceArg = [&args] {
-        std::string face = getArg(args, "face", false);
-        return face.empty() ? std::string("default") : face;
-    };
-
-    if (word == "alert" && argc >= 1) {
-        std::string msg = getArg(args, "msg", true);
-        if (g_outerInterface != nullptr) g_outerInterface->alert(msg.c_str());
-        return ScriptResult::Wait;
-    }
-    if (word == "andif" && argc >= 1) {
-        pushIf(ifStack, &ScriptEngine::evalAndList, joined);
-        return ScriptResult::Continue;
-    }
-    if (word == "bg" && argc >= 1) return commandBg(args);
-    if ((word == "chgIm" || word == "cim") && argc >= 1) {
-        std::string chara = getArg(args, "chara", true);
-        std::string face = faceArg();
-        if (pictures_ != nullptr) pictures_->chgIm(chara.c_str(), face.c_str());
-        return ScriptResult::Continue;
-    }
-    if (word == "clearImage") {
-        clearPictures();
-        if (g_outerImage != nullptr) g_outerImage->deleteBg();
-        return ScriptResult::Continue;
-    }
-    if (word == "changeScene" && argc >= 1) {
-        sceneName_ = getArg(args, "name", true);
-        clearPictures();
-        if (g_outerImage != nullptr) g_outerImage->deleteBg();
-        return ScriptResult::ChangeScene;
-    }
-    if (word == "delBg") {
-        if (g_outerImage != nullptr) g_outerImage->deleteBg();
-        return ScriptResult::Continue;
-    }
-    if (word == "delIm") {
-        if (argc >= 1) {
-            std::string chara = getArg(args, "chara", true);
-            if (pictures_ != nullptr) pictures_->delIm(chara.c_str());
-        } else {
-            clearPictures();
-        }
-        return ScriptResult::Continue;
-    }
-    if (word == "dispKao" && argc >= 1) {
-        std::string flag = getArg(args, "flag", true);
-        if (g_outerInterface != nullptr) g_outerInterface->setFaceVisible(std::atoi(flag.c_str()) != 0);
-        return ScriptResult::Continue;
-    }
-    if (word == "endif") {
-        if (ifStack.empty()) scriptFatal("endif ifpop error");
-        ifStack.pop_back();
-        return ScriptResult::Continue;
-    }
-    if (argc >= 1 && !ifStack.empty()) {
-        if (word == "elseif") {
-            elseIf(ifStack, &ScriptEngine::evalCondition, joined);
-            return ScriptResult::Continue;
-        }
-        if (word == "elseandif") {
-            elseIf(ifStack, &ScriptEngine::evalAndList, joined);
-            return ScriptResult::Continue;
-        }
-        if (word == "elseorif") {
-            elseIf(ifStack, &ScriptEngine::evalOrList, joined);
-            return ScriptResult::Continue;
-        }
-    }
-    if (word == "else") {
-        if (!ifStack.empty()) {
-            IfEntry& last = ifStack.back();
-            if (last.decided) last.active = false;
-            else last = {true, true};
-        }
-        return ScriptResult::Continue;
-    }
-    if (word == "endScript") {
-        running_ = false;
-        if (g_outerImage != nullptr) g_outerImage->deleteBg();
-        clearPictures();
-        return ScriptResult::End;
-    }
-    if (word == "fim" && argc >= 1) {
-        std::string chara = getArg(args, "chara", true);
-        std::string face = faceArg();
-        std::string x = getArg(args, "x", false);
-        std::string y = getArg(args, "y", false);
-        float s = scaleOf(getArg(args, "scale", false));
-        if (pictures_ != nullptr) pictures_->addIm(chara.c_str(), face.c_str(), 1, x.c_str(), y.c_str(), s);
-        return ScriptResult::Continue;
-    }
-    if (word == "goto" && argc >= 1) {
-        std::string label = getArg(args, "label", true);
-        reader_->jumpToLabel(label.c_str());
-        return ScriptResult::Continue;
-    }
-    if (word == "goTitle") {
-        if (sceneChangeEnabled_ && g_outerSystem != nullptr) g_outerSystem->goTitle();
-        return ScriptResult::Continue;
-    }
-    if (word == "im" && argc >= 1) {
-        std::string chara = getArg(args, "chara", true);
-        std::string face = faceArg();
-        std::string x = getArg(args, "x", false);
-        std::string y = getArg(args, "y", false);
-        float s = scaleOf(getArg(args, "scale", false));
-        if (pictures_ != nullptr) {
-            if (x.empty() && y.empty() && s == 1.0f) pictures_->chgIm(chara.c_str(), face.c_str());
-            else pictures_->addIm(chara.c_str(), face.c_str(), 0, x.c_str(), y.c_str(), s);
-        }
-        return ScriptResult::Continue;
-    }
-    if (word == "if" && argc >= 1) {
-        pushIf(ifStack, &ScriptEngine::evalCondition, joined);
-        return ScriptResult::Continue;
-    }
-    if (word == "orif" && argc >= 1) {
-        pushIf(ifStack, &ScriptEngine::evalOrList, joined);
-        return ScriptResult::Continue;
-    }
-    if (word == "pushKey") {
-        if (g_outerInterface != nullptr) g_outerInterface->waitKey();
-        return ScriptResult::Wait;
-    }
-    if (word == "playSound" && argc >= 1) {
-        std::string file = getArg(args, "file", true);
-        if (g_outerMusic != nullptr) g_outerMusic->playSe(file.c_str());
-        return ScriptResult::Continue;
-    }
-    if (word == "playMusic" && argc >= 1) {
-        std::string file = getArg(args, "file", true);
-        if (g_outerMusic != nullptr) g_outerMusic->playBgm(file.c_str());
-        return ScriptResult::Continue;
-    }
-    if (word == "playVoice" && argc >= 2) {
-        std::string chara = getArg(args, "chara", true);
-        std::string file = getArg(args, "file", false);
-        if (g_outerMusic != nullptr) g_outerMusic->playVoice(chara.c_str(), file.c_str());
-        return ScriptResult::Continue;
-    }
-    if (word == "quit") {
-        if (g_outerInterface != nullptr) g_outerInterface->quit();
-        return ScriptResult::Continue;
-    }
-    if (word == "select" && argc >= 1) {
-        if (g_outerInterface != nullptr) g_outerInterface->select(args);
-        return ScriptResult::Wait;
-    }
-    if (word == "setValue" && argc >= 1) {
-        if (!setValue(joined)) scriptFatal("setValue error:%s", command.c_str());
-        return ScriptResult::Continue;
-    }
-    if (word == "script" && argc >= 1) {
-        if (sceneChangeEnabled_) pendingScript_ = getArg(args, "file", true);
-        return ScriptResult::Continue;
-    }
-    if (word == "stopMusic") {
-        if (g_outerMusic != nullptr) g_outerMusic->stopBgm();
-        return ScriptResult::Continue;
-    }
-    if (word == "stopSound") {
-        if (g_outerMusic != nullptr) g_outerMusic->stopSe();
-        return ScriptResult::Continue;
-    }
-    if (word == "stopVoice") {
-        if (g_outerMusic != nullptr) g_outerMusic->stopVoice();
-        return ScriptResult::Continue;
-    }
-    if (word == "startKutipaku") {
-        std::string chara = getArg(args, "chara", true);
-        if (pictures_ != nullptr) pictures_->startKutipaku(chara.c_str());
-        return ScriptResult::Continue;
-    }
-    if (word == "setMenuEnable") {
-        std::string flag = getArg(args, "flag", true);
-        if (g_outerInterface != nullptr) g_outerInterface->setMenuEnable(flag != "false");
-        return ScriptResult::Continue;
-    }
-    if (word == "trans" && argc >= 4) {
-        std::string type = getArg(args, "type", true);
-        std::string src = getArg(args, "src", false);
-        if (src.empty()) src = "src";
-        std::string next = getArg(args, "next", false);
-        std::string speed = getArg(args, "speed", false);
-        std::string flag = getArg(args, "flag", false);
-        if (g_outerImage != nullptr)
-            g_outerImage->startTransition(type.c_str(), src.c_str(), next.c_str(), std::atoi(speed.c_str()),
-                                          flag != "false");
-        return ScriptResult::Continue;
-    }
-    matched = false;
-    return ScriptResult::Continue;
 }
 
 ScriptResult ScriptEngine::commandBg(const std::vector<std::string>& args) {
