@@ -34,6 +34,7 @@
 #include "input/InputDevice.h"
 #include "kari/Game.h"
 #include "scenes/ManualManager.h"
+#include "scenes/NovelPart.h"
 #include "scenes/OptionPart.h"
 #include "scenes/SavePart.h"
 #include "sound/MusicLib.h"
@@ -88,8 +89,7 @@ void Scene::makeSystemScreens() {
 }
 
 void Scene::makeGame() {
-    // LATER: the novel scene's interpreter, once the novel scene hands it out.
-    m_game = new Game(this, m_input, *g_directGraphic, nullptr);
+    m_game = new Game(this, m_input, *g_directGraphic, m_novel.novel ? m_novel.novel->host() : nullptr);
 }
 
 void Scene::disposeSystemScreens() {

@@ -61,6 +61,21 @@ void copyConverted(const fs::path& from, const fs::path& to) {
     }
 }
 
+// The game object's side of the interpreter: the words it takes, as transcript lines.
+class GameWords : public ScriptEngine::ScriptEngineOuter {
+public:
+    explicit GameWords(std::vector<std::string>& out) : m_out(out) {}
+    int command(ScriptEngine*, OuterDebug*, const std::string& word, const std::vector<std::string>& args) override {
+        std::string line = "game " + word;
+        for (const std::string& a : args) line += " " + a;
+        m_out.push_back(line);
+        return Done;
+    }
+
+private:
+    std::vector<std::string>& m_out;
+};
+
 class NovelGolden : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -96,6 +111,7 @@ protected:
                                g_fileManager,
                                change.get()};
         novel = std::make_unique<NovelPart>(&scene, services);
+        host().engine()->setOuter(&gameWords);
     }
     ImplementWindows& host() { return *novel->host(); }
 
@@ -187,6 +203,7 @@ protected:
     std::unique_ptr<ChangePart> change;
     std::unique_ptr<NovelPart> novel;
     std::vector<std::string> out;
+    GameWords gameWords{out};
     std::string lastMessage, lastPictures, lastBackground;
     std::size_t plays = 0;
     bool choiceSeen = false;
