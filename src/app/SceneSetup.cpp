@@ -33,6 +33,7 @@
 #include "gui/YesNoDialog.h"
 #include "input/InputDevice.h"
 #include "kari/Game.h"
+#include "scenes/ImplementWindows.h"
 #include "scenes/ManualManager.h"
 #include "scenes/NovelPart.h"
 #include "scenes/OptionPart.h"

@@ -61,13 +61,13 @@ void copyConverted(const fs::path& from, const fs::path& to) {
     }
 }
 
-// The game object's side of the interpreter: the words it takes, as transcript lines.
+// Stands for the game: notes each of its words with the arguments.
 class GameWords : public ScriptEngine::ScriptEngineOuter {
 public:
     explicit GameWords(std::vector<std::string>& out) : m_out(out) {}
     int command(ScriptEngine*, OuterDebug*, const std::string& word, const std::vector<std::string>& args) override {
         std::string line = "game " + word;
-        for (const std::string& a : args) line += " " + a;
+        for (const std::string& arg : args) line += " " + arg;
         m_out.push_back(line);
         return Done;
     }
@@ -111,7 +111,8 @@ protected:
                                g_fileManager,
                                change.get()};
         novel = std::make_unique<NovelPart>(&scene, services);
-        host().engine()->setOuter(&gameWords);
+        // The game's words, which the game layer answers, go into the transcript.
+        if (host().engine()) host().engine()->setOuter(&gameWords);
     }
     ImplementWindows& host() { return *novel->host(); }
 
