@@ -31,7 +31,9 @@
 #include "graphics/ImageLayer.h"
 #include "input/InputDevice.h"
 #include "kari/Game.h"
+#include "scenes/ImplementWindows.h"
 #include "scenes/ManualManager.h"
+#include "scenes/NovelPart.h"
 #include "scenes/OptionPart.h"
 #include "scenes/SavePart.h"
 #include "sound/MusicLib.h"
@@ -86,8 +88,9 @@ void Scene::makeSystemScreens() {
 }
 
 void Scene::makeGame() {
-    // LATER: the novel scene's interpreter, once the novel scene hands it out.
-    m_game = new Game(this, m_input, *g_directGraphic, nullptr);
+    // The game answers the words the novel scene's interpreter does not know.
+    ImplementWindows* host = m_novel.novel ? m_novel.novel->host() : nullptr;
+    m_game = new Game(this, m_input, *g_directGraphic, host ? host->engine() : nullptr);
 }
 
 void Scene::disposeSystemScreens() {

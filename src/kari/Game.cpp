@@ -10,11 +10,14 @@
 #include "core/StringUtil.h"
 #include "core/TextProperty.h"
 #include "graphics/DirectGraphic.h"
+#include "graphics/ImageLayer.h"
 #include "input/InputDevice.h"
 #include "kari/GameCommand.h"
 #include "kari/GameSaveBlock.h"
 #include "kari/Kari.h"
 #include "kari/Mikata.h"
+#include "kari/dungeon/Dungeon2D.h"
+#include "kari/dungeon/DungeonMap.h"
 #include "scenes/CGEventPart.h"
 #include "scenes/OptionPart.h"
 #include "scenes/StaffPart.h"
@@ -37,6 +40,7 @@ Game::Game(SceneBase* scene, InputDevice* input, DirectGraphic& graphics, Script
     m_kari = std::make_unique<Kari>(m_random.get(), *g_flagValue);
     m_command = std::make_unique<GameCommand>(*m_kari, m_scene);
     m_saveBlock = std::make_unique<GameSaveBlock>(*m_kari, *g_flagValue);
+    m_kari->setCharaServices(&m_graphics, g_imageLayer, nullptr);
     registerParts();
     m_scene->changeScenePart("title");
     giveStartingParty(*m_kari);
@@ -52,8 +56,12 @@ Game::~Game() {
 void Game::registerParts() {
     m_scene->addScenePart("title", new TitlePart(m_graphics, m_input, m_scene, this));
     m_scene->addScenePart("cgevent", new CGEventPart(m_graphics, m_scene, m_input));
-    // LATER: "dungeon", "battle", "gakuen", "shop", "clearquest" and
-    // "statuspart" join here, in this order, with their scene parts.
+    m_dungeon = new Dungeon2D(m_scene, m_input, m_kari.get(), &m_graphics, g_imageLayer);
+    m_scene->addScenePart("dungeon", m_dungeon);
+    m_command->setDungeon(m_dungeon);
+    m_saveBlock->setDungeonPart(m_dungeon);
+    // LATER: "battle", "gakuen", "shop", "clearquest" and "statuspart" join
+    // here, in this order, with their scene parts.
     m_scene->addScenePart("staff", new StaffPart(m_graphics, m_input, m_scene));
 }
 
@@ -77,7 +85,11 @@ bool Game::onPropertyChanged(const std::string& section, const std::string& key,
         m_kari->setDifficulty(value);
     } else if (key == "minimap") {
         m_minimapScale = value;
-        // LATER: the dungeon's overview map takes the scale 1 / value when value is not 0.
+        if (m_dungeon && value >= 0 && value <= 4) {
+            m_dungeon->state().minimapScale = value;
+            DungeonMap* map = m_dungeon->getDungeonMap();
+            if (map && value >= 1) map->scale = 1.0f / float(value);
+        }
     }
     return true;
 }

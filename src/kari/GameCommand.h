@@ -8,6 +8,7 @@
 
 #include "script/ScriptEngine.h"
 
+class Dungeon2D;
 class Kari;
 class SceneBase;
 
@@ -23,6 +24,8 @@ public:
     // Every word whose scene part is not built yet is noted (logged, and handed
     // to the observer when one is set) with the arguments it was given.
     void setObserver(std::function<void(const std::string&)> observer) { m_observer = std::move(observer); }
+    // The dungeon scene that the dungeon's words drive; without one they are only noted.
+    void setDungeon(Dungeon2D* dungeon) { m_dungeon = dungeon; }
 
     // The black of "setDarkColor": the percentage as the alpha byte.
     static unsigned int darkColor(int percent);
@@ -55,9 +58,11 @@ private:
     int setLevel(const Args& args);
     int setQuestNo(const Args& args);
     int runNoted(const NotedWord& word, const Args& args);
+    void runDungeonWord(const std::string& word, const Args& args);
     void note(const std::string& text);
 
     Kari& m_kari;
     SceneBase* m_scene;
+    Dungeon2D* m_dungeon = nullptr;
     std::function<void(const std::string&)> m_observer;
 };

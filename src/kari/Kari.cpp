@@ -11,6 +11,7 @@
 #include "core/Logger.h"
 #include "core/Message.h"
 #include "core/TextProperty.h"
+#include "kari/SpineChara.h"
 
 namespace {
 constexpr int kFormationCells = Kari::kFormationColumns * Kari::kFormationRows;
@@ -456,4 +457,47 @@ int Kari::loadData(BinaryReader& reader, int, Logger* log) {
     applySave(record);
     // LATER: the skeletal characters are made again for the loaded looks.
     return 0;
+}
+
+// ---- skeletal characters
+
+void Kari::setCharaServices(DirectGraphic* graphics, ImageLayer* images, OuterSpineChara* outer) {
+    m_graphics = graphics;
+    m_images = images;
+    m_outer = outer;
+}
+
+std::unique_ptr<SpineChara> Kari::makeSpineChara(const std::string& name, int skin) const {
+    if (!hasCharaServices()) return nullptr;
+    return std::make_unique<SpineChara>(*m_graphics, *m_images, m_outer, name, skin);
+}
+
+SpineChara* Kari::getSpineChara(int id) {
+    const auto found = m_charas.find(id);
+    if (found != m_charas.end()) return found->second.get();
+    const Mikata* member = getMikata(id);
+    if (member == nullptr || !hasCharaServices()) return nullptr;
+    std::unique_ptr<SpineChara> chara = makeSpineChara(member->charaName, 0);
+    chara->member = const_cast<Mikata*>(member);
+    return (m_charas[id] = std::move(chara)).get();
+}
+
+SpineChara* Kari::findSpineChara(const std::string& name) const {
+    for (const Mikata* member : m_party) {
+        const auto found = m_charas.find(member->id);
+        if (found != m_charas.end() && found->second->charaName == name) return found->second.get();
+    }
+    return nullptr;
+}
+
+void Kari::createSpineChara(int id) {
+    if (id >= 0) {
+        m_charas.erase(id);
+        getSpineChara(id);
+        return;
+    }
+    for (const Mikata* member : m_party) {
+        m_charas.erase(member->id);
+        getSpineChara(member->id);
+    }
 }

@@ -21,9 +21,13 @@
 #include "kari/Skit.h"
 
 class BinaryReader;
+class DirectGraphic;
 class FlagValue;
+class ImageLayer;
 class Logger;
 class MersenneTwister;
+class OuterSpineChara;
+class SpineChara;
 
 class Kari {
 public:
@@ -115,6 +119,7 @@ public:
     int getCurrentDungeon() const { return m_currentDungeon; }
     void setCurrentDungeon(int dungeon) { m_currentDungeon = dungeon; }
     int getBattleGroup() const { return m_battleGroup; }
+    void setBattleGroup(int group) { m_battleGroup = group; }
     const std::string& getBattleMusic() const { return m_battleMusic; }
     const std::string& getBattleScripts() const { return m_battleScripts; }
     const std::string& getFormationText() const { return m_formationText; }
@@ -148,6 +153,18 @@ public:
     void getOpenDungeonList(std::vector<const DungeonData*>& out) const;
     void getSkitList(int dungeon, int room, std::vector<const Skit*>& out) const;
 
+    // Skeletal characters: one per adventurer, made once the graphics are handed in.
+    void setCharaServices(DirectGraphic* graphics, ImageLayer* images, OuterSpineChara* outer);
+    bool hasCharaServices() const { return m_graphics != nullptr && m_images != nullptr; }
+    // The adventurer's character, made on first use; null for an unknown id or without graphics.
+    SpineChara* getSpineChara(int id);
+    // The party character of that name, or null.
+    SpineChara* findSpineChara(const std::string& name) const;
+    // Makes the characters again: of every party member for -1, else of that adventurer.
+    void createSpineChara(int id);
+    // A character of the game's own (monsters, NPCs); null without graphics.
+    std::unique_ptr<SpineChara> makeSpineChara(const std::string& name, int skin) const;
+
     MersenneTwister* getRandom() const { return m_random; }
     FlagValue& getFlags() const { return m_flags; }
 
@@ -176,7 +193,11 @@ private:
     std::map<int, EnemyGroup> m_enemyGroups;
     std::map<int, DungeonData> m_dungeons;
     std::map<int, Quest> m_quests;
-    // LATER: one skeletal character per adventurer and the effect animations, with the characters.
+    // LATER: the effect animations, with the battle.
+    std::map<int, std::unique_ptr<SpineChara>> m_charas;
+    DirectGraphic* m_graphics = nullptr;
+    ImageLayer* m_images = nullptr;
+    OuterSpineChara* m_outer = nullptr;
     std::map<int, Skit> m_skits;
     MersenneTwister* m_random;
     FlagValue& m_flags;
