@@ -69,10 +69,6 @@ void Dungeon2D::playSound(const std::string& name) {
     if (g_musicLib) g_musicLib->play("se", name, 0, false);
 }
 
-bool Dungeon2D::isPartyChara(const SpineChara* chara) const {
-    return chara && m_kari && m_kari->findSpineChara(chara->charaName) == chara;
-}
-
 // ---- life cycle
 
 void Dungeon2D::init() {

@@ -119,7 +119,6 @@ private:
     bool updateScroll(int& r);
     void clearRoomLists();
     void prepareChara(SpineChara& chara);
-    bool isPartyChara(const SpineChara* chara) const;
     std::unique_ptr<SpineChara> makeChara(const std::string& name);
     void setFlag(int flag, bool on);
     bool getFlag(int flag) const;
