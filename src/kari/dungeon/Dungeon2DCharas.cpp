@@ -233,10 +233,11 @@ void Dungeon2D::afterBattle() {
     }
     setLeader();
     if (!escaped) {
+        // The monster's own event goes, not whatever else starts on its tile (a box may share it).
         int ex = x, ey = y;
-        if (DungeonEvent* e = DungeonEvent::findMonsterEvent(ex, ey, m_s.eventList, m_kari->getFlags().getFlags());
-            e && e->kind.rfind("monsterpit", 0) != 0) {
-            DungeonEvent::removeEventAt(ex, ey, m_s.eventList);
+        DungeonEvent* e = DungeonEvent::findMonsterEvent(ex, ey, m_s.eventList, m_kari->getFlags().getFlags());
+        if (e && e->kind.rfind("monsterpit", 0) != 0) {
+            m_s.eventList.erase(m_s.eventList.begin() + (e - m_s.eventList.data()));
             forgetAuto();
         }
     }
