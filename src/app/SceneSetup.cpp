@@ -91,8 +91,8 @@ void Scene::makeSystemScreens() {
 
 void Scene::makeGame() {
     // The game answers the words the novel scene's interpreter does not know.
-    ImplementWindows* host = m_novel.novel ? m_novel.novel->host() : nullptr;
-    m_game = new Game(this, m_input, *g_directGraphic, host ? host->engine() : nullptr);
+    ScriptEngine* engine = m_novel.novel && m_novel.novel->host() ? m_novel.novel->host()->engine() : nullptr;
+    m_game = new Game(this, m_input, *g_directGraphic, engine);
 }
 
 void Scene::disposeSystemScreens() {

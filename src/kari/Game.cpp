@@ -16,6 +16,7 @@
 #include "kari/GameSaveBlock.h"
 #include "kari/Kari.h"
 #include "kari/Mikata.h"
+#include "kari/battle/Battle2D.h"
 #include "kari/dungeon/Dungeon2D.h"
 #include "kari/dungeon/DungeonMap.h"
 #include "scenes/CGEventPart.h"
@@ -62,8 +63,9 @@ void Game::registerParts() {
     m_scene->addScenePart("dungeon", m_dungeon);
     m_command->setDungeon(m_dungeon);
     m_saveBlock->setDungeonPart(m_dungeon);
-    // LATER: "battle", "gakuen", "shop", "clearquest" and "statuspart" join
-    // here, in this order, with their scene parts.
+    m_scene->addScenePart("battle", new Battle2D(m_scene, m_input, m_kari.get(), m_graphics, *g_imageLayer));
+    // LATER: "gakuen", "shop", "clearquest" and "statuspart" join here, in
+    // this order, with their scene parts.
     m_scene->addScenePart("staff", new StaffPart(m_graphics, m_input, m_scene));
 }
 
