@@ -19,6 +19,9 @@
 #include "kari/battle/Battle2D.h"
 #include "kari/dungeon/Dungeon2D.h"
 #include "kari/dungeon/DungeonMap.h"
+#include "kari/town/ClearQuestPart.h"
+#include "kari/town/Gakuen.h"
+#include "kari/town/RPGShopPart.h"
 #include "scenes/CGEventPart.h"
 #include "scenes/OptionPart.h"
 #include "scenes/StaffPart.h"
@@ -64,8 +67,15 @@ void Game::registerParts() {
     m_command->setDungeon(m_dungeon);
     m_saveBlock->setDungeonPart(m_dungeon);
     m_scene->addScenePart("battle", new Battle2D(m_scene, m_input, m_kari.get(), m_graphics, *g_imageLayer));
-    // LATER: "gakuen", "shop", "clearquest" and "statuspart" join here, in
-    // this order, with their scene parts.
+    if (m_input && g_imageLayer) {
+        const GuiContext gui{*m_input, m_graphics, *g_imageLayer};
+        m_scene->addScenePart("gakuen", new Gakuen(gui, m_scene, m_kari.get(), m_random.get(), g_musicLib));
+        m_scene->addScenePart("shop", new RPGShopPart(gui, m_scene, m_kari.get()));
+        auto* clearQuest = new ClearQuestPart(m_graphics, *g_imageLayer, m_input, m_kari.get());
+        m_scene->addScenePart("clearquest", clearQuest);
+        m_command->setClearQuestPart(clearQuest);
+    }
+    // LATER: "statuspart" joins here with the status menu.
     m_scene->addScenePart("staff", new StaffPart(m_graphics, m_input, m_scene));
 }
 

@@ -9,6 +9,7 @@
 #include "script/ScriptEngine.h"
 
 class Dungeon2D;
+class ClearQuestPart;
 class Kari;
 class SceneBase;
 
@@ -26,6 +27,8 @@ public:
     void setObserver(std::function<void(const std::string&)> observer) { m_observer = std::move(observer); }
     // The dungeon scene that the dungeon's words drive; without one they are only noted.
     void setDungeon(Dungeon2D* dungeon) { m_dungeon = dungeon; }
+    // The quest-clear screen that "clearQuest" hands its quest to (owned by the scene).
+    void setClearQuestPart(ClearQuestPart* part) { m_clearQuest = part; }
 
     // The black of "setDarkColor": the percentage as the alpha byte.
     static unsigned int darkColor(int percent);
@@ -64,5 +67,6 @@ private:
     Kari& m_kari;
     SceneBase* m_scene;
     Dungeon2D* m_dungeon = nullptr;
+    ClearQuestPart* m_clearQuest = nullptr;
     std::function<void(const std::string&)> m_observer;
 };
