@@ -2,6 +2,7 @@
 // level at most for each member below the top level.
 #include <gtest/gtest.h>
 
+#include "kari/GameCommand.h"
 #include "kari/town/ClearQuestPart.h"
 #include "town/TownFixture.h"
 
@@ -43,4 +44,20 @@ TEST(ClearQuest, TheWordHandsTheQuestToTheScreen) {
     // Without a released button the overlay stays and the quest is not yet completed.
     EXPECT_EQ(part.update(), 0);
     EXPECT_FALSE(world.flag(quest->completionFlag));
+}
+
+TEST(ClearQuest, TheWordsOpenTheOverlayAndTheHub) {
+    TownWorld world;
+    ClearQuestPart part(world.graphics, world.images, &world.input, world.kari.get());
+    GameCommand handler(*world.kari, &world.scene);
+    handler.setClearQuestPart(&part);
+    world.kari->setAcceptedQuest(2);
+    EXPECT_EQ(handler.command(nullptr, nullptr, "clearQuest", {"no=2"}), GameCommand::Wait);
+    EXPECT_EQ(world.kari->getAcceptedQuest(), 0);
+    EXPECT_EQ(world.scene.calls, (std::vector<std::string>{"sub clearquest"}));
+    // An unknown quest pays nothing and opens nothing.
+    EXPECT_EQ(handler.command(nullptr, nullptr, "clearQuest", {"no=77"}), GameCommand::Wait);
+    EXPECT_EQ(world.scene.calls.size(), 1u);
+    EXPECT_EQ(handler.command(nullptr, nullptr, "goGakuen", {}), GameCommand::Done);
+    EXPECT_EQ(world.scene.calls.back(), "change gakuen");
 }

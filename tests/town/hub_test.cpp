@@ -3,6 +3,8 @@
 // learning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "town/TownFixture.h"
 
 using towntest::TownWorld;
@@ -242,4 +244,18 @@ TEST(Hub, LearningCostsPointsUpToTheLevelAndUnlearningRefunds) {
     EXPECT_EQ(ann.learnedSkills, (std::vector<int>{1}));
     EXPECT_EQ(ann.usedSkillPoint, 1);
     EXPECT_EQ(ann.skillSlots, (std::array<int, Mikata::kSkillSlots>{0, 1, 0, 0, 0}));
+}
+
+TEST(Hub, EveryDemoAdventurerHasSkillsToLearn) {
+    TownWorld world;
+    world.data.writeDemoTables();
+    world.kari = std::make_unique<Kari>(nullptr, world.flags);
+    auto hub = world.makeGakuen();
+    for (const auto& [id, member] : world.kari->getMikataList()) {
+        const auto rows = hub->makeSkillList(*member);
+        const bool ownToLearn = std::any_of(rows.begin(), rows.end(), [&](const SkillRow& row) {
+            return !row.learned && row.skill->id / 10 == id - 1;
+        });
+        EXPECT_TRUE(ownToLearn) << member->charaName;
+    }
 }
