@@ -6,13 +6,26 @@
 #include "FuzzInput.h"
 #include "gui/TexturePacker.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+FuzzGraphics& setUp() {
     fuzzSetUp();
     static FuzzGraphics& gfx = []() -> FuzzGraphics& {
         FuzzGraphics& made = fuzzGraphics();
         writeSmallPicture("image", "sheet.png");
         return made;
     }();
+    return gfx;
+}
+}  // namespace
+
+// Made before the first input, which would otherwise be timed with the device.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setUp();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzGraphics& gfx = setUp();
     writeCategoryFile("data", "sheet.xml", data, size);
     guarded([&] {
         TexturePacker sheet(gfx.graphics, gfx.images, "sheet.png", "sheet.xml");

@@ -6,9 +6,8 @@
 
 namespace {
 constexpr int kDraws = 3;
-}
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FuzzGraphics& setUp() {
     fuzzSetUp();
     static FuzzGraphics& gfx = []() -> FuzzGraphics& {
         FuzzGraphics& made = fuzzGraphics();
@@ -16,6 +15,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         writeSmallPicture("image", "staff_fade01.png");
         return made;
     }();
+    return gfx;
+}
+}  // namespace
+
+// Made before the first input, which would otherwise be timed with the device.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setUp();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzGraphics& gfx = setUp();
     writeCategoryFile("data", "staff.txt", data, size);
     guarded([&] {
         StaffPart staff(gfx.graphics, nullptr, nullptr);
