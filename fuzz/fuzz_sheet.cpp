@@ -18,9 +18,14 @@ FuzzGraphics& setUp() {
 }
 }  // namespace
 
-// Made before the first input, which would otherwise be timed with the device.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+// The device, and what the first sheet makes once, are made before the first
+// input, which would otherwise be timed with them.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setUp();
+    static constexpr char kSheet[] = "<TextureAtlas><sprite n=\"00\" x=\"0\" y=\"0\" w=\"4\" h=\"4\"/></TextureAtlas>";
+    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(kSheet), sizeof kSheet - 1);
     return 0;
 }
 

@@ -19,9 +19,14 @@ FuzzGraphics& setUp() {
 }
 }  // namespace
 
-// Made before the first input, which would otherwise be timed with the device.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+// The device, and what the first roll makes once, are made before the first
+// input, which would otherwise be timed with them.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setUp();
+    static constexpr char kRoll[] = "staff\n";
+    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(kRoll), sizeof kRoll - 1);
     return 0;
 }
 
