@@ -39,17 +39,31 @@ Scene& scene() {
     return *made;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzzSetUp();
-    static FuzzGraphics& gfx = fuzzGraphics();
+SaveData& saveData() {
     static SaveData* save = [] {
         writeSmallPicture("image", "bg01.png");
         g_fileManager.addCategory("savedata", "savedata", false, false, false);
         std::filesystem::create_directories(scratchFolder() + "/savedata");
         return new SaveData();
     }();
+    return *save;
+}
+
+}  // namespace
+
+// Made before the first input, which would otherwise be timed with the device and the scene.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzSetUp();
+    fuzzGraphics();
+    saveData();
+    scene();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzzSetUp();
+    FuzzGraphics& gfx = fuzzGraphics();
+    SaveData* save = &saveData();
     testsupport::ScriptWorld world;
     auto engine = world.makeEngine();
     engine->setMaxLinesPerRun(10000);  // a loop without a wait costs a whole step

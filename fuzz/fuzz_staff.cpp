@@ -6,9 +6,8 @@
 
 namespace {
 constexpr int kDraws = 3;
-}
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FuzzGraphics& setUp() {
     fuzzSetUp();
     static FuzzGraphics& gfx = []() -> FuzzGraphics& {
         FuzzGraphics& made = fuzzGraphics();
@@ -16,6 +15,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         writeSmallPicture("image", "staff_fade01.png");
         return made;
     }();
+    return gfx;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+// The device, and what the first roll makes once, are made before the first
+// input, which would otherwise be timed with them.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setUp();
+    static constexpr char kRoll[] = "staff\n";
+    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(kRoll), sizeof kRoll - 1);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzGraphics& gfx = setUp();
     writeCategoryFile("data", "staff.txt", data, size);
     guarded([&] {
         StaffPart staff(gfx.graphics, nullptr, nullptr);
