@@ -10,11 +10,13 @@
 #include "core/StringUtil.h"
 #include "core/TextProperty.h"
 #include "graphics/DirectGraphic.h"
+#include "graphics/ImageLayer.h"
 #include "input/InputDevice.h"
 #include "kari/GameCommand.h"
 #include "kari/GameSaveBlock.h"
 #include "kari/Kari.h"
 #include "kari/Mikata.h"
+#include "kari/status/StatusPart.h"
 #include "scenes/CGEventPart.h"
 #include "scenes/OptionPart.h"
 #include "scenes/StaffPart.h"
@@ -52,8 +54,10 @@ Game::~Game() {
 void Game::registerParts() {
     m_scene->addScenePart("title", new TitlePart(m_graphics, m_input, m_scene, this));
     m_scene->addScenePart("cgevent", new CGEventPart(m_graphics, m_scene, m_input));
-    // LATER: "dungeon", "battle", "gakuen", "shop", "clearquest" and
-    // "statuspart" join here, in this order, with their scene parts.
+    // LATER: "dungeon", "battle", "gakuen", "shop" and "clearquest" join
+    // here, in this order, with their scene parts.
+    m_scene->addScenePart("statuspart",
+                          new StatusPart(m_graphics, *g_imageLayer, m_scene, m_input, m_random.get(), m_kari.get()));
     m_scene->addScenePart("staff", new StaffPart(m_graphics, m_input, m_scene));
 }
 
