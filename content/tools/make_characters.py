@@ -227,6 +227,264 @@ def draw_slime_face():
     return p.done()
 
 
+# ----- the forest wolf ------------------------------------------------------------
+
+WOLF_FUR = (128, 138, 172, 255)
+WOLF_BELLY = (214, 218, 234, 255)
+WOLF_EYE = (250, 190, 70, 255)
+
+
+def draw_wolf_body():
+    p = Part(92, 46)
+    p.poly([(6, 22), (14, 8), (34, 3), (62, 4), (82, 10), (90, 22), (86, 36), (70, 43), (40, 44), (16, 40)], WOLF_FUR)
+    gradient_overlay(p, 0, 120)
+    p.poly([(24, 38), (44, 30), (66, 30), (80, 36), (70, 42), (40, 43)], WOLF_BELLY, width=0.8)
+    for x in (30, 44, 58):  # tufts along the back
+        p.line([(x, 6), (x + 6, 11)], shade(WOLF_FUR, 0.7), 1.0)
+    p.line([(40, 8), (70, 8)], shade(WOLF_FUR, 1.25), 1.6)  # light on the back
+    return p.done()
+
+
+def draw_wolf_head():
+    p = Part(56, 46)
+    p.poly([(12, 4), (18, 1), (22, 14)], WOLF_FUR)  # far ear
+    p.poly([(4, 20), (10, 10), (26, 8), (38, 14), (54, 24), (52, 32), (36, 36), (24, 42), (10, 36)], WOLF_FUR)
+    gradient_overlay(p, 0, 90)
+    p.poly([(22, 10), (26, 0), (32, 12)], WOLF_FUR)  # near ear
+    p.poly([(25, 7), (27, 3), (29.5, 10)], (230, 170, 180, 255), outline=None)
+    p.poly([(26, 30), (40, 27), (53, 30), (40, 35), (28, 38)], WOLF_BELLY, width=0.8)  # muzzle
+    p.ellipse((50, 22, 56, 28), (60, 50, 70, 255))  # nose
+    p.ellipse((30, 15, 40, 23), (255, 255, 255, 255), width=1.0)
+    p.ellipse((33, 16, 40, 23), WOLF_EYE, outline=None)
+    p.ellipse((35, 17, 39, 22), (60, 40, 30, 255), outline=None)
+    p.ellipse((35, 17, 37, 19), (255, 255, 255, 255), outline=None)
+    p.line([(29, 14), (36, 12.5), (41, 15)], OUTLINE, 1.3)
+    p.line([(40, 34), (50, 31)], OUTLINE, 1.0)  # mouth
+    p.line([(8, 22), (14, 16)], shade(WOLF_FUR, 1.3), 1.4)
+    return p.done()
+
+
+def draw_wolf_tail():
+    p = Part(46, 22)
+    p.poly([(44, 10), (34, 4), (18, 2), (4, 6), (1, 12), (8, 16), (22, 19), (36, 16)], WOLF_FUR)
+    gradient_overlay(p, 0, 100)
+    p.poly([(1, 12), (4, 6), (10, 5), (9, 14)], WOLF_BELLY, width=0.8)  # pale tip
+    return p.done()
+
+
+def draw_wolf_leg():
+    p = Part(14, 40)
+    p.rect((2, 0.5, 12, 34), WOLF_FUR, radius=5)
+    gradient_overlay(p, 0, 90)
+    p.poly([(1.5, 31), (12.5, 31), (13.5, 39), (1, 39)], WOLF_BELLY, width=1.0)  # paw
+    p.line([(5, 36), (5, 39)], OUTLINE, 0.8)
+    p.line([(9, 36), (9, 39)], OUTLINE, 0.8)
+    return p.done()
+
+
+def wolf_rig(images):
+    bones = [{"name": "root"}, {"name": "body", "parent": "root", "y": 42},
+             {"name": "head", "parent": "body", "x": 38, "y": 12},
+             {"name": "tail", "parent": "body", "x": -38, "y": 8}]
+    for leg, x in (("leg_hb", -30), ("leg_hf", -24), ("leg_fb", 22), ("leg_ff", 28)):
+        bones.append({"name": leg, "parent": "body", "x": x, "y": -6, "length": 36, "rotation": -90})
+    back = "b4b0c8ff"
+    order = [("leg_hb", "leg", back), ("leg_fb", "leg", back), ("tail", "tail", None), ("body", "body", None),
+             ("leg_hf", "leg", None), ("leg_ff", "leg", None), ("head", "head", None)]
+    slots, skin = [], {}
+    for slot, att, colour in order:
+        img = images[att]
+        w, h = img.size
+        if att == "leg":
+            a = region(att, img, x=h / 2 - 4, rotation=90)
+        elif att == "head":
+            a = region(att, img, x=12, y=4)
+        elif att == "tail":
+            a = region(att, img, x=-w / 2 + 4, y=4)
+        else:
+            a = region(att, img)
+        skin[slot] = {att: a}
+        s = {"name": slot, "bone": slot, "attachment": att}
+        if colour:
+            s["color"] = colour
+        slots.append(s)
+    return bones, slots, skin
+
+
+def wolf_animations():
+    bez = [0.25, 0, 0.75, 1]
+    legs = lambda a: {"leg_ff": [(0, a), (0.5, -a), (1, a)], "leg_hb": [(0, a), (0.5, -a), (1, a)],
+                      "leg_fb": [(0, -a), (0.5, a), (1, -a)], "leg_hf": [(0, -a), (0.5, a), (1, -a)]}
+    red = {s: {"color": [{"time": 0, "color": "ff9090ff"}, {"time": 0.3, "color": "ffffffff"}]}
+           for s in ("body", "head", "tail")}
+    return {
+        "wait": animation(1.2, rot={"head": swing(0, 4), "tail": [(0, 6), (0.25, -6), (0.5, 6), (0.75, -6), (1, 6)]},
+                          scale={"body": swing((1, 1), (1.02, 1.04))}, curve=bez),
+        "walk": animation(0.7, rot=dict(legs(22), head=swing(0, -3), tail=swing(8, -4)),
+                          move={"body": [(0, (0, 0)), (0.25, (0, 2)), (0.5, (0, 0)), (0.75, (0, 2)), (1, (0, 0))]}),
+        "run": animation(0.45, rot=dict(legs(40), head=swing(-4, -8), tail=swing(14, 4), body=swing(-4, 4)),
+                         move={"body": [(0, (0, 0)), (0.25, (0, 6)), (0.5, (0, 0)), (0.75, (0, 6)), (1, (0, 0))]}),
+        "jump": animation(0.4, rot={"leg_ff": swing(50, 55), "leg_fb": swing(40, 45), "leg_hf": swing(-50, -55),
+                                    "leg_hb": swing(-40, -45), "body": swing(10, 8), "tail": swing(20, 24)}),
+        "damage": animation(0.4, rot={"body": [(0, 0), (0.2, 10), (1, 0)], "head": [(0, 0), (0.2, 24), (1, 0)]},
+                            move={"body": [(0, (0, 0)), (0.2, (-8, 2)), (1, (0, 0))]}, colour=red),
+        "kizetsu": animation(0.7, rot={"body": [(0, 0), (0.6, -8), (1, -6)], "head": [(0, 0), (0.6, -30), (1, -26)],
+                                       "leg_ff": [(0, 0), (1, 70)], "leg_fb": [(0, 0), (1, 60)],
+                                       "leg_hf": [(0, 0), (1, 70)], "leg_hb": [(0, 0), (1, 60)],
+                                       "tail": [(0, 0), (1, -20)]},
+                             move={"body": [(0, (0, 0)), (0.6, (0, -26)), (1, (0, -28))]}, curve=bez),
+        "attack1": animation(0.6, rot={"body": [(0, 0), (0.3, 8), (0.5, -10), (1, 0)],
+                                       "head": [(0, 0), (0.3, 16), (0.5, -20), (1, 0)],
+                                       "leg_ff": [(0, 0), (0.3, -20), (0.5, 50), (1, 0)],
+                                       "leg_hb": [(0, 0), (0.3, 20), (0.5, -40), (1, 0)]},
+                             move={"body": [(0, (0, 0)), (0.3, (-8, -4)), (0.5, (28, 10)), (1, (0, 0))]},
+                             events=[(0.5, "hit")], curve=bez),
+        "cast": animation(1.0, rot={"head": [(0, 0), (0.4, 38), (0.8, 40), (1, 0)],
+                                    "body": [(0, 0), (0.4, 12), (0.8, 12), (1, 0)],
+                                    "tail": [(0, 0), (0.4, 20), (1, 0)]},
+                          events=[(0.6, "cast")], curve=bez),
+    }
+
+
+# ----- the treant, master of the forest ------------------------------------------------
+
+BARK = (150, 108, 80, 255)
+LEAVES = (104, 168, 96, 255)
+GLOW = (255, 226, 130, 255)
+
+
+def draw_treant_trunk():
+    p = Part(62, 88)
+    p.poly([(12, 1), (50, 1), (54, 50), (60, 86), (2, 86), (8, 50)], BARK)
+    gradient_overlay(p, 0, 120)
+    for x, y0, y1 in ((18, 6, 40), (30, 50, 82), (44, 8, 30), (14, 56, 80)):
+        p.line([(x, y0), (x + 2, y1)], shade(BARK, 0.7), 1.1)  # bark grain
+    # The face looks to the right, under the crown.
+    p.ellipse((30, 18, 42, 28), (70, 46, 36, 255), width=1.0)
+    p.ellipse((33, 20, 40, 26), GLOW, outline=None)
+    p.ellipse((44, 18, 54, 28), (70, 46, 36, 255), width=1.0)
+    p.ellipse((46, 20, 52, 26), GLOW, outline=None)
+    p.line([(29, 16), (41, 18)], shade(BARK, 0.55), 1.6)  # heavy brows
+    p.line([(44, 18), (54, 15)], shade(BARK, 0.55), 1.6)
+    p.poly([(34, 36), (50, 35), (48, 42), (36, 42)], (60, 38, 30, 255), width=1.0)  # mouth
+    p.ellipse((20, 60, 28, 68), shade(BARK, 0.6), width=0.8)  # a knot
+    return p.done()
+
+
+def draw_treant_crown():
+    p = Part(124, 92)
+    dark, light = shade(LEAVES, 0.78), shade(LEAVES, 1.18)
+    for box in ((4, 30, 48, 78), (30, 8, 84, 58), (70, 22, 120, 74), (24, 44, 100, 90)):
+        p.ellipse(box, dark)
+    for box in ((12, 34, 50, 68), (36, 12, 80, 50), (72, 28, 112, 64), (38, 48, 92, 82)):
+        p.ellipse(box, LEAVES, outline=None)
+    for box in ((40, 16, 58, 28), (78, 32, 92, 42), (18, 40, 30, 48)):
+        p.ellipse(box, light, outline=None)  # sunlit leaves
+    for x, y in ((30, 62), (62, 30), (96, 54), (58, 70)):
+        p.ellipse((x, y, x + 6, y + 6), (246, 150, 170, 255), width=0.8)  # blossoms
+    return p.done()
+
+
+def draw_treant_branch():
+    p = Part(20, 60)
+    p.poly([(4, 1), (16, 1), (14, 44), (10, 50), (6, 44)], BARK)
+    gradient_overlay(p, 0, 90)
+    p.poly([(6, 42), (1, 58), (6, 52), (9, 59), (12, 52), (18, 58), (14, 42)], shade(BARK, 0.85))  # twig fingers
+    p.ellipse((12, 8, 19, 16), LEAVES, width=0.8)
+    return p.done()
+
+
+def draw_treant_root():
+    p = Part(26, 34)
+    p.poly([(6, 1), (18, 1), (19, 22), (25, 32), (14, 30), (10, 33), (1, 31), (5, 22)], shade(BARK, 0.9))
+    gradient_overlay(p, 0, 90)
+    p.line([(10, 4), (11, 24)], shade(BARK, 0.6), 1.0)
+    return p.done()
+
+
+def treant_rig(images):
+    bones = [{"name": "root"}, {"name": "trunk", "parent": "root", "y": 62},
+             {"name": "crown", "parent": "trunk", "x": -4, "y": 82},
+             {"name": "arm_b", "parent": "trunk", "x": -16, "y": 30, "length": 50, "rotation": -110},
+             {"name": "arm_f", "parent": "trunk", "x": 18, "y": 26, "length": 50, "rotation": -70},
+             {"name": "root_b", "parent": "trunk", "x": -12, "y": -36, "length": 30, "rotation": -90},
+             {"name": "root_f", "parent": "trunk", "x": 12, "y": -36, "length": 30, "rotation": -90}]
+    back = "b4b0c8ff"
+    order = [("arm_b", "branch", back), ("root_b", "root", back), ("root_f", "root", None), ("trunk", "trunk", None),
+             ("crown", "crown", None), ("arm_f", "branch", None)]
+    slots, skin = [], {}
+    for slot, att, colour in order:
+        img = images[att]
+        w, h = img.size
+        if att in ("branch", "root"):
+            a = region(att, img, x=h / 2 - 4, rotation=90)
+        else:
+            a = region(att, img)
+        skin[slot] = {att: a}
+        s = {"name": slot, "bone": slot, "attachment": att}
+        if colour:
+            s["color"] = colour
+        slots.append(s)
+    return bones, slots, skin
+
+
+def treant_animations():
+    bez = [0.25, 0, 0.75, 1]
+    red = {s: {"color": [{"time": 0, "color": "ff9090ff"}, {"time": 0.3, "color": "ffffffff"}]}
+           for s in ("trunk", "crown")}
+    step = lambda a: {"root_f": [(0, a), (0.5, -a), (1, a)], "root_b": [(0, -a), (0.5, a), (1, -a)]}
+    return {
+        "wait": animation(2.0, rot={"crown": swing(-2, 3), "trunk": swing(0, 1.5), "arm_f": swing(0, 6),
+                                    "arm_b": swing(0, -5)}, curve=bez),
+        "walk": animation(1.2, rot=dict(step(16), trunk=[(0, -3), (0.25, 0), (0.5, 3), (0.75, 0), (1, -3)],
+                                        arm_f=swing(-8, 8), arm_b=swing(8, -8), crown=swing(2, -2)),
+                          move={"trunk": [(0, (0, 0)), (0.25, (0, 3)), (0.5, (0, 0)), (0.75, (0, 3)), (1, (0, 0))]}),
+        "run": animation(0.8, rot=dict(step(26), trunk=[(0, -6), (0.5, 2), (1, -6)], arm_f=swing(-16, 16),
+                                       arm_b=swing(16, -16)),
+                         move={"trunk": [(0, (0, 0)), (0.25, (0, 5)), (0.5, (0, 0)), (0.75, (0, 5)), (1, (0, 0))]}),
+        "jump": animation(0.5, rot={"root_f": swing(30, 34), "root_b": swing(-30, -34), "arm_f": swing(40, 44),
+                                    "arm_b": swing(-40, -44)}),
+        "damage": animation(0.5, rot={"trunk": [(0, 0), (0.2, 8), (1, 0)], "crown": [(0, 0), (0.2, 6), (1, 0)],
+                                      "arm_f": [(0, 0), (0.2, -30), (1, 0)]},
+                            move={"trunk": [(0, (0, 0)), (0.2, (-6, 0)), (1, (0, 0))]}, colour=red),
+        "kizetsu": animation(1.0, rot={"trunk": [(0, 0), (0.7, 78), (1, 84)], "crown": [(0, 0), (1, 10)],
+                                       "arm_f": [(0, 0), (1, -40)], "arm_b": [(0, 0), (1, 40)]},
+                             move={"trunk": [(0, (0, 0)), (0.7, (-40, -44)), (1, (-44, -50))]}, curve=bez),
+        "attack1": animation(0.9, rot={"arm_f": [(0, 0), (0.4, 150), (0.6, -20), (1, 0)],
+                                       "trunk": [(0, 0), (0.4, 8), (0.6, -12), (1, 0)],
+                                       "crown": [(0, 0), (0.4, 4), (0.6, -6), (1, 0)]},
+                             move={"trunk": [(0, (0, 0)), (0.6, (10, -4)), (1, (0, 0))]},
+                             events=[(0.6, "hit")], curve=bez),
+        "cast": animation(1.2, rot={"arm_f": [(0, 0), (0.4, 110), (0.8, 120), (1, 0)],
+                                    "arm_b": [(0, 0), (0.4, -110), (0.8, -120), (1, 0)],
+                                    "crown": [(0, 0), (0.5, -4), (1, 0)]},
+                          colour={"crown": {"color": [{"time": 0, "color": "ffffffff"}, {"time": 0.6, "color": "d0ffb0ff"},
+                                                      {"time": 1.2, "color": "ffffffff"}]}},
+                          events=[(0.6, "cast")], curve=bez),
+    }
+
+
+MONSTER_INI = """_wait=wait
+_walk=walk
+_run=run
+_jump=jump
+_land=wait
+_damage=damage
+_kizetsu=kizetsu
+_attackMax=1
+_speed=2.0
+"""
+
+
+def write_monster(name, images, rig, anims, size):
+    page, atlas = pack(images, name + ".png", size)
+    page.save(os.path.join(SPRITE, name + ".png"), optimize=True)
+    with open(os.path.join(SPRITE, name + ".atlas"), "w", encoding="utf-8") as f:
+        f.write(atlas)
+    bones, slots, skin = rig(images)
+    write_skeleton(name, bones, slots, skin, anims)
+
+
 # ----- atlas -------------------------------------------------------------------
 
 def pack(parts, page_name, size=256):
@@ -556,6 +814,23 @@ def main():
             "_mix=wait@walk@0.1,walk@wait@0.1", "_charaWidth=1", "_charaHeight=2", ""]
     actions.append(action_row("slime", 1, "体当たり", "attack1", start="", running="f2", box=1, ws=8, wo=4, wl=0,
                               knock="b14", cancel=0))
+    # The forest's wolves and its master.
+    write_monster("wolf", {"body": draw_wolf_body(), "head": draw_wolf_head(), "tail": draw_wolf_tail(),
+                           "leg": draw_wolf_leg()}, wolf_rig, wolf_animations(), 256)
+    ini += ["[wolf]", "_defskel=spine/wolf", MONSTER_INI + "_movespeed=2.0\n_mix=wait@walk@0.1,walk@wait@0.1,"
+            "walk@run@0.1,run@wait@0.12\n_charaWidth=2\n_charaHeight=2\n"]
+    actions.append(action_row("wolf", 1, "噛みつき", "attack1", running="f3", box=1, ws=8, wo=4, wl=0, knock="b16",
+                              cancel=0))
+    actions.append(action_row("wolf", 10, "遠吠え", "cast", box=0, ws=999, wo=0, wl=0, knock="", cancel=0))
+    write_monster("treant", {"trunk": draw_treant_trunk(), "crown": draw_treant_crown(),
+                             "branch": draw_treant_branch(), "root": draw_treant_root()},
+                  treant_rig, treant_animations(), 256)
+    ini += ["[treant]", "_defskel=spine/treant", MONSTER_INI + "_movespeed=0.75\n_mix=wait@walk@0.2,walk@wait@0.2\n"
+            "_charaWidth=2\n_charaHeight=5\n"]
+    actions.append(action_row("treant", 1, "枝の一撃", "attack1", running="f1", box=1, kind=2, ws=12, wo=5, wl=0,
+                              knock="b30,j12", cancel=0))
+    actions.append(action_row("treant", 10, "森の呼び声", "cast", box=0, kind=2, ws=999, wo=0, wl=0, knock="",
+                              cancel=0))
     with open(os.path.join(DATA, "spine.ini"), "w", encoding="utf-8") as f:
         f.write("\n".join(ini))
     with open(os.path.join(DATA, "action.csv"), "w", encoding="utf-8") as f:

@@ -86,36 +86,55 @@ void logSystemInfo(Logger* log, const char* header) {
     Logger::print(log, "CurrentDirectory:%s", app.getAppPath("").c_str());
 }
 
-bool init(void* instance, int showCommand) {
-    // 1-2: the three tables carried by the program; the window class and title.
+namespace {
+
+// What the steps of init hand on to the later ones.
+struct StartupState {
+    std::string className;
+    std::string title;
+    std::string myGames;
+    std::string userFolder;
+    bool userMode = false;
+    // Written during start-up only; closed when init returns.
+    Logger systemLog{true};
+};
+
+// 1-2: the three tables carried by the program; the window class and title.
+void loadResourceTables(StartupState& state, void* instance) {
     g_application = new Application(instance);
     g_errorTable = loadResourceTable("ERRORFILE");
     g_infoTable = loadResourceTable("INFOFILE");
     g_soundTable = loadResourceTable("SOUNDFILE");
-    const std::string className = g_infoTable->getString(cfg::infoClassName);
-    const std::string title = g_infoTable->getString(cfg::infoTitle);
+    state.className = g_infoTable->getString(cfg::infoClassName);
+    state.title = g_infoTable->getString(cfg::infoTitle);
+}
 
-    // 3-5: the user folder; the program must not run from a CD.
-    const std::string myGames = joinPath(fromDiskPath(getMyDocumentsFolder()), "My Games");
-    const std::string userFolder = joinPath(myGames, className);
-    g_application->setUserFolder(userFolder);
+// 3-5: the user folder; the program must not run from a CD.
+void checkPlace(StartupState& state) {
+    state.myGames = joinPath(fromDiskPath(getMyDocumentsFolder()), "My Games");
+    state.userFolder = joinPath(state.myGames, state.className);
+    g_application->setUserFolder(state.userFolder);
     if (!g_application->isNotOnCdrom()) g_message.fatalText("CDからの起動は出来ません");
     if (g_application->checkDllVersion("shlwapi.dll", 5, 0) < 5 * 65536) {
         g_message.fatalText("IE5以降がインストールされていません(shlwapi.dllのバージョン5以降が必要です)");
     }
+}
 
-    // 6-7: "env.ini" chooses where the state lives; "config.ini".
+// 6-7: "env.ini" chooses where the state lives; "config.ini".
+void loadConfig(StartupState& state) {
     auto env = std::make_unique<TextProperty>(g_application->getAppPath("env.ini"));
-    const bool userMode = env->getInt(cfg::envUserDirectory) != 0;
-    if (userMode) {
-        makeDirectories(myGames);
-        makeDirectories(userFolder);
+    state.userMode = env->getInt(cfg::envUserDirectory) != 0;
+    if (state.userMode) {
+        makeDirectories(state.myGames);
+        makeDirectories(state.userFolder);
     }
-    g_config = new TextProperty(statePath(userMode, "savedata", "config.ini"));
+    g_config = new TextProperty(statePath(state.userMode, "savedata", "config.ini"));
     g_config->setAutoSave(true);
-    g_application->setUserMode(userMode);
+    g_application->setUserMode(state.userMode);
+}
 
-    // 8-10: the file manager's folder and cache.
+// 8-10: the file manager's folder and cache.
+void setUpFileCache() {
     g_fileManager.setBaseDir(g_application->getAppPath(""));
     const int cacheDefault = cfg::cacheSizeDefault(
         static_cast<std::uint64_t>(std::max(0, g_application->getMemoryInfo().availablePhysical)));
@@ -123,35 +142,42 @@ bool init(void* instance, int showCommand) {
     g_fileManager.setCacheLimit(static_cast<std::size_t>(std::max(0, cacheMB)) * 1048576u);
     g_fileManager.setEntryLimit(static_cast<std::size_t>(std::max(1, g_config->getInt(cfg::systemArchiveEntryLimit)))
                                 << 20);
+}
 
-    // 19-20, taken before the logs are opened: a copy that must not run stops
-    // here, before it truncates the logs of the copy that runs. Their lines
-    // are written to the main log at their places below.
-    if (platform::InstanceLock::exists(className + "Config")) fatalError("init", 25);
-    g_instanceLock = std::make_unique<platform::InstanceLock>(className);
+// 19-20, taken before the logs are opened: a copy that must not run stops
+// here, before it truncates the logs of the copy that runs. Their lines are
+// written to the main log at their places later.
+void takeInstanceLock(const StartupState& state) {
+    if (platform::InstanceLock::exists(state.className + "Config")) fatalError("init", 25);
+    g_instanceLock = std::make_unique<platform::InstanceLock>(state.className);
     if (!g_instanceLock->acquire()) fatalError("init", 6);
+}
 
-    // 11-13: the logs.
-    Logger systemLog(true);
-    makeDirectories(statePath(userMode, "log", ""));
-    makeDirectories(statePath(userMode, "capture", ""));
-    g_mainLog.open(statePath(userMode, "log", "main.log"));
-    systemLog.open(statePath(userMode, "log", "system.log"));
+// 11-13: the logs.
+void openLogs(StartupState& state) {
+    makeDirectories(statePath(state.userMode, "log", ""));
+    makeDirectories(statePath(state.userMode, "capture", ""));
+    g_mainLog.open(statePath(state.userMode, "log", "main.log"));
+    state.systemLog.open(statePath(state.userMode, "log", "system.log"));
     g_mainLog.setEnabled(g_config->getInt(cfg::logMain) != 0);
+}
 
-    // 14-15: "sys.dat" and its marker; the save folder.
-    g_sysData = new BinProperty(statePath(userMode, "savedata", "sys.dat"));
+// 14-15: "sys.dat" and its marker; the save folder.
+void openSystemData(const StartupState& state) {
+    g_sysData = new BinProperty(statePath(state.userMode, "savedata", "sys.dat"));
     g_sysData->setAutoSave(true);
-    if (userMode) {
-        g_fileManager.addCategory("savedata", joinPath(userFolder, "savedata"), false, true, false);
+    if (state.userMode) {
+        g_fileManager.addCategory("savedata", joinPath(state.userFolder, "savedata"), false, true, false);
     } else {
         g_fileManager.addCategory("savedata", "savedata", false, false, false);
     }
     if (g_sysData->getInt(kSysDataMarkerKey, kSysDataMarker) != kSysDataMarker) {
         g_message.fatalText("sys.datが壊れています");
     }
+}
 
-    // 16-17: the content categories and "data.ini".
+// 16-17: the content categories and "data.ini".
+void addContent() {
     Logger::print(&g_mainLog, "ログ出力開始");
     g_fileManager.setArchiveKey(std::string(g_infoTable->getString("archive", "key", "")));
     g_fileManager.addCategory("debug", "debug", false, false, false);
@@ -159,66 +185,83 @@ bool init(void* instance, int showCommand) {
         g_fileManager.addCategory(category, std::string(category) + ".pck", true, false, true);
     }
     Logger::print(&g_mainLog, "data.ini 読み込み");
-    {
-        std::unique_ptr<char[]> text;
-        std::size_t size = 0;
-        if (g_fileManager.getText("data", "data.ini", text, size) && text) {
-            g_dataIni = new TextProperty(text.get(), size);
-        } else {
-            g_dataIni = new TextProperty();
-        }
+    std::unique_ptr<char[]> text;
+    std::size_t size = 0;
+    if (g_fileManager.getText("data", "data.ini", text, size) && text) {
+        g_dataIni = new TextProperty(text.get(), size);
+    } else {
+        g_dataIni = new TextProperty();
     }
+}
 
-    // 18: the stored window.
+// 18-22: the stored window; the lock's lines; the system description; the window.
+void createWindow(StartupState& state, void* instance, int showCommand) {
     const bool restore = g_config->getInt(cfg::windowRestore) == 1;
     const int x = g_config->getInt(cfg::windowX);
     const int y = g_config->getInt(cfg::windowY);
     const bool windowMode = g_config->getInt(cfg::windowMode) != 0;
 
-    // 19-20: the configuration tool does not run and this is the one copy of
-    // the game (checked before the logs were opened).
+    // The configuration tool does not run and this is the one copy of the
+    // game (checked before the logs were opened).
     Logger::print(&g_mainLog, "Mutex チェック");
     Logger::print(&g_mainLog, "Mutex チェック 終了");
     Logger::print(&g_mainLog, "Mutex 作成");
 
-    // 21: the system description.
     Logger::print(&g_mainLog, "システムログ出力");
-    logSystemInfo(&systemLog, title.c_str());
+    logSystemInfo(&state.systemLog, state.title.c_str());
 
-    // 22: the window.
     Logger::print(&g_mainLog, "Windowクラス作成");
     Logger::print(&g_mainLog, "Window作成");
-    g_windowManager = new WindowManager(instance, showCommand, className, title);
+    g_windowManager = new WindowManager(instance, showCommand, state.className, state.title);
     const bool created = restore ? g_windowManager->init(x, y, windowMode) : g_windowManager->init(-1, -1, true);
     if (!created) fatalError("init", restore ? 1 : 2);
     Logger::print(&g_mainLog, "Window作成　終了");
+}
 
-    // 23: the device.
+// 23-25: the device; touch, texture memory and the desktop; message boxes
+// belong to the window from now on.
+void createGraphic(StartupState& state) {
     Logger::print(&g_mainLog, "ビデオカードデバイス情報出力");
     DirectGraphic* graphic = g_windowManager->createGraphic();
-    systemLog.writeLine(graphic->getDeviceReport());
+    state.systemLog.writeLine(graphic->getDeviceReport());
     g_windowManager->initGraphic();
     Logger::print(&g_mainLog, "ビデオカードデバイス情報出力　終了");
 
-    // 24: touch, texture memory and the desktop.
-    if (g_windowManager->loadTouchApi()) Logger::print(&systemLog, "タッチ対応");
+    if (g_windowManager->loadTouchApi()) Logger::print(&state.systemLog, "タッチ対応");
     // OpenGL has no portable query of the texture memory.
-    Logger::print(&systemLog, "Texture Memory: %uMB", 0u);
-    Logger::print(&systemLog, "Desktop width:%d height:%d pixel:%d", g_windowManager->getDesktopWidth(),
+    Logger::print(&state.systemLog, "Texture Memory: %uMB", 0u);
+    Logger::print(&state.systemLog, "Desktop width:%d height:%d pixel:%d", g_windowManager->getDesktopWidth(),
                   g_windowManager->getDesktopHeight(), g_windowManager->getDesktopBits());
 
-    // 25: message boxes belong to the window from now on.
     g_message.setOwner(g_windowManager->getWindow()->native());
     g_application->setAccessibilityShortcuts(false);
+}
 
-    // 26: input.
+// 26: input.
+bool initInput(StartupState& state) {
     Logger::print(&g_mainLog, "入力デバイス初期化");
-    const bool input = g_windowManager->initInput(statePath(userMode, "savedata", "key.cfg"));
-    systemLog.writeLine(g_windowManager->getJoypadReport());
+    const bool input = g_windowManager->initInput(statePath(state.userMode, "savedata", "key.cfg"));
+    state.systemLog.writeLine(g_windowManager->getJoypadReport());
     Logger::print(&g_mainLog, "入力デバイス初期化　終了");
-
-    // 27: the system log and "env.ini" end here.
     return input;
+}
+
+}  // namespace
+
+bool init(void* instance, int showCommand) {
+    StartupState state;
+    loadResourceTables(state, instance);
+    checkPlace(state);
+    loadConfig(state);
+    setUpFileCache();
+    takeInstanceLock(state);
+    openLogs(state);
+    openSystemData(state);
+    addContent();
+    createWindow(state, instance, showCommand);
+    createGraphic(state);
+    // 27: the system log and "env.ini" end here.
+    return initInput(state);
 }
 
 bool drop() {

@@ -159,8 +159,8 @@ public:
     const gfx::PresentParameters& getPresentParameters() const { return m_params; }
     std::size_t getTextureCount() const { return m_textures.size(); }
     std::size_t getVertexBufferCount() const { return m_vertexBuffers.size(); }
-    // Consecutive lost presents (one counter for the program).
-    static int getLostPresentCount();
+    // Consecutive lost presents while the window was active.
+    int getLostPresentCount() const { return m_lostPresentCount; }
 
 private:
     void construct();
@@ -201,6 +201,10 @@ private:
     int m_thumbnailSize = 0;
     std::string m_capturePrefix;
     float m_fps = 0.0f;
+    int m_fpsFrames = 0;
+    uint32_t m_fpsPrevious = 0;
+    bool m_fpsHasPrevious = false;
+    int m_lostPresentCount = 0;
 
     int m_renderStateShadow[gfx::RENDER_STATE_COUNT];
     int m_samplerShadow[gfx::SAMPLER_COUNT][gfx::SAMPLER_STATE_COUNT];

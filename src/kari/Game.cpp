@@ -21,6 +21,7 @@
 #include "scenes/OptionPart.h"
 #include "scenes/StaffPart.h"
 #include "scenes/TitlePart.h"
+#include "sound/MusicLib.h"
 
 namespace {
 
@@ -36,7 +37,9 @@ Game::Game(SceneBase* scene, InputDevice* input, DirectGraphic& graphics, Script
     if (m_engine) m_engine->setOuter(this);
     // LATER: the script host's text window and the host itself listen to the
     // store here, once the script host exists.
-    m_kari = std::make_unique<Kari>(m_random.get(), *g_flagValue);
+    // The characters draw and sound through the program's image registry and channels.
+    m_kari =
+        std::make_unique<Kari>(m_random.get(), *g_flagValue, Kari::Services{&m_graphics, g_imageLayer, g_musicLib});
     m_command = std::make_unique<GameCommand>(*m_kari, m_scene);
     m_saveBlock = std::make_unique<GameSaveBlock>(*m_kari, *g_flagValue);
     registerParts();

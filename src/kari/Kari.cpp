@@ -11,6 +11,8 @@
 #include "core/Logger.h"
 #include "core/Message.h"
 #include "core/TextProperty.h"
+#include "kari/SpineChara.h"
+#include "sound/MusicLib.h"
 
 namespace {
 constexpr int kFormationCells = Kari::kFormationColumns * Kari::kFormationRows;
@@ -71,20 +73,24 @@ struct Kari::SaveRecord {
     std::vector<int> rejoin;
 };
 
-Kari::Kari(MersenneTwister* random, FlagValue& flags) : m_random(random), m_flags(flags) {
+Kari::Kari(MersenneTwister* random, FlagValue& flags, const Services& services)
+    : m_services(services), m_random(random), m_flags(flags) {
     loadTables();
     checkQuestItems();
-    // LATER: the effect animations and one skeletal character per adventurer are made here.
+    // LATER: the battle's effect animations are made here, before the characters.
+    createSpineChara(-1);
     m_flags.setInt(kEpisodeValue, 1);
     m_difficulty = g_config ? g_config->getInt("game", "difficulty", kDefaultDifficulty) : kDefaultDifficulty;
 }
+
+Kari::Kari(MersenneTwister* random, FlagValue& flags) : Kari(random, flags, Services{}) {}
 
 Kari::~Kari() = default;
 
 void Kari::loadTables() {
     createBaseDataList(m_baseData);
     Mikata::createMikataList(m_mikata);
-    // LATER: "action.csv" is read here, between the adventurers and the items.
+    Action::createActionList(m_actions);
     Item::createItemList(m_items);
     Buki::createBukiList(m_bukis, m_items);
     Skill::createSkillList(m_skills);
@@ -101,6 +107,57 @@ void Kari::checkQuestItems() const {
             g_message.fatal("quest.csv: quest %d asks for item %d, which item.csv does not have", id, quest.targetId);
         }
     }
+}
+
+// ---- skeletal characters ----
+
+void Kari::createSpineChara(int id) {
+    if (m_services.graphics == nullptr || m_services.images == nullptr) return;
+    auto make = [this](const Mikata& member) {
+        return std::make_unique<SpineChara>(*m_services.graphics, *m_services.images, this, member.charaName,
+                                            member.alternateLook);
+    };
+    if (id < 1) {
+        m_charas.clear();
+        for (const auto& [memberId, member] : m_mikata) m_charas[memberId] = make(*member);
+        return;
+    }
+    const auto chara = m_charas.find(id);
+    const Mikata* member = getMikata(id);
+    if (chara == m_charas.end() || member == nullptr) return;
+    chara->second.reset();  // the old one lets go of its pictures before the new one takes them
+    chara->second = make(*member);
+}
+
+SpineChara* Kari::getSpineChara(int id) const {
+    const auto found = m_charas.find(id);
+    return found != m_charas.end() ? found->second.get() : nullptr;
+}
+
+SpineChara* Kari::findSpineChara(const std::string& name) const {
+    for (const auto& [id, chara] : m_charas)
+        if (chara && chara->charaName == name) return chara.get();
+    return nullptr;
+}
+
+const Action* Kari::getAction(const std::string& section, int number) {
+    const Action* action = Action::find(m_actions, section, number);
+    if (action == nullptr) g_message.fatal("action.csv has no action %d for the character %s", number, section.c_str());
+    return action;
+}
+
+void Kari::startEffect(int, int, int) {
+    // LATER: the battle's effect animations play it.
+}
+
+void Kari::playVoice(const std::string& section, const std::string& voice) {
+    if (m_services.music == nullptr) return;
+    const std::string speaker = section == "linsya" ? std::string("rinsya") : section;
+    m_services.music->play("v" + speaker, voice + ".wav", 0, true);
+}
+
+void Kari::playSound(const std::string& name) {
+    if (m_services.music != nullptr) m_services.music->play("se", name, 0, false);
 }
 
 bool Kari::isFlagSet(int flag) const { return m_flags.getFlags().get(flag); }

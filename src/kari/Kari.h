@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "kari/Action.h"
 #include "kari/BaseData.h"
 #include "kari/Buki.h"
 #include "kari/DungeonData.h"
@@ -16,16 +17,21 @@
 #include "kari/EnemyGroup.h"
 #include "kari/Item.h"
 #include "kari/Mikata.h"
+#include "kari/OuterSpineChara.h"
 #include "kari/Quest.h"
 #include "kari/Skill.h"
 #include "kari/Skit.h"
 
 class BinaryReader;
+class DirectGraphic;
 class FlagValue;
+class ImageLayer;
 class Logger;
 class MersenneTwister;
+class MusicLib;
+class SpineChara;
 
-class Kari {
+class Kari : public OuterSpineChara {
 public:
     static constexpr int kMaxGold = 9999999;
     static constexpr int kMaxItemCount = 30;
@@ -49,12 +55,20 @@ public:
         int kind = 0;  // 6 heal, 7 cure, 8 revive
     };
     enum class EquipResult { Changed, NotHeld, InventoryFull, NoSuchSlot };
+    // What the skeletal characters draw and sound with. Without a device and
+    // an image registry no character is made (the tables alone still work).
+    struct Services {
+        DirectGraphic* graphics = nullptr;
+        ImageLayer* images = nullptr;
+        MusicLib* music = nullptr;
+    };
 
     // Loads every master table from category "data" and sets the start state
     // (episode 1 in flags). The tables must be sound: a missing record that
     // another table needs ends the program naming both.
+    Kari(MersenneTwister* random, FlagValue& flags, const Services& services);
     Kari(MersenneTwister* random, FlagValue& flags);
-    virtual ~Kari();
+    ~Kari() override;
     Kari(const Kari&) = delete;
     Kari& operator=(const Kari&) = delete;
 
@@ -106,6 +120,23 @@ public:
     const std::map<int, Skit>& getSkits() const { return m_skits; }
     const std::map<int, EnemyGroup>& getEnemyGroups() const { return m_enemyGroups; }
     const std::map<int, Item>& getItems() const { return m_items; }
+    const std::map<int, Skill>& getSkills() const { return m_skills; }
+    const ActionList& getActions() const { return m_actions; }
+
+    // Skeletal characters, one per adventurer. id < 1 makes them all anew;
+    // id >= 1 remakes that adventurer's (after its look changed).
+    void createSpineChara(int id);
+    SpineChara* getSpineChara(int id) const;
+    // The first character, by adventurer id, whose character name is name.
+    SpineChara* findSpineChara(const std::string& name) const;
+
+    // What the characters ask of the game. A missing action ends the program
+    // naming the table, the character and the number.
+    const Action* getAction(const std::string& section, int number) override;
+    void startEffect(int effect, int x, int y) override;
+    // A character's line in battle: ".wav" is added and "linsya" speaks as "rinsya".
+    void playVoice(const std::string& section, const std::string& voice) override;
+    void playSound(const std::string& name) override;
 
     // The battle about to start.
     void setBattle(int dungeon, int group, const std::string& formation, const std::string& music,
@@ -169,14 +200,15 @@ private:
     std::map<int, int> m_inventoryCopy;
     std::map<int, int> m_spareCopy;
     BaseDataList m_baseData;
-    // LATER: the action table keyed by (number, character name) arrives with the characters.
+    ActionList m_actions;
     std::map<int, Buki> m_bukis;
     std::map<int, Item> m_items;
     std::map<int, Skill> m_skills;
     std::map<int, EnemyGroup> m_enemyGroups;
     std::map<int, DungeonData> m_dungeons;
     std::map<int, Quest> m_quests;
-    // LATER: one skeletal character per adventurer and the effect animations, with the characters.
+    std::map<int, std::unique_ptr<SpineChara>> m_charas;
+    Services m_services;
     std::map<int, Skit> m_skits;
     MersenneTwister* m_random;
     FlagValue& m_flags;

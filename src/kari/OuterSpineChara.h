@@ -8,7 +8,7 @@ class Action;
 class OuterSpineChara {
 public:
     virtual ~OuterSpineChara() = default;
-    // The action of the character section and number; null when the table lacks it.
+    // The action of the character section and number (the game ends the program when its table lacks it).
     virtual const Action* getAction(const std::string& section, int number) = 0;
     // Starts an effect animation at a point of the stage or map (not the screen).
     virtual void startEffect(int effect, int x, int y) = 0;

@@ -42,7 +42,7 @@ public:
         int y = 0;
     };
 
-    // kari: the party state (LATER: the game's Kari implements OuterSpineChara).
+    // kari: the party state, or a stand-in that answers the same questions.
     SpineChara(DirectGraphic& graphics, ImageLayer& images, OuterSpineChara* kari, const std::string& name, int skin);
     ~SpineChara() override;
     SpineChara(const SpineChara&) = delete;

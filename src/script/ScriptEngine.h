@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -92,13 +93,30 @@ public:
 
     const std::vector<IfEntry>& ifStack() const { return ifStack_; }
 
+    // What a built-in word's handler gets of its command.
+    struct BuiltinCall {
+        const std::vector<std::string>& args;
+        const std::string& joined;
+        const std::string& command;
+        std::vector<IfEntry>& ifStack;
+    };
+
     int loadData(BinaryReader& reader, int version, Logger* log) override;
     int saveData(std::vector<char>& out, Logger* log) override;
 
 private:
     ScriptResult callOuter(const std::string& word, const std::vector<std::string>& args);
-    ScriptResult execBuiltin(const std::string& word, const std::vector<std::string>& args, const std::string& joined,
-                             const std::string& command, std::vector<IfEntry>& ifStack, bool& matched);
+    // One built-in word: taken when the command has at least minArgs arguments
+    // and, for the else-if words, an open if block.
+    struct BuiltinWord {
+        const char* word;
+        size_t minArgs;
+        bool needsOpenIf;
+        ScriptResult (*run)(ScriptEngine& engine, const BuiltinCall& call);
+    };
+    static const std::vector<BuiltinWord>& builtinWords();
+    // Nothing when no built-in word takes the command.
+    std::optional<ScriptResult> execBuiltin(const std::string& word, const BuiltinCall& call);
     ScriptResult commandBg(const std::vector<std::string>& args);
     void pushIf(std::vector<IfEntry>& ifStack, bool (ScriptEngine::*eval)(const std::string&),
                 const std::string& joined);

@@ -315,7 +315,7 @@ TEST(DirectGraphicPresent, LostPresentsRestartAfterTwentyWhileActive) {
     RecordingDevice* d = env.recordingDevice();
     d->setLost(ERR_DEVICELOST);
     for (int i = 0; i < 19; ++i) EXPECT_FALSE(g.present());
-    EXPECT_EQ(DirectGraphic::getLostPresentCount(), 19);
+    EXPECT_EQ(g.getLostPresentCount(), 19);
     EXPECT_EQ(restarts, 0);
     // Then the device can be reset: the window mode is applied again and presents work.
     d->setLost(ERR_DEVICENOTRESET);
@@ -325,13 +325,13 @@ TEST(DirectGraphicPresent, LostPresentsRestartAfterTwentyWhileActive) {
     EXPECT_FALSE(g.present());  // reset done; the device works again
     EXPECT_EQ(modeSwitches, 1);
     EXPECT_TRUE(g.present());
-    EXPECT_EQ(DirectGraphic::getLostPresentCount(), 0);
+    EXPECT_EQ(g.getLostPresentCount(), 0);
     EXPECT_EQ(restarts, 0);
 
     d->setLost(ERR_DEVICELOST);
     for (int i = 0; i < 20; ++i) g.present();
     EXPECT_EQ(restarts, 1);
-    EXPECT_EQ(DirectGraphic::getLostPresentCount(), 0);
+    EXPECT_EQ(g.getLostPresentCount(), 0);
     // An inactive window does not count.
     active = false;
     for (int i = 0; i < 21; ++i) g.present();

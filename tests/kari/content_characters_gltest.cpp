@@ -2,10 +2,12 @@
 // animation its settings and actions name, and draws a figure of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "core/FileManager.h"
 #include "core/TextProperty.h"
+#include "kari/Enemy.h"
 #include "kari/OuterSpineChara.h"
 #include "kari/SpineChara.h"
 #include "platform/gfx/Image.h"
@@ -35,7 +37,7 @@ TEST(ContentCharacters, EveryCharacterPlaysItsAnimationsAndActions) {
     g_fileManager.addCategory("sprite", content + "sprite", false, true, false);
     SpineChara::forgetSettings();
     ContentKari kari;
-    const char* names[] = {"rinsya", "kaede", "sora", "slime"};
+    const char* names[] = {"rinsya", "kaede", "sora", "slime", "wolf", "treant"};
     std::vector<std::unique_ptr<SpineChara>> cast;
     for (const char* name : names) {
         cast.push_back(std::make_unique<SpineChara>(env.graphics(), env.layer(), &kari, name, 0));
@@ -54,11 +56,20 @@ TEST(ContentCharacters, EveryCharacterPlaysItsAnimationsAndActions) {
                 EXPECT_EQ(c->action, nullptr) << key.second << " " << key.first << " does not end";
             }
     }
-    EXPECT_EQ(acting, (std::set<std::string>{"kaede", "rinsya", "slime", "sora"}));
+    EXPECT_EQ(acting, (std::set<std::string>{"kaede", "rinsya", "slime", "sora", "treant", "wolf"}));
+    // Every monster of the enemy table has a character.
+    std::map<int, std::unique_ptr<Enemy>> enemies;
+    Enemy::createEnemyList(enemies);
+    ASSERT_FALSE(enemies.empty());
+    for (const auto& [id, enemy] : enemies) {
+        const bool drawn =
+            std::any_of(cast.begin(), cast.end(), [&](const auto& c) { return c->charaName == enemy->charaName; });
+        EXPECT_TRUE(drawn) << "enemy " << id << " " << enemy->charaName;
+    }
     // A line-up in a few poses, kept as a picture beside the test for a look.
-    const char* poses[][4] = {{"wait", "walk", "run", "wait"},
-                              {"attack1", "cast", "guard", "attack1"},
-                              {"damage", "jump", "backstep", "damage"}};
+    const char* poses[][6] = {{"wait", "walk", "run", "wait", "wait", "wait"},
+                              {"attack1", "cast", "guard", "attack1", "run", "attack1"},
+                              {"damage", "jump", "backstep", "damage", "attack1", "cast"}};
     env.graphics().startDrawTexture();
     env.graphics().drawGradientRect(0, 0, 1280, 720, 0xFF9CC8E8, 0xFF9CC8E8, 0xFF6E8F6A, 0xFF6E8F6A);
     for (int row = 0; row < 3; ++row)
@@ -70,7 +81,7 @@ TEST(ContentCharacters, EveryCharacterPlaysItsAnimationsAndActions) {
                 c.idle = false;
                 c.update(0, 0);
             }
-            c.place(160 + int(i) * 300, 220 + row * 230, 0, 0);
+            c.place(110 + int(i) * 210, 220 + row * 230, 0, 0);
             c.draw(0, 0);
             EXPECT_GT(c.bodyBox.w, 20) << c.charaName << " " << poses[row][i];
             EXPECT_GT(c.bodyBox.h, 20) << c.charaName << " " << poses[row][i];

@@ -1,0 +1,644 @@
+#include "platform/gfx/gl/GlDevice.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gfx/PixelFormat.h"
+#include "platform/gfx/gl/GlCommon.h"
+#include "platform/gfx/gl/GlEffect.h"
+#include "platform/gfx/gl/GlRenderbufferSurface.h"
+#include "platform/gfx/gl/GlTexture.h"
+#include "platform/gfx/gl/GlVertexBuffer.h"
+
+namespace gfx {
+
+namespace {
+
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec4 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aTex[8];
+uniform int uPretransformed;
+uniform vec4 uViewport;
+uniform mat4 uWvp;
+out vec4 vColor;
+out vec2 vTex[8];
+void main() {
+  if (uPretransformed != 0) {
+    float w = aPos.w > 0.0 ? 1.0 / aPos.w : 1.0;
+    vec2 p = (aPos.xy + 0.5 - uViewport.xy) / uViewport.zw * 2.0 - 1.0;
+    gl_Position = vec4(p * w, (aPos.z * 2.0 - 1.0) * w, w);
+  } else {
+    vec4 c = uWvp * vec4(aPos.xyz, 1.0);
+    gl_Position = vec4(c.x + c.w / uViewport.z, -c.y + c.w / uViewport.w, 2.0 * c.z - c.w, c.w);
+  }
+  vColor = aColor;
+  for (int i = 0; i < 8; ++i) vTex[i] = aTex[i];
+}
+)";
+
+const char* const kFixedFragmentShader = R"(#version 330 core
+in vec4 vColor;
+in vec2 vTex[8];
+uniform sampler2D uTexture;
+uniform int uHasTexture;
+uniform ivec3 uColorOp;
+uniform ivec3 uAlphaOp;
+out vec4 fragColor;
+vec4 arg(int a, vec4 t) { return (a & 15) == 2 ? t : vColor; }
+vec4 op(ivec3 o, vec4 t) {
+  if (o.x == 2) return arg(o.y, t);
+  if (o.x == 3) return arg(o.z, t);
+  if (o.x == 4) return arg(o.y, t) * arg(o.z, t);
+  return vColor;
+}
+void main() {
+  vec4 t = uHasTexture != 0 ? texture(uTexture, vTex[0]) : vec4(1.0);
+  vec4 c = op(uColorOp, t);
+  float a = (uColorOp.x == 1 || uAlphaOp.x == 1) ? vColor.a : op(uAlphaOp, t).a;
+  fragColor = vec4(c.rgb, a);
+}
+)";
+}  // namespace
+
+GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, const PresentParameters& params, DeviceType type)
+    : window_(window), context_(context), params_(params) {
+    caps_.deviceType = type;
+}
+
+bool GlDevice::initialise(std::string* error) {
+    if (epoxy_gl_version() < 33) {
+        if (error) *error = "OpenGL 3.3 core is not available";
+        return false;
+    }
+    anisotropy_ = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                  epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    s3tc_ = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    GLint maxTex = 2048;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
+    caps_.maxTextureWidth = caps_.maxTextureHeight = uint32_t(maxTex);
+    caps_.maxTextureRepeat = 8192;
+    caps_.textureCaps = PTEXTURECAPS_TEXREPEATNOTSCALEDBYSIZE;
+    caps_.textureFilterCaps =
+        PTFILTERCAPS_MINFPOINT | PTFILTERCAPS_MINFLINEAR | PTFILTERCAPS_MAGFPOINT | PTFILTERCAPS_MAGFLINEAR;
+    caps_.maxAnisotropy = 1;
+    if (anisotropy_) {
+        GLfloat maxAniso = 1;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAniso);
+        caps_.maxAnisotropy = uint32_t(maxAniso);
+        caps_.textureFilterCaps |= PTFILTERCAPS_MINFANISOTROPIC | PTFILTERCAPS_MAGFANISOTROPIC;
+    }
+    caps_.maxPrimitiveCount = 0xFFFFF;
+    caps_.maxVertexIndex = 0xFFFFFF;
+    caps_.vertexShaderVersion = vertexShaderVersion(3, 0);
+    caps_.pixelShaderVersion = pixelShaderVersion(3, 0);
+
+    std::string log;
+    vertexShader_ = compileShader(GL_VERTEX_SHADER, kVertexShader, 0, &log);
+    GLuint fs = vertexShader_ ? compileShader(GL_FRAGMENT_SHADER, kFixedFragmentShader, 0, &log) : 0;
+    fixed_.program = fs ? linkProgram(vertexShader_, fs, &log) : 0;
+    if (fs) glDeleteShader(fs);
+    if (!fixed_.program) {
+        if (error) *error = "device shader: " + log;
+        return false;
+    }
+    fixed_.locate();
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &streamVbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glFrontFace(GL_CCW);
+
+    backBuffer_ = new GlRenderbufferSurface(this, 1, 1, FMT_X8R8G8B8, false);
+    return succeeded(reset(params_));
+}
+
+GlDevice::~GlDevice() {
+    SDL_GL_MakeCurrent(window_, context_);
+    delete backBuffer_;
+    backBuffer_ = nullptr;
+    for (GlObject* o : std::vector<GlObject*>(objects_.begin(), objects_.end())) o->orphan();
+    if (fixed_.program) glDeleteProgram(fixed_.program);
+    if (vertexShader_) glDeleteShader(vertexShader_);
+    if (streamVbo_) glDeleteBuffers(1, &streamVbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_DeleteContext(context_);
+}
+
+void GlDevice::forget(GlTexture* t) {
+    if (texture_ == t) texture_ = nullptr;
+    if (renderTarget_ && renderTarget_->target() == t->target() && t->target()) renderTarget_ = backBuffer_;
+    if (boundTexture_ == t->name()) boundTexture_ = ~0U;
+}
+
+void GlDevice::forget(GlRenderbufferSurface* s) {
+    if (depth_ == s) depth_ = nullptr;
+    if (renderTarget_ == s) renderTarget_ = backBuffer_;
+    boundFbo_ = ~0U;
+}
+
+void GlDevice::forget(GlVertexBuffer* b) {
+    if (stream_ == b) stream_ = nullptr;
+    if (boundArray_ == b->name()) boundArray_ = ~0U;
+    if (attribKey_.vbo == b->name()) attribKey_ = {};
+}
+
+void GlDevice::applyWindowMode(const PresentParameters& p) {
+    if (!p.windowed) {
+        SDL_DisplayMode mode{};
+        mode.w = int(p.backBufferWidth);
+        mode.h = int(p.backBufferHeight);
+        mode.refresh_rate = int(p.fullScreenRefreshRateInHz);
+        SDL_SetWindowDisplayMode(window_, &mode);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
+    } else if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
+        SDL_SetWindowFullscreen(window_, 0);
+    }
+}
+
+Result GlDevice::reset(const PresentParameters& params) {
+    if (defaultPool_.count() > 0 || params.enableAutoDepthStencil || inScene_) return ERR_INVALIDCALL;
+    SDL_GL_MakeCurrent(window_, context_);
+    params_ = params;
+    int ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(window_, &ww, &wh);
+    if (params_.backBufferWidth == 0) params_.backBufferWidth = uint32_t(std::max(ww, 1));
+    if (params_.backBufferHeight == 0) params_.backBufferHeight = uint32_t(std::max(wh, 1));
+    if (params_.backBufferFormat == FMT_UNKNOWN) params_.backBufferFormat = FMT_X8R8G8B8;
+    applyWindowMode(params_);
+    SDL_GL_SetSwapInterval(params_.presentationInterval == PRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+    invalidateBindings();
+    backBuffer_->resize(params_.backBufferWidth, params_.backBufferHeight);
+    state_.setDefaults(false);
+    state_.viewport = {0, 0, params_.backBufferWidth, params_.backBufferHeight, 0.0f, 1.0f};
+    renderTarget_ = backBuffer_;
+    depth_ = nullptr;
+    texture_ = nullptr;
+    stream_ = nullptr;
+    effect_ = nullptr;
+    return OK;
+}
+
+Result GlDevice::present() {
+    if (inScene_) return ERR_INVALIDCALL;
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, backBuffer_->target()->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, GLint(params_.backBufferWidth), GLint(params_.backBufferHeight), 0, dh, dw, 0,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    boundFbo_ = ~0U;
+    SDL_GL_SwapWindow(window_);
+    return OK;
+}
+
+Result GlDevice::beginScene() {
+    if (inScene_) return ERR_INVALIDCALL;
+    inScene_ = true;
+    return OK;
+}
+
+Result GlDevice::endScene() {
+    if (!inScene_) return ERR_INVALIDCALL;
+    inScene_ = false;
+    return OK;
+}
+
+Result GlDevice::createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
+                               Pool pool, Texture** out) {
+    if (!out) return ERR_INVALIDCALL;
+    *out = nullptr;
+    if (width == 0 || height == 0 || width > caps_.maxTextureWidth || height > caps_.maxTextureHeight ||
+        !isKnownColorFormat(format) || pool == POOL_SCRATCH) {
+        return ERR_INVALIDCALL;
+    }
+    if ((usage & USAGE_RENDERTARGET) && (pool != POOL_DEFAULT || isCompressed(format))) return ERR_INVALIDCALL;
+    while (glGetError() != GL_NO_ERROR) {}
+    *out = new GlTexture(this, width, height, levels, usage, format, pool, s3tc_);
+    return glGetError() == GL_OUT_OF_MEMORY ? (delete *out, *out = nullptr, ERR_OUTOFVIDEOMEMORY) : OK;
+}
+
+Result GlDevice::createOffscreenPlainSurface(uint32_t width, uint32_t height, Format format, Pool pool, Surface** out) {
+    if (!out) return ERR_INVALIDCALL;
+    *out = nullptr;
+    if (width == 0 || height == 0 || !isKnownColorFormat(format) || pool != POOL_SYSTEMMEM) return ERR_INVALIDCALL;
+    *out = new MemorySurface(width, height, format, pool, 0, RTYPE_SURFACE, true);
+    return OK;
+}
+
+Result GlDevice::createDepthStencilSurface(uint32_t width, uint32_t height, Format format, MultiSample, uint32_t, bool,
+                                           Surface** out) {
+    if (!out) return ERR_INVALIDCALL;
+    *out = nullptr;
+    if (width == 0 || height == 0 || (format != FMT_D24S8 && format != FMT_D16)) return ERR_INVALIDCALL;
+    *out = new GlRenderbufferSurface(this, width, height, format, true);
+    return OK;
+}
+
+Result GlDevice::createVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool, VertexBuffer** out) {
+    if (!out) return ERR_INVALIDCALL;
+    *out = nullptr;
+    if (length == 0 || pool == POOL_SCRATCH) return ERR_INVALIDCALL;
+    *out = new GlVertexBuffer(this, length, usage, fvf, pool);
+    return OK;
+}
+
+Result GlDevice::createEffect(const char* text, size_t length, Effect** out, std::string* errors) {
+    if (!out) return ERR_INVALIDCALL;
+    *out = nullptr;
+    if (!text || length == 0) {
+        if (errors) *errors = "empty effect";
+        return ERR_INVALIDDATA;
+    }
+    const std::string source(text, length);
+    // Techniques are named by "#pragma technique(NAME)" lines.
+    std::vector<std::string> techniques;
+    for (size_t pos = source.find("#pragma technique("); pos != std::string::npos;
+         pos = source.find("#pragma technique(", pos + 1)) {
+        const size_t start = pos + 18, end = source.find(')', start);
+        if (end != std::string::npos) techniques.push_back(source.substr(start, end - start));
+    }
+    if (techniques.empty()) {
+        if (errors) *errors = "no \"#pragma technique(NAME)\" line";
+        return ERR_INVALIDDATA;
+    }
+    std::string log;
+    GLuint fs = compileShader(GL_FRAGMENT_SHADER, source.data(), GLint(source.size()), &log);
+    GLuint program = fs ? linkProgram(vertexShader_, fs, &log) : 0;
+    if (fs) glDeleteShader(fs);
+    usedProgram_ = ~0U;
+    if (!program) {
+        if (errors) *errors = log;
+        return ERR_INVALIDDATA;
+    }
+    *out = new GlEffect(this, program, std::move(techniques));
+    usedProgram_ = ~0U;
+    return OK;
+}
+
+Result GlDevice::getBackBuffer(uint32_t, uint32_t index, BackBufferType, Surface** out) {
+    if (!out || index != 0) return ERR_INVALIDCALL;
+    *out = backBuffer_;
+    return OK;
+}
+
+Result GlDevice::getRenderTarget(uint32_t index, Surface** out) {
+    if (!out || index != 0) return ERR_INVALIDCALL;
+    *out = renderTarget_;
+    return renderTarget_ ? OK : ERR_NOTFOUND;
+}
+
+Result GlDevice::setRenderTarget(uint32_t index, Surface* target) {
+    auto* s = dynamic_cast<GlSurfaceBase*>(target);
+    if (index != 0 || !s || !s->target()) return ERR_INVALIDCALL;
+    renderTarget_ = s;
+    const GlTarget* t = s->target();
+    state_.viewport = {0, 0, t->width, t->height, 0.0f, 1.0f};
+    return OK;
+}
+
+Result GlDevice::getDepthStencilSurface(Surface** out) {
+    if (!out) return ERR_INVALIDCALL;
+    *out = depth_;
+    return depth_ ? OK : ERR_NOTFOUND;
+}
+
+Result GlDevice::setDepthStencilSurface(Surface* depth) {
+    if (!depth) {
+        depth_ = nullptr;
+        return OK;
+    }
+    auto* s = dynamic_cast<GlSurfaceBase*>(depth);
+    if (!s || !s->depthRenderbuffer()) return ERR_INVALIDCALL;
+    depth_ = s;
+    return OK;
+}
+
+Result GlDevice::getRenderTargetData(Surface* target, Surface* dest) {
+    auto* src = dynamic_cast<GlSurfaceBase*>(target);
+    auto* dst = dynamic_cast<MemorySurface*>(dest);
+    if (!src || !src->target() || !dst) return ERR_INVALIDCALL;
+    const SurfaceDesc sd = src->getDesc(), dd = dst->getDesc();
+    if (sd.width != dd.width || sd.height != dd.height || bytesPerPixel(dd.format) == 0) return ERR_INVALIDCALL;
+    const GlPixel px = glPixelOf(dd.format);
+    bindFramebuffer(src->target()->fbo);
+    glPixelStorei(GL_PACK_ROW_LENGTH, GLint(dst->pitch() / bytesPerPixel(dd.format)));
+    glReadPixels(0, 0, GLsizei(dd.width), GLsizei(dd.height), px.format, px.type, dst->data());
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    if (px.alphaOne && bytesPerPixel(dd.format) == 4) {
+        for (uint32_t y = 0; y < dd.height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(dst->data() + size_t(y) * dst->pitch());
+            for (uint32_t x = 0; x < dd.width; ++x) row[x] |= 0xFF000000U;
+        }
+    }
+    return OK;
+}
+
+GlTarget* GlDevice::currentTarget() { return renderTarget_ ? renderTarget_->target() : nullptr; }
+
+void GlDevice::bindTarget() {
+    GlTarget* t = currentTarget();
+    bindFramebuffer(t->fbo);
+    const GLuint depth = depth_ ? depth_->depthRenderbuffer() : 0;
+    const GLenum point = depth_ && depth_->depthHasStencil() ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    if (t->attachedDepth != depth || (depth && t->attachedDepthPoint != point)) {
+        if (t->attachedDepth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, t->attachedDepthPoint, GL_RENDERBUFFER, 0);
+        if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, point, GL_RENDERBUFFER, depth);
+        t->attachedDepth = depth;
+        t->attachedDepthPoint = point;
+    }
+    const Viewport& v = state_.viewport;
+    glViewport(GLint(v.x), GLint(v.y), GLsizei(v.width), GLsizei(v.height));
+    glDepthRange(v.minZ, v.maxZ);
+}
+
+Result GlDevice::clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) {
+    if (!currentTarget() || (flags & ~7U) || !flags) return ERR_INVALIDCALL;
+    if ((flags & (CLEAR_ZBUFFER | CLEAR_STENCIL)) && !depth_) return ERR_INVALIDCALL;
+    if ((flags & CLEAR_STENCIL) && !depth_->depthHasStencil()) return ERR_INVALIDCALL;
+    bindTarget();
+    const Viewport& v = state_.viewport;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(GLint(v.x), GLint(v.y), GLsizei(v.width), GLsizei(v.height));
+    GLbitfield bits = 0;
+    if (flags & CLEAR_TARGET) {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(((color >> 16) & 255) / 255.0f, ((color >> 8) & 255) / 255.0f, (color & 255) / 255.0f,
+                     (color >> 24) / 255.0f);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & CLEAR_ZBUFFER) {
+        glDepthMask(GL_TRUE);
+        glClearDepth(z);
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (flags & CLEAR_STENCIL) {
+        glStencilMask(0xFF);
+        glClearStencil(GLint(stencil));
+        bits |= GL_STENCIL_BUFFER_BIT;
+    }
+    glClear(bits);
+    glDisable(GL_SCISSOR_TEST);
+    return OK;
+}
+
+Result GlDevice::setViewport(const Viewport& v) {
+    // A viewport reaching past the target is clipped by it (a full-screen back
+    // buffer smaller than the logical screen).
+    if (!currentTarget() || v.width == 0 || v.height == 0) return ERR_INVALIDCALL;
+    state_.viewport = v;
+    return OK;
+}
+
+Result GlDevice::setRenderState(RenderState s, uint32_t value) {
+    if (!StateBlock::validRenderState(s)) return ERR_INVALIDCALL;
+    state_.render[s] = value;
+    return OK;
+}
+
+Result GlDevice::getRenderState(RenderState s, uint32_t* value) const {
+    if (!StateBlock::validRenderState(s) || !value) return ERR_INVALIDCALL;
+    *value = state_.render[s];
+    return OK;
+}
+
+Result GlDevice::setTextureStageState(uint32_t stage, TextureStageState t, uint32_t value) {
+    if (stage >= STAGE_COUNT || t >= STAGE_STATE_COUNT) return ERR_INVALIDCALL;
+    state_.stage[stage][t] = value;
+    return OK;
+}
+
+Result GlDevice::getTextureStageState(uint32_t stage, TextureStageState t, uint32_t* value) const {
+    if (stage >= STAGE_COUNT || t >= STAGE_STATE_COUNT || !value) return ERR_INVALIDCALL;
+    *value = state_.stage[stage][t];
+    return OK;
+}
+
+Result GlDevice::setSamplerState(uint32_t sampler, SamplerState t, uint32_t value) {
+    if (sampler >= SAMPLER_COUNT || t >= SAMPLER_STATE_COUNT) return ERR_INVALIDCALL;
+    state_.sampler[sampler][t] = value;
+    return OK;
+}
+
+Result GlDevice::getSamplerState(uint32_t sampler, SamplerState t, uint32_t* value) const {
+    if (sampler >= SAMPLER_COUNT || t >= SAMPLER_STATE_COUNT || !value) return ERR_INVALIDCALL;
+    *value = state_.sampler[sampler][t];
+    return OK;
+}
+
+Result GlDevice::setTexture(uint32_t stage, Texture* texture) {
+    if (stage >= STAGE_COUNT) return ERR_INVALIDCALL;
+    if (stage != 0) return OK;  // only stage 0 ever samples
+    if (texture && !dynamic_cast<GlTexture*>(texture)) return ERR_INVALIDCALL;
+    texture_ = static_cast<GlTexture*>(texture);
+    return OK;
+}
+
+Result GlDevice::setTransform(TransformType t, const Matrix& m) {
+    Matrix* slot = state_.transform(t);
+    if (!slot) return ERR_INVALIDCALL;
+    *slot = m;
+    return OK;
+}
+
+Result GlDevice::getTransform(TransformType t, Matrix& out) const {
+    const Matrix* slot = state_.transform(t);
+    if (!slot) return ERR_INVALIDCALL;
+    out = *slot;
+    return OK;
+}
+
+Result GlDevice::setFVF(uint32_t fvf) {
+    if (fvfStride(fvf) == 0) return ERR_INVALIDCALL;
+    state_.fvf = fvf;
+    return OK;
+}
+
+Result GlDevice::setStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) {
+    if (stream != 0) return ERR_INVALIDCALL;
+    if (buffer && !dynamic_cast<GlVertexBuffer*>(buffer)) return ERR_INVALIDCALL;
+    stream_ = static_cast<GlVertexBuffer*>(buffer);
+    streamOffset_ = offset;
+    streamStride_ = stride;
+    return OK;
+}
+
+void GlDevice::setupAttributes(GLuint vbo, uint32_t fvf, uint32_t stride, uintptr_t offset) {
+    const AttribKey key{vbo, fvf, stride, offset};
+    if (key == attribKey_) return;
+    attribKey_ = key;
+    bindArrayBuffer(vbo);
+    uintptr_t at = offset;
+    const bool rhw = (fvf & FVF_POSITION_MASK) == FVF_XYZRHW;
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, rhw ? 4 : 3, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(at));
+    at += rhw ? 16 : 12;
+    if (fvf & FVF_DIFFUSE) {
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(stride), reinterpret_cast<void*>(at));
+        at += 4;
+    } else {
+        glDisableVertexAttribArray(1);
+        glVertexAttrib4f(1, 1, 1, 1, 1);  // no colour: white
+    }
+    const uint32_t texCount = (fvf & FVF_TEXCOUNT_MASK) >> FVF_TEXCOUNT_SHIFT;
+    for (uint32_t i = 0; i < 8; ++i) {
+        if (i < texCount) {
+            glEnableVertexAttribArray(2 + i);
+            glVertexAttribPointer(2 + i, 2, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(at));
+            at += 8;
+        } else {
+            glDisableVertexAttribArray(2 + i);
+            glVertexAttrib4f(2 + i, 0, 0, 0, 1);
+        }
+    }
+}
+
+void GlDevice::applyState(bool pretransformed) {
+    bindTarget();
+    const auto& rs = state_.render;
+
+    if (rs[RS_ALPHABLENDENABLE]) {
+        glEnable(GL_BLEND);
+        if (rs[RS_SEPARATEALPHABLENDENABLE]) {
+            glBlendFuncSeparate(glBlendOf(rs[RS_SRCBLEND]), glBlendOf(rs[RS_DESTBLEND]),
+                                glBlendOf(rs[RS_SRCBLENDALPHA]), glBlendOf(rs[RS_DESTBLENDALPHA]));
+            glBlendEquationSeparate(glBlendOpOf(rs[RS_BLENDOP]), glBlendOpOf(rs[RS_BLENDOPALPHA]));
+        } else {
+            glBlendFunc(glBlendOf(rs[RS_SRCBLEND]), glBlendOf(rs[RS_DESTBLEND]));
+            glBlendEquation(glBlendOpOf(rs[RS_BLENDOP]));
+        }
+    } else {
+        glDisable(GL_BLEND);
+    }
+
+    if (rs[RS_ZENABLE] && depth_) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(glCmpOf(rs[RS_ZFUNC]));
+        glDepthMask(rs[RS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+
+    // Rows are flipped into OpenGL's bottom-up order, which turns the winding over:
+    // what this device calls clockwise arrives counter-clockwise.
+    switch (rs[RS_CULLMODE]) {
+        case CULL_CCW:
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            break;
+        case CULL_CW:
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_FRONT);
+            break;
+        default:
+            glDisable(GL_CULL_FACE);
+            break;
+    }
+
+    ProgramInfo& p = effect_ ? effect_->info() : fixed_;
+    if (usedProgram_ != p.program) glUseProgram(usedProgram_ = p.program);
+    const int pre = pretransformed ? 1 : 0;
+    if (p.lastPretransformed != pre) glUniform1i(p.pretransformed, p.lastPretransformed = pre);
+    const Viewport& v = state_.viewport;
+    const float vp[4] = {float(v.x), float(v.y), float(v.width), float(v.height)};
+    if (std::memcmp(vp, p.lastViewport, sizeof vp) != 0) {
+        std::memcpy(p.lastViewport, vp, sizeof vp);
+        glUniform4fv(p.viewport, 1, vp);
+    }
+    if (!pretransformed) {
+        const Matrix wvp = [&] {
+            Matrix a;
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j) {
+                    float s = 0;
+                    for (int k = 0; k < 4; ++k) s += state_.world.m[i][k] * state_.view.m[k][j];
+                    a.m[i][j] = s;
+                }
+            Matrix b;
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j) {
+                    float s = 0;
+                    for (int k = 0; k < 4; ++k) s += a.m[i][k] * state_.projection.m[k][j];
+                    b.m[i][j] = s;
+                }
+            return b;
+        }();
+        glUniformMatrix4fv(p.wvp, 1, GL_FALSE, &wvp.m[0][0]);
+    }
+    const auto& st = state_.stage[0];
+    const int colorOp[3] = {int(st[TSS_COLOROP]), int(st[TSS_COLORARG1]), int(st[TSS_COLORARG2])};
+    const int alphaOp[3] = {int(st[TSS_ALPHAOP]), int(st[TSS_ALPHAARG1]), int(st[TSS_ALPHAARG2])};
+    if (p.colorOp >= 0 && std::memcmp(colorOp, p.lastColorOp, sizeof colorOp) != 0) {
+        std::memcpy(p.lastColorOp, colorOp, sizeof colorOp);
+        glUniform3iv(p.colorOp, 1, colorOp);
+    }
+    if (p.alphaOp >= 0 && std::memcmp(alphaOp, p.lastAlphaOp, sizeof alphaOp) != 0) {
+        std::memcpy(p.lastAlphaOp, alphaOp, sizeof alphaOp);
+        glUniform3iv(p.alphaOp, 1, alphaOp);
+    }
+    const int hasTexture = texture_ ? 1 : 0;
+    if (p.hasTexture >= 0 && p.lastHasTexture != hasTexture) glUniform1i(p.hasTexture, p.lastHasTexture = hasTexture);
+
+    if (texture_) {
+        bindTexture(texture_->name());
+        const auto& s = state_.sampler[0];
+        GlTexture& t = *texture_;
+        const uint32_t aniso =
+            anisotropy_ && (s[SAMP_MAGFILTER] == TEXF_ANISOTROPIC || s[SAMP_MINFILTER] == TEXF_ANISOTROPIC)
+                ? std::max(1u, std::min(s[SAMP_MAXANISOTROPY], caps_.maxAnisotropy))
+                : 1u;
+        if (t.appliedMag != s[SAMP_MAGFILTER])
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, glFilterOf(t.appliedMag = s[SAMP_MAGFILTER]));
+        if (t.appliedMin != s[SAMP_MINFILTER])
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glFilterOf(t.appliedMin = s[SAMP_MINFILTER]));
+        if (t.appliedU != s[SAMP_ADDRESSU])
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, glAddressOf(t.appliedU = s[SAMP_ADDRESSU]));
+        if (t.appliedV != s[SAMP_ADDRESSV])
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, glAddressOf(t.appliedV = s[SAMP_ADDRESSV]));
+        if (anisotropy_ && t.appliedAniso != aniso)
+            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, float(t.appliedAniso = aniso));
+    }
+}
+
+Result GlDevice::draw(PrimitiveType type, uint32_t count, GLuint vbo, uint32_t stride, uintptr_t offset,
+                      uint32_t first) {
+    const uint32_t fvf = state_.fvf;
+    if (!fvf || !currentTarget()) return ERR_INVALIDCALL;
+    const uint32_t vertices = primitiveVertexCount(type, count);
+    if (vertices == 0) return OK;
+    applyState((fvf & FVF_POSITION_MASK) == FVF_XYZRHW);
+    setupAttributes(vbo, fvf, stride, offset);
+    glDrawArrays(glPrimitiveOf(type), GLint(first), GLsizei(vertices));
+    return OK;
+}
+
+Result GlDevice::drawPrimitive(PrimitiveType type, uint32_t start, uint32_t count) {
+    if (!stream_ || !streamStride_) return ERR_INVALIDCALL;
+    const uint64_t end = uint64_t(streamOffset_) + uint64_t(start + primitiveVertexCount(type, count)) * streamStride_;
+    if (end > stream_->getLength()) return ERR_INVALIDCALL;
+    return draw(type, count, stream_->name(), streamStride_, streamOffset_, start);
+}
+
+Result GlDevice::drawPrimitiveUP(PrimitiveType type, uint32_t count, const void* data, uint32_t stride) {
+    if (!data || stride == 0) return ERR_INVALIDCALL;
+    const size_t bytes = size_t(primitiveVertexCount(type, count)) * stride;
+    if (bytes == 0) return OK;
+    bindArrayBuffer(streamVbo_);
+    if (bytes > streamCapacity_) {
+        streamCapacity_ = std::max(bytes, size_t(64 * 1024));
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(streamCapacity_), nullptr, GL_STREAM_DRAW);
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(streamCapacity_), nullptr, GL_STREAM_DRAW);  // orphan
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+    // The stream buffer is reused: a new upload needs the attributes set again.
+    attribKey_ = {};
+    const Result r = draw(type, count, streamVbo_, stride, 0, 0);
+    return r;
+}
+
+}  // namespace gfx

@@ -1,0 +1,155 @@
+#pragma once
+// The device over OpenGL 3.3 core.
+//
+// Conventions kept from the device the game was written for:
+// - Every surface stores row 0 at the top: render targets are drawn with the y axis
+//   flipped, so a render-target texture samples like any uploaded picture and
+//   read-backs need no flip. Only the final blit to the window turns it over.
+// - Pre-transformed vertices use pixel centres at integer coordinates (the game's
+//   -0.5 offsets line texels up with pixels); 3D vertices use row-vector matrices
+//   and a depth range of 0 to 1.
+// - Texture stage 0 is a small fixed-function shader (DISABLE, SELECTARG1,
+//   SELECTARG2, MODULATE of TEXTURE and DIFFUSE); no texture samples as white.
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <string>
+#include <unordered_set>
+
+#include "platform/gfx/DeviceCommon.h"
+#include "platform/gfx/gl/ProgramInfo.h"
+
+namespace gfx {
+
+class GlEffect;
+class GlObject;
+class GlRenderbufferSurface;
+class GlSurfaceBase;
+struct GlTarget;
+class GlTexture;
+class GlVertexBuffer;
+
+class GlDevice : public Device {
+public:
+    GlDevice(SDL_Window* window, SDL_GLContext context, const PresentParameters& params, DeviceType type);
+    ~GlDevice() override;
+    bool initialise(std::string* error);
+
+    Result testCooperativeLevel() override { return OK; }
+    Result reset(const PresentParameters& params) override;
+    Result present() override;
+    Result beginScene() override;
+    Result endScene() override;
+    Result getDeviceCaps(Caps& out) const override {
+        out = caps_;
+        return OK;
+    }
+    Result evictManagedResources() override { return OK; }
+
+    Result createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
+                         Texture** out) override;
+    Result createOffscreenPlainSurface(uint32_t width, uint32_t height, Format format, Pool pool,
+                                       Surface** out) override;
+    Result createDepthStencilSurface(uint32_t width, uint32_t height, Format format, MultiSample, uint32_t, bool,
+                                     Surface** out) override;
+    Result createVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool, VertexBuffer** out) override;
+    Result createEffect(const char* text, size_t length, Effect** out, std::string* errors) override;
+
+    Result getBackBuffer(uint32_t, uint32_t index, BackBufferType, Surface** out) override;
+    Result getRenderTarget(uint32_t index, Surface** out) override;
+    Result setRenderTarget(uint32_t index, Surface* target) override;
+    Result getDepthStencilSurface(Surface** out) override;
+    Result setDepthStencilSurface(Surface* depth) override;
+    Result getRenderTargetData(Surface* target, Surface* dest) override;
+
+    Result clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) override;
+    Result setViewport(const Viewport& viewport) override;
+    Result getViewport(Viewport& out) const override {
+        out = state_.viewport;
+        return OK;
+    }
+
+    Result setRenderState(RenderState s, uint32_t value) override;
+    Result getRenderState(RenderState s, uint32_t* value) const override;
+    Result setTextureStageState(uint32_t stage, TextureStageState t, uint32_t value) override;
+    Result getTextureStageState(uint32_t stage, TextureStageState t, uint32_t* value) const override;
+    Result setSamplerState(uint32_t sampler, SamplerState t, uint32_t value) override;
+    Result getSamplerState(uint32_t sampler, SamplerState t, uint32_t* value) const override;
+    Result setTexture(uint32_t stage, Texture* texture) override;
+    Result setTransform(TransformType t, const Matrix& m) override;
+    Result getTransform(TransformType t, Matrix& out) const override;
+    Result setFVF(uint32_t fvf) override;
+    Result setStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) override;
+    Result drawPrimitive(PrimitiveType type, uint32_t start, uint32_t count) override;
+    Result drawPrimitiveUP(PrimitiveType type, uint32_t count, const void* data, uint32_t stride) override;
+
+    // Book-keeping for the objects.
+    void track(GlObject* o) { objects_.insert(o); }
+    void untrack(GlObject* o) { objects_.erase(o); }
+    DefaultPoolCounter& defaultPool() { return defaultPool_; }
+    void forget(GlTexture* texture);
+    void forget(GlRenderbufferSurface* surface);
+    void forget(GlVertexBuffer* buffer);
+    void setEffect(GlEffect* effect) { effect_ = effect; }
+    void effectGone(GlEffect* effect) {
+        if (effect_ == effect) effect_ = nullptr;
+    }
+    void invalidateBindings() {
+        boundFbo_ = ~0U;
+        boundTexture_ = ~0U;
+        boundArray_ = ~0U;
+        usedProgram_ = ~0U;
+        attribKey_ = {};
+    }
+    bool anisotropySupported() const { return anisotropy_; }
+    void bindFramebuffer(GLuint fbo) {
+        if (boundFbo_ != fbo) glBindFramebuffer(GL_FRAMEBUFFER, boundFbo_ = fbo);
+    }
+    void bindTexture(GLuint tex) {
+        if (boundTexture_ != tex) glBindTexture(GL_TEXTURE_2D, boundTexture_ = tex);
+    }
+    void bindArrayBuffer(GLuint vbo) {
+        if (boundArray_ != vbo) glBindBuffer(GL_ARRAY_BUFFER, boundArray_ = vbo);
+    }
+
+private:
+    void applyWindowMode(const PresentParameters& params);
+    GlTarget* currentTarget();
+    void bindTarget();
+    void applyState(bool pretransformed);
+    void setupAttributes(GLuint vbo, uint32_t fvf, uint32_t stride, uintptr_t offset);
+    Result draw(PrimitiveType type, uint32_t count, GLuint vbo, uint32_t stride, uintptr_t offset, uint32_t first);
+
+    SDL_Window* window_;
+    SDL_GLContext context_;
+    PresentParameters params_;
+    Caps caps_;
+    StateBlock state_;
+    bool anisotropy_ = false, s3tc_ = false;
+    DefaultPoolCounter defaultPool_;
+    std::unordered_set<GlObject*> objects_;
+
+    GlRenderbufferSurface* backBuffer_ = nullptr;
+    GlSurfaceBase* renderTarget_ = nullptr;
+    GlSurfaceBase* depth_ = nullptr;
+    GlTexture* texture_ = nullptr;
+    GlVertexBuffer* stream_ = nullptr;
+    uint32_t streamOffset_ = 0, streamStride_ = 0;
+    GlEffect* effect_ = nullptr;
+    bool inScene_ = false;
+
+    GLuint vao_ = 0, streamVbo_ = 0, vertexShader_ = 0;
+    size_t streamCapacity_ = 0;
+    ProgramInfo fixed_;
+
+    // Bindings and pipeline state as last sent to OpenGL.
+    GLuint boundFbo_ = ~0U, boundTexture_ = ~0U, boundArray_ = ~0U, usedProgram_ = ~0U;
+    struct AttribKey {
+        GLuint vbo = ~0U;
+        uint32_t fvf = 0, stride = 0;
+        uintptr_t offset = 0;
+        bool operator==(const AttribKey&) const = default;
+    } attribKey_;
+};
+
+}  // namespace gfx

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace gfx {
+
+class GlDevice;
+
+// Everything the device made; told when the device goes away first.
+class GlObject {
+public:
+    explicit GlObject(GlDevice* device);
+    virtual ~GlObject();
+    virtual void orphan() { device_ = nullptr; }
+
+protected:
+    GlDevice* device_;
+};
+
+}  // namespace gfx

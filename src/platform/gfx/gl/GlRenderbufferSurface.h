@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/gfx/gl/GlObject.h"
+#include "platform/gfx/gl/GlSurfaceBase.h"
+
+namespace gfx {
+
+class GlRenderbufferSurface : public GlSurfaceBase, public GlObject {
+public:
+    // A colour buffer (the back buffer, owned by the device) or a depth buffer.
+    GlRenderbufferSurface(GlDevice* device, uint32_t width, uint32_t height, Format format, bool ownedByCaller);
+    ~GlRenderbufferSurface() override;
+    void orphan() override;
+    void release() override {
+        if (ownedByCaller_) delete this;
+    }
+    SurfaceDesc getDesc() const override { return desc_; }
+    Result lockRect(LockedRect&, const Rect*, uint32_t) override { return ERR_INVALIDCALL; }
+    Result unlockRect() override { return ERR_INVALIDCALL; }
+    GlTarget* target() override { return isDepth() ? nullptr : &target_; }
+    GLuint depthRenderbuffer() const override { return isDepth() ? rb_ : 0; }
+    bool depthHasStencil() const override { return desc_.format == FMT_D24S8; }
+    void resize(uint32_t width, uint32_t height);
+
+private:
+    bool isDepth() const { return desc_.format == FMT_D24S8 || desc_.format == FMT_D16; }
+    void allocate();
+    SurfaceDesc desc_;
+    GLuint rb_ = 0;
+    GlTarget target_;
+    bool ownedByCaller_;
+};
+
+}  // namespace gfx
