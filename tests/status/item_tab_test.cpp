@@ -29,7 +29,7 @@ protected:
     const Item& item(int id) { return *kari().getItem(id); }
     std::unique_ptr<SpineChara> chara() {
         spinetest::writeCharacter(env, "doll", spinetest::skeletonJson());
-        const std::string ini = "[doll]\n_defskel=doll\n_wait=wave\n";
+        const std::string ini = "[doll]\n_defskel=doll\n_wait=wave\n_run=wave\n_walk=wave\n_jump=wave\n";
         world->data.write("spine.ini", ini);
         SpineChara::forgetSettings();
         auto c = std::make_unique<SpineChara>(env.graphics(), env.layer(), &outer, "doll", 0);
@@ -113,6 +113,7 @@ TEST_F(ItemTabTest, RevivingWorksOnAFaintedMemberOnly) {
 
 TEST_F(ItemTabTest, ChoosingAMemberUsesOneItemAndTheLastEndsTheChoice) {
     kari().addItem(kPotion, 2);
+    member(0).hp = member(0).fullHp();
     member(1).hp = 1;
     member(2).hp = 1;
     ItemCl& page = openOn<ItemCl>("icon_item1");

@@ -93,6 +93,7 @@ TEST_F(SmallTabsTest, SkillUseListsFieldSkillsAndPaysMp) {
     Mikata& caster = member(0);
     caster.learnedSkills = {kSlash, kHeal, kCure, kHealAll};
     caster.mp = 20;
+    for (Mikata* m : kari().getParty()) m->hp = m->fullHp();
     SkillUseCl& page = openOn<SkillUseCl>("icon_manage1");
     ASSERT_EQ(page.getListSkills().size(), 2u);  // kinds 50 to 59 only
     EXPECT_EQ(page.getListSkills()[0]->id, kHeal);

@@ -93,7 +93,7 @@ TEST_F(StatusTabTest, TextsOfTheBlock) {
     EXPECT_EQ(statustext::nextLevelExp(30), -1);
     EXPECT_EQ(statustext::nextLevelExp(1000), -1);
     EXPECT_EQ(statustext::padColumns("剣", 6), "剣　　");
-    EXPECT_EQ(statustext::padColumns("ab剣", 8), "ab剣　 ");
+    EXPECT_EQ(statustext::padColumns("a剣", 8), "a剣　　 ");
     EXPECT_EQ(statustext::cutSjis("あいう", 5), "あい");
     EXPECT_EQ(statustext::format("%s%d", std::string(3000, 'x').c_str(), 7).size(), 3001u);
 }

@@ -11,9 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "core/FileManager.h"
 #include "core/Globals.h"
 #include "graphics/FreeTypeTexture.h"
 #include "graphics/ImageLayer.h"
+#include "gui/TexturePacker.h"
+#include "gui/TexturePackerButton.h"
+#include "gui/TexturePackerGUI.h"
 #include "input/InputDevice.h"
 #include "kari/Kari.h"
 #include "kari/KariFixture.h"
@@ -37,12 +41,8 @@ class StatusWorld : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(env.start());
-        for (const char* picture : {"status.png", "number_han2.png", "window_status.png", "window_equip.png",
-                                    "window_item.png", "window_formation.png", "window_skill.png", "window_manage.png",
-                                    "window_command.png", "window_map.png", "window_blue2.png"}) {
-            std::filesystem::copy_file(kContentImage + picture, env.folder("image") / picture,
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
+        // The demo's own pictures.
+        g_fileManager.addCategory("image", kContentImage, false, true, false);
         world = std::make_unique<karitest::KariWorld>(true);
         world->data.write("status.xml", karitest::readText(karitest::kContentData + "/status.xml"));
         oldFlags = g_flagValue;
@@ -55,6 +55,8 @@ protected:
         ASSERT_TRUE(input->initKeyboard());
         ASSERT_TRUE(input->initMouse());
         ASSERT_TRUE(input->initJoypad());
+        // The mouse buttons stay silent until the device has seen them up once.
+        click(1279, 719);
     }
     void TearDown() override {
         part.reset();
@@ -75,6 +77,8 @@ protected:
         kari().setInBattle(inBattle);
         part = std::make_unique<StatusPart>(env.graphics(), env.layer(), &scene, input.get(), nullptr, &kari());
         part->init();
+        // A widget may have moved the cursor, which skips the next mouse poll.
+        frame();
         return *part;
     }
     template <class Tab>
@@ -89,6 +93,7 @@ protected:
         open(inBattle);
         for (int k = 0; k < part->getTabCount(); ++k)
             if (part->getTabIcon(k) == icon) part->switchTab(k);
+        frame();
         return tab<Tab>();
     }
 
@@ -147,10 +152,10 @@ protected:
     // Where the sheet placed a sprite by name (-1, -1 when it is not placed).
     std::pair<int, int> spriteAt(const std::string& name, int nth = 0) {
         TexturePacker& packer = *part->getSheet()->getPacker();
-        const SpriteFrame* frame = packer.findSprite(name);
-        for (int id = 1; id < 100000 && frame; ++id) {
+        const SpriteFrame* wanted = packer.findSprite(name);
+        for (int id = 1; id < 100000 && wanted; ++id) {
             const SpriteInstance* s = packer.findInstance(id);
-            if (s && s->placement.frame == frame && nth-- == 0) return {int(s->placement.x), int(s->placement.y)};
+            if (s && s->placement.frame == wanted && nth-- == 0) return {int(s->placement.x), int(s->placement.y)};
         }
         return {-1, -1};
     }

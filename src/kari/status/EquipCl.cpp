@@ -152,7 +152,7 @@ void EquipCl::openRow(int row) {
         if (!m_context.kari.isInBattle()) {
             Mikata& m = member();
             m.alternateLook = m.alternateLook ? 0 : 1;
-            // LATER: the party state re-creates the member's character in its new look.
+            m_context.kari.createSpineChara(m.id);
         }
         return;
     }

@@ -14,9 +14,7 @@ constexpr int kMaxMembers = 4;
 
 FormationCl::FormationCl(const StatusContext& context) : m_context(context) {}
 
-SpineChara* FormationCl::charaOf(const Mikata&) const {
-    return nullptr;  // LATER: the member's character, once the party state holds one per adventurer
-}
+SpineChara* FormationCl::charaOf(const Mikata& member) const { return m_context.kari.getSpineChara(member.id); }
 
 int FormationCl::open() {
     m_picked = nullptr;

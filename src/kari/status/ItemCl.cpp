@@ -59,9 +59,7 @@ ItemCl::~ItemCl() { close(); }
 
 int ItemCl::memberCount() const { return std::min(int(m_context.kari.getParty().size()), kMaxMembers); }
 
-SpineChara* ItemCl::charaOf(const Mikata&) const {
-    return nullptr;  // LATER: the member's character, once the party state holds one per adventurer
-}
+SpineChara* ItemCl::charaOf(const Mikata& member) const { return m_context.kari.getSpineChara(member.id); }
 
 bool ItemCl::useItem(Kari& kari, const Item& item, Mikata& member, SpineChara* chara) {
     bool used = false;

@@ -32,7 +32,10 @@ void ManualCl::close() { m_list.reset(); }
 
 void ManualCl::openLine(int line) {
     if (line < 0 || line >= int(m_ids.size())) return;
+    // The scene's gate (once-only manuals, flags) is not asked here: the
+    // menu shows every manual of the table.
     m_viewer->open(m_ids[std::size_t(line)]);
+    m_viewer->isOpen = true;
 }
 
 int ManualCl::update() {
@@ -43,7 +46,7 @@ int ManualCl::update() {
     if (result == PageSelectDialog::RESULT_DECIDED) {
         m_list->show();
         openLine(m_list->cursor);
-    } else {
+    } else if (m_viewer->isOpen) {
         m_viewer->update();
     }
     return 0;
@@ -51,6 +54,6 @@ int ManualCl::update() {
 
 void ManualCl::draw() {
     m_context.sheet->draw();
-    m_viewer->draw();
+    if (m_viewer->isOpen) m_viewer->draw();
     m_list->draw();
 }
