@@ -3,7 +3,7 @@
 
 Writes into content/image/:
   window_blue2.png        the nine-part window skin (64 x 64, read in quarters)
-  number_han2.png         half-width digits 0-9 in 16 x 24 cells
+  number_han2.png         half-width digits 0-9 in 16 x 24 cells, "," and "-" below
   scrollbar.png           the scroll bar's thumb
   up01-03.dds down01-03.dds        the list's page buttons (normal, hover, pressed)
   button_scrollup(u|p).png button_scrolldown(u|p).png   the scroll bar's end buttons
@@ -116,11 +116,15 @@ def window_skin():
 
 
 def digits():
-    img = Image.new("RGBA", (160, 24), (0, 0, 0, 0))
+    # The numeric drawer reads ten columns: the digits in the top 30 % of the
+    # picture, "," and "-" in the first two columns of the next 30 %.
+    img = Image.new("RGBA", (160, 80), (0, 0, 0, 0))
     f = font(LATIN_FONT, 20)
     d = ImageDraw.Draw(img)
     for i in range(10):
         d.text((i * 16 + 2, 1), str(i), font=f, fill=WHITE + (255,), stroke_width=2, stroke_fill=NAVY_DEEP + (255,))
+    for i, mark in enumerate(",-"):
+        d.text((i * 16 + 4, 25), mark, font=f, fill=WHITE + (255,), stroke_width=2, stroke_fill=NAVY_DEEP + (255,))
     save_png(img, "number_han2.png")
 
 

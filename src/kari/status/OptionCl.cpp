@@ -19,6 +19,8 @@ int OptionCl::open() {
     lines.push_back({kOptions, ""});
     m_list->setItems(lines, 0, nullptr);
     m_list->frameOption = false;
+    m_list->pageButtonsOption = false;
+    m_list->infoLineOption = false;
     m_list->setPosition(100, 15);
     return 0;
 }
