@@ -29,6 +29,8 @@
 #include "graphics/DirectGraphic.h"
 #include "graphics/FreeTypeTexture.h"
 #include "graphics/ImageLayer.h"
+#include "gui/InfoDialog2.h"
+#include "gui/YesNoDialog.h"
 #include "input/InputDevice.h"
 #include "kari/Game.h"
 #include "scenes/ManualManager.h"
@@ -221,7 +223,7 @@ void Scene::dispose() {
     }
     m_fpsImage = -1;
     m_savingImage = -1;
-    // LATER: the yes/no and information dialogs are deleted here.
+    deleteDialogs();
     delete m_novel.part;
     m_novel = NovelScene{};
 
