@@ -16,6 +16,7 @@
 #include "kari/GameSaveBlock.h"
 #include "kari/Kari.h"
 #include "kari/Mikata.h"
+#include "kari/battle/Battle2D.h"
 #include "kari/status/StatusPart.h"
 #include "scenes/CGEventPart.h"
 #include "scenes/OptionPart.h"
@@ -57,8 +58,9 @@ Game::~Game() {
 void Game::registerParts() {
     m_scene->addScenePart("title", new TitlePart(m_graphics, m_input, m_scene, this));
     m_scene->addScenePart("cgevent", new CGEventPart(m_graphics, m_scene, m_input));
-    // LATER: "dungeon", "battle", "gakuen", "shop" and "clearquest" join
-    // here, in this order, with their scene parts.
+    // LATER: "dungeon" joins before "battle", and "gakuen", "shop" and
+    // "clearquest" after it, in this order, with their scene parts.
+    m_scene->addScenePart("battle", new Battle2D(m_scene, m_input, m_kari.get(), m_graphics, *g_imageLayer));
     m_scene->addScenePart("statuspart",
                           new StatusPart(m_graphics, *g_imageLayer, m_scene, m_input, m_random.get(), m_kari.get()));
     m_scene->addScenePart("staff", new StaffPart(m_graphics, m_input, m_scene));

@@ -9,6 +9,7 @@
 #include "core/Message.h"
 #include "core/SceneBase.h"
 #include "core/StringUtil.h"
+#include "graphics/ChangePart.h"
 #include "kari/Kari.h"
 #include "script/OuterDebug.h"
 #include "sound/MusicLib.h"
@@ -225,8 +226,11 @@ int GameCommand::goBattle(const Args& args) {
     }
     if (!music.empty() && g_musicLib) g_musicLib->play("bgm", music, 0, false);
     m_kari.setBattle(dungeon, group, "", music, endScript);
-    // LATER: capture the screen for the transition and push "battle" over the current part.
     note("battle dungeon=" + std::to_string(dungeon) + " group=" + std::to_string(group) + " bgm=" + music);
+    if (m_scene) {
+        if (ChangePart* change = m_scene->getChangePart()) change->capture();
+        m_scene->pushScenePart("battle", 0);
+    }
     return Done;
 }
 
