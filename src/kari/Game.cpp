@@ -18,6 +18,9 @@
 #include "kari/Mikata.h"
 #include "kari/battle/Battle2D.h"
 #include "kari/status/StatusPart.h"
+#include "kari/town/ClearQuestPart.h"
+#include "kari/town/Gakuen.h"
+#include "kari/town/RPGShopPart.h"
 #include "scenes/CGEventPart.h"
 #include "scenes/OptionPart.h"
 #include "scenes/StaffPart.h"
@@ -58,11 +61,18 @@ Game::~Game() {
 void Game::registerParts() {
     m_scene->addScenePart("title", new TitlePart(m_graphics, m_input, m_scene, this));
     m_scene->addScenePart("cgevent", new CGEventPart(m_graphics, m_scene, m_input));
-    // LATER: "dungeon" joins before "battle", and "gakuen", "shop" and
-    // "clearquest" after it, in this order, with their scene parts.
+    // LATER: "dungeon" joins here, before "battle", with its scene part.
     m_scene->addScenePart("battle", new Battle2D(m_scene, m_input, m_kari.get(), m_graphics, *g_imageLayer));
-    m_scene->addScenePart("statuspart",
-                          new StatusPart(m_graphics, *g_imageLayer, m_scene, m_input, m_random.get(), m_kari.get()));
+    if (m_input && g_imageLayer) {
+        const GuiContext gui{*m_input, m_graphics, *g_imageLayer};
+        m_scene->addScenePart("gakuen", new Gakuen(gui, m_scene, m_kari.get(), m_random.get(), g_musicLib));
+        m_scene->addScenePart("shop", new RPGShopPart(gui, m_scene, m_kari.get()));
+        auto* clearQuest = new ClearQuestPart(m_graphics, *g_imageLayer, m_input, m_kari.get());
+        m_scene->addScenePart("clearquest", clearQuest);
+        m_command->setClearQuestPart(clearQuest);
+        m_scene->addScenePart(
+            "statuspart", new StatusPart(m_graphics, *g_imageLayer, m_scene, m_input, m_random.get(), m_kari.get()));
+    }
     m_scene->addScenePart("staff", new StaffPart(m_graphics, m_input, m_scene));
 }
 

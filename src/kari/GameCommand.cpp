@@ -11,6 +11,7 @@
 #include "core/StringUtil.h"
 #include "graphics/ChangePart.h"
 #include "kari/Kari.h"
+#include "kari/town/ClearQuestPart.h"
 #include "script/OuterDebug.h"
 #include "sound/MusicLib.h"
 
@@ -208,7 +209,10 @@ int GameCommand::clearQuest(const Args& args) {
         Logger::print(&g_mainLog, "clearQuest: no quest %d, nothing is paid", no);
         return Wait;
     }
-    // LATER: the quest-clear screen takes the quest and its rewards and opens as the sub-part "clearquest".
+    if (m_clearQuest && m_scene) {
+        m_clearQuest->setQuest(quest, quest->rewardGold, quest->rewardExperience);
+        m_scene->changeSubPart("clearquest");
+    }
     note("clearquest no=" + std::to_string(no) + " gold=" + std::to_string(quest->rewardGold) +
          " exp=" + std::to_string(quest->rewardExperience));
     return Wait;
@@ -247,7 +251,7 @@ int GameCommand::popScene(const Args&) {
 }
 
 int GameCommand::goGakuen(const Args&) {
-    // LATER: change to the part "gakuen" once the hub is registered.
+    if (m_scene) m_scene->changeScenePart("gakuen");
     note("gakuen");
     return Done;
 }

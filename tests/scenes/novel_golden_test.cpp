@@ -61,6 +61,21 @@ void copyConverted(const fs::path& from, const fs::path& to) {
     }
 }
 
+// Stands for the game: notes each of its words with the arguments.
+class GameWords : public ScriptEngine::ScriptEngineOuter {
+public:
+    explicit GameWords(std::vector<std::string>& out) : m_out(out) {}
+    int command(ScriptEngine*, OuterDebug*, const std::string& word, const std::vector<std::string>& args) override {
+        std::string line = "game " + word;
+        for (const std::string& arg : args) line += " " + arg;
+        m_out.push_back(line);
+        return Done;
+    }
+
+private:
+    std::vector<std::string>& m_out;
+};
+
 class NovelGolden : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -96,6 +111,8 @@ protected:
                                g_fileManager,
                                change.get()};
         novel = std::make_unique<NovelPart>(&scene, services);
+        // The game's words, which the game layer answers, go into the transcript.
+        if (host().engine()) host().engine()->setOuter(&gameWords);
     }
     ImplementWindows& host() { return *novel->host(); }
 
@@ -187,6 +204,7 @@ protected:
     std::unique_ptr<ChangePart> change;
     std::unique_ptr<NovelPart> novel;
     std::vector<std::string> out;
+    GameWords gameWords{out};
     std::string lastMessage, lastPictures, lastBackground;
     std::size_t plays = 0;
     bool choiceSeen = false;
