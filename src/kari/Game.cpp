@@ -11,17 +11,21 @@
 #include "core/TextProperty.h"
 #include "graphics/DirectGraphic.h"
 #include "graphics/ImageLayer.h"
+#include "gui/TextWindow.h"
 #include "input/InputDevice.h"
 #include "kari/GameCommand.h"
 #include "kari/GameSaveBlock.h"
 #include "kari/Kari.h"
 #include "kari/Mikata.h"
 #include "kari/battle/Battle2D.h"
+#include "kari/dungeon/Dungeon2D.h"
+#include "kari/dungeon/DungeonMap.h"
 #include "kari/status/StatusPart.h"
 #include "kari/town/ClearQuestPart.h"
 #include "kari/town/Gakuen.h"
 #include "kari/town/RPGShopPart.h"
 #include "scenes/CGEventPart.h"
+#include "scenes/ImplementWindows.h"
 #include "scenes/OptionPart.h"
 #include "scenes/StaffPart.h"
 #include "scenes/TitlePart.h"
@@ -33,14 +37,19 @@ constexpr int kFirstAdventurer = 1;
 
 }  // namespace
 
-Game::Game(SceneBase* scene, InputDevice* input, DirectGraphic& graphics, ScriptEngine* engine)
-    : m_scene(scene), m_input(input), m_graphics(graphics), m_engine(engine) {
+Game::Game(SceneBase* scene, InputDevice* input, DirectGraphic& graphics, ImplementWindows* host)
+    : m_scene(scene), m_input(input), m_graphics(graphics), m_host(host) {
     m_random = std::make_unique<MersenneTwister>(static_cast<std::uint32_t>(std::time(nullptr)));
     m_config = g_config;
     if (m_config) m_config->addListener(this);
-    if (m_engine) m_engine->setOuter(this);
-    // LATER: the script host's text window and the host itself listen to the
-    // store here, once the script host exists.
+    if (m_host) {
+        m_engine = m_host->engine();
+        m_engine->setOuter(this);
+        if (m_config) {
+            m_config->addListener(m_host->textWindow());
+            m_config->addListener(m_host);
+        }
+    }
     // The characters draw and sound through the program's image registry and channels.
     m_kari =
         std::make_unique<Kari>(m_random.get(), *g_flagValue, Kari::Services{&m_graphics, g_imageLayer, g_musicLib});
@@ -61,7 +70,10 @@ Game::~Game() {
 void Game::registerParts() {
     m_scene->addScenePart("title", new TitlePart(m_graphics, m_input, m_scene, this));
     m_scene->addScenePart("cgevent", new CGEventPart(m_graphics, m_scene, m_input));
-    // LATER: "dungeon" joins here, before "battle", with its scene part.
+    m_dungeon = new Dungeon2D(m_scene, m_input, m_kari.get(), &m_graphics, g_imageLayer);
+    m_scene->addScenePart("dungeon", m_dungeon);
+    m_command->setDungeon(m_dungeon);
+    m_saveBlock->setDungeonPart(m_dungeon);
     m_scene->addScenePart("battle", new Battle2D(m_scene, m_input, m_kari.get(), m_graphics, *g_imageLayer));
     if (m_input && g_imageLayer) {
         const GuiContext gui{*m_input, m_graphics, *g_imageLayer};
@@ -96,7 +108,11 @@ bool Game::onPropertyChanged(const std::string& section, const std::string& key,
         m_kari->setDifficulty(value);
     } else if (key == "minimap") {
         m_minimapScale = value;
-        // LATER: the dungeon's overview map takes the scale 1 / value when value is not 0.
+        if (m_dungeon && value >= 0 && value <= 4) {
+            m_dungeon->state().minimapScale = value;
+            DungeonMap* map = m_dungeon->getDungeonMap();
+            if (map && value >= 1) map->scale = 1.0f / float(value);
+        }
     }
     return true;
 }
