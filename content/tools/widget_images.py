@@ -3,7 +3,7 @@
 
 Writes into content/image/:
   window_blue2.png        the nine-part window skin (64 x 64, read in quarters)
-  number_han2.png         half-width digits 0-9 in 16 x 24 cells
+  number_han2.png         half-width digits 0-9 in 16 x 24 cells, "," and "-" below
   scrollbar.png           the scroll bar's thumb
   up01-03.dds down01-03.dds        the list's page buttons (normal, hover, pressed)
   button_scrollup(u|p).png button_scrolldown(u|p).png   the scroll bar's end buttons

@@ -21,6 +21,7 @@
 #include "gui/InfoDialog2.h"
 #include "gui/YesNoDialog.h"
 #include "input/InputDevice.h"
+#include "kari/Game.h"
 #include "platform/gfx/Image.h"
 #include "scenes/ManualManager.h"
 #include "scenes/SavePart.h"
@@ -117,15 +118,19 @@ void Scene::update() {
         return;
     }
 
-    // A running script takes the frame unless the game paused it.
-    // LATER: the game object may open its status menu first.
+    // A running script takes the frame unless the game paused it; the game
+    // may open its status menu first, unless the backlog has the cancel button.
     if (isNovelRunning() && !m_novel.loader->isPaused()) {
+        if (m_game && !m_novel.loader->isHistoryOpen() && m_game->openStatus() == 1) return;
         m_novel.part->update();
         return;
     }
 
-    if (m_nowPart) m_nowPart->update();
-    // LATER: with no current part the game object may open its status menu here.
+    if (m_nowPart) {
+        m_nowPart->update();
+    } else if (m_game) {
+        m_game->openStatus();
+    }
 }
 
 void Scene::draw() {

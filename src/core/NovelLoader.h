@@ -26,4 +26,6 @@ public:
     // The script was started from the dungeon (its save block keeps this).
     virtual void setDungeonScript(bool on) = 0;
     virtual bool isDungeonScript() const = 0;
+    // The script's backlog is open (it takes the cancel button for itself).
+    virtual bool isHistoryOpen() const { return false; }
 };

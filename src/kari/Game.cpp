@@ -20,6 +20,7 @@
 #include "kari/battle/Battle2D.h"
 #include "kari/dungeon/Dungeon2D.h"
 #include "kari/dungeon/DungeonMap.h"
+#include "kari/status/StatusPart.h"
 #include "kari/town/ClearQuestPart.h"
 #include "kari/town/Gakuen.h"
 #include "kari/town/RPGShopPart.h"
@@ -81,8 +82,9 @@ void Game::registerParts() {
         auto* clearQuest = new ClearQuestPart(m_graphics, *g_imageLayer, m_input, m_kari.get());
         m_scene->addScenePart("clearquest", clearQuest);
         m_command->setClearQuestPart(clearQuest);
+        m_scene->addScenePart(
+            "statuspart", new StatusPart(m_graphics, *g_imageLayer, m_scene, m_input, m_random.get(), m_kari.get()));
     }
-    // LATER: "statuspart" joins here with the status menu.
     m_scene->addScenePart("staff", new StaffPart(m_graphics, m_input, m_scene));
 }
 

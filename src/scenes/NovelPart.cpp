@@ -1,5 +1,6 @@
 #include "scenes/NovelPart.h"
 
+#include "gui/HistoryWindow.h"
 #include "gui/TextWindow.h"
 #include "scenes/ImplementWindows.h"
 #include "script/ScriptEngine.h"
@@ -8,6 +9,8 @@ NovelPart::NovelPart(SceneBase* owner, const NovelServices& services)
     : m_host(std::make_unique<ImplementWindows>(owner, services)), m_owner(owner) {}
 
 NovelPart::~NovelPart() = default;
+
+bool NovelPart::isHistoryOpen() const { return m_host && m_host->history() && m_host->history()->isOpen; }
 
 int NovelPart::update() { return m_host->update() ? 1 : 0; }
 

@@ -33,6 +33,7 @@ public:
     bool isKeepPartVisible() const override { return m_keepPartVisible; }
     void setPause(bool paused) override { m_paused = paused; }
     bool isPaused() const override { return m_paused; }
+    bool isHistoryOpen() const override;
     void setDungeonScript(bool on) override;
     bool isDungeonScript() const override;
 

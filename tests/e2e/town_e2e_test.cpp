@@ -81,6 +81,13 @@ TEST_F(TownGame, AcceptsAQuestAndBuysAndSellsInTheShop) {
     click(400, hubRow(1));
     EXPECT_TRUE(logHas("Gakuen: quest 2 accepted")) << folder.mainLog();
     click(400, hubRow(1), 3);  // a right click leaves the board
+    // The same click cancels the main menu beneath, which opens the status
+    // menu (its border in the status page's colour); a second one closes it.
+    const auto statusMenu = [](const Capture& c) {
+        return c.count(0, 300, 5, 420,
+                       [](int r, int g, int b) { return r > 245 && g > 117 && g < 137 && b > 117 && b < 137; }) > 500;
+    };
+    if (statusMenu(captureUntil(statusMenu))) click(640, 360, 3);
     EXPECT_TRUE(showsHub(captureUntil(showsHub)));
 
     // The shop: the first category, a potion (30) and a high potion (120), settled with the decide key.
