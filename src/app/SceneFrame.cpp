@@ -157,7 +157,7 @@ void Scene::draw() {
     if (m_changePart && m_changePart->isActive()) m_changePart->draw();
     // LATER: the yes/no and information dialogs are drawn here.
 
-    if (m_showFps) drawFPS(m_fpsImage, static_cast<int>(g_directGraphic->getFps()));
+    if (m_showFps) drawFPS(*g_directGraphic, m_fpsImage, static_cast<int>(g_directGraphic->getFps()));
     drawSavingIcon();
     g_directGraphic->endDrawTexture();
 }

@@ -49,8 +49,8 @@ FreeTypeTexture* InputTextPainterImpl::glyphTexture(int size) {
         // The cells are made at the entry's size; a tiny size still gets
         // glyphs with room inside their outline.
         const int cell = std::clamp(size, 8, 256);
-        m_glyphs = FreeTypeTexture::getInstance(cell, __FILE__, __LINE__, atlasSize(cell), kOutlineWidth, kOutlineColor,
-                                                kDefaultColor);
+        m_glyphs = FreeTypeTexture::getInstance(*g_directGraphic, cell, __FILE__, __LINE__, atlasSize(cell),
+                                                kOutlineWidth, kOutlineColor, kDefaultColor);
     }
     return m_glyphs;
 }

@@ -13,7 +13,7 @@ constexpr uint32_t kWindow = 0xC8202A4C, kWindowHover = 0xE0405890, kBorder = 0x
 
 ChoiceMenu::ChoiceMenu(const GuiContext& gui, std::vector<std::string> rows, int columnWidth, bool alert)
     : m_gui(gui), m_rows(std::move(rows)), m_width(columnWidth + 2 * kPadding), m_alert(alert) {
-    m_text = FreeTypeTexture::getInstance(kFontSize, __FILE__, __LINE__, 512, 1, 0xFF101830, 0xFFFFFFFF);
+    m_text = FreeTypeTexture::getInstance(m_gui.graphic, kFontSize, __FILE__, __LINE__, 512, 1, 0xFF101830, 0xFFFFFFFF);
 }
 
 ChoiceMenu::~ChoiceMenu() { FreeTypeTexture::releaseInstance(m_text); }
