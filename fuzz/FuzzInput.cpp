@@ -9,8 +9,14 @@
 #include <fstream>
 #include <string_view>
 
+#include "core/FileManager.h"
+#include "core/Globals.h"
 #include "core/Message.h"
+#include "core/TextProperty.h"
+#include "graphics/DirectGraphic.h"
+#include "graphics/ImageLayer.h"
 #include "platform/MessageBox.h"
+#include "platform/gfx/RecordingDevice.h"
 
 namespace {
 
@@ -52,4 +58,59 @@ void writeWholeFile(const std::string& path, const std::uint8_t* data, std::size
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-void countFatal() { ++g_fatalCount; }
+void countFatal(const std::string& text) {
+    ++g_fatalCount;
+    static const bool show = std::getenv("MIREVA_FUZZ_SHOW_FATAL") != nullptr;
+    if (show) std::fprintf(stderr, "fatal: %s\n", text.c_str());
+}
+
+void writeCategoryFile(const std::string& category, const std::string& name, const std::uint8_t* data,
+                       std::size_t size) {
+    writeWholeFile(scratchFolder() + "/" + category + "/" + name, data, size);
+    g_fileManager.clearCache();
+}
+
+void fuzzFolders() {
+    static const bool done = [] {
+        // The plain drawing path: the effect file is not needed.
+        static constexpr char kConfig[] = "[window]\nlarge=0\n";
+        g_config = new TextProperty(kConfig, sizeof kConfig - 1);
+        g_fileManager.setBaseDir(scratchFolder() + "/");
+        std::filesystem::create_directories(scratchFolder() + "/log");  // the scene's debug log
+        for (const char* category : {"image", "sprite", "data"}) {
+            std::filesystem::create_directories(scratchFolder() + "/" + category);
+            g_fileManager.addCategory(category, scratchFolder() + "/" + category, false, true, false);
+        }
+        return true;
+    }();
+    (void)done;
+}
+
+// Never destroyed, like the game's own, which live until the process ends.
+FuzzGraphics& fuzzGraphics() {
+    static FuzzGraphics* made = [] {
+        fuzzFolders();
+        auto* graphics = new DirectGraphic(std::make_unique<gfx::RecordingSystem>());
+        static DirectGraphicWindow window;
+        graphics->setWindow(window);
+        graphics->init(nullptr, 1280, 720, true, false);
+        g_directGraphic = graphics;
+        g_imageLayer = new ImageLayer();
+        return new FuzzGraphics{*graphics, *g_imageLayer};
+    }();
+    return *made;
+}
+
+void writeSmallPicture(const std::string& category, const std::string& name) {
+    static constexpr std::uint8_t kPng[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00,
+        0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x10, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0xf3, 0xff, 0x61, 0x00,
+        0x00, 0x00, 0x19, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0x30, 0x4e, 0x9b, 0xf9, 0x9f, 0x12, 0xcc,
+        0x30, 0x6a, 0xc0, 0xa8, 0x01, 0xa3, 0x06, 0x0c, 0x17, 0x03, 0x00, 0x83, 0x3e, 0x31, 0x1f, 0x49, 0x09,
+        0xda, 0x24, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    writeCategoryFile(category, name, kPng, sizeof kPng);
+}
+
+// fontconfig keeps its configuration until the process ends (the graphics
+// device's font set-up): not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }

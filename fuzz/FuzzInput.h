@@ -18,15 +18,38 @@ void fuzzSetUp();
 // A folder of this process's own for the files a target writes.
 const std::string& scratchFolder();
 void writeWholeFile(const std::string& path, const std::uint8_t* data, std::size_t size);
-// Counts a fatal outcome; the count is printed when the process ends.
-void countFatal();
+// Counts a fatal outcome; the count is printed when the process ends, and
+// each text too when MIREVA_FUZZ_SHOW_FATAL is set (to sort findings).
+void countFatal(const std::string& text = "");
+// Writes a file into a category's folder below scratchFolder() (made by
+// fuzzFolders) and forgets what the file manager cached.
+void writeCategoryFile(const std::string& category, const std::string& name, const std::uint8_t* data,
+                       std::size_t size);
+
+// The program's configuration ("config.ini" for the plain drawing path) and
+// the categories "image", "sprite" and "data" as folders below
+// scratchFolder(), installed once.
+void fuzzFolders();
+
+class DirectGraphic;
+class ImageLayer;
+// A 1280 x 720 graphics device that only records, with the image registry,
+// made once over fuzzFolders() and installed as the program-wide ones, as
+// the game installs its own.
+struct FuzzGraphics {
+    DirectGraphic& graphics;
+    ImageLayer& images;
+};
+FuzzGraphics& fuzzGraphics();
+// Writes a plain 16 x 16 PNG picture under that name into a category's folder.
+void writeSmallPicture(const std::string& category, const std::string& name);
 
 // Runs body; a fatal report inside it ends only this input.
 template <class Body>
 void guarded(Body&& body) {
     try {
         body();
-    } catch (const FatalInput&) {
-        countFatal();
+    } catch (const FatalInput& fatal) {
+        countFatal(fatal.text);
     }
 }

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "FuzzInput.h"
-#include "script/script_fixture.h"
 #include "script/ScriptReader.h"
+#include "script/script_fixture.h"
 
 namespace {
 // Enough steps to pass a few waits; a loop without a wait costs a whole step
@@ -26,10 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (engine->run() == ScriptEngine::RunEnded) break;
             world.calls.clear();
         }
-    } catch (const testsupport::ScriptErrorReport&) {
-        countFatal();  // the host's script error ends the program
-    } catch (const FatalInput&) {
-        countFatal();
+    } catch (const testsupport::ScriptErrorReport& report) {
+        countFatal(report.what());  // the host's script error ends the program
+    } catch (const FatalInput& fatal) {
+        countFatal(fatal.text);
     }
     return 0;
 }

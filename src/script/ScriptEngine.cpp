@@ -110,6 +110,7 @@ int ScriptEngine::run() {
         }
         std::string line;
         lineNo = reader_->next(line);
+        executed += std::max(reader_->linesPassed() - 1, 0);  // labels passed count too
         if (reader_->isCommand()) {
             ScriptResult r = execCommand(line, ifStack_);
             if (r == ScriptResult::Continue || r == ScriptResult::Skipped) continue;

@@ -169,6 +169,7 @@ bool ScriptReader::loadFile(const char* name) {
         scriptLog("ScriptReader::loadFile error:%s", fileName_.c_str());
         end();
         lines_.clear();
+        indexLabels();
         return false;
     }
     setText(bytes.c_str());
@@ -180,15 +181,25 @@ void ScriptReader::setText(const char* text) {
     atEnd_ = false;
     source_ = text != nullptr ? text : "";
     lines_ = parse(source_);
+    indexLabels();
     cursor_ = 0;
+}
+
+void ScriptReader::indexLabels() {
+    labels_.clear();
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].kind == ScriptLineLabel) labels_.emplace(lines_[i].text, static_cast<int>(i));
+    }
 }
 
 int ScriptReader::next(std::string& out) {
     isCommand_ = false;
     atEnd_ = true;
     out.clear();
+    passed_ = 0;
     while (cursor_ >= 0 && cursor_ < static_cast<int>(lines_.size())) {
         const ScriptLine& line = lines_[cursor_++];
+        ++passed_;
         if (line.kind == ScriptLineText) {
             atEnd_ = false;
             out = line.text;
@@ -206,13 +217,10 @@ int ScriptReader::next(std::string& out) {
 
 bool ScriptReader::jumpToLabel(const char* name) {
     if (name == nullptr) return false;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == ScriptLineLabel && lines_[i].text == name) {
-            cursor_ = static_cast<int>(i);
-            return true;
-        }
-    }
-    return false;
+    const auto label = labels_.find(name);
+    if (label == labels_.end()) return false;
+    cursor_ = label->second;
+    return true;
 }
 
 void ScriptReader::end() {
@@ -282,5 +290,6 @@ int ScriptReader::loadData(BinaryReader& reader, int version, Logger* log) {
     fileName_ = std::move(fileName);
     cursor_ = cursor;
     lines_ = std::move(lines);
+    indexLabels();
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/SaveBase.h"
@@ -39,6 +40,8 @@ public:
     void setText(const char* text);
     // The next text or command line into out; its lineNo, or -1 at the end.
     int next(std::string& out);
+    // The lines the last next() moved past: the labels it skipped and the line it gave.
+    int linesPassed() const { return passed_; }
     bool isCommand() const { return isCommand_; }
     bool atEnd() const { return atEnd_; }
     // The next line after the first label named exactly name; false (and no
@@ -66,6 +69,12 @@ private:
     bool atEnd_ = false;
     std::string fileName_;
     OuterFile* file_;
+    void indexLabels();
+
     std::vector<ScriptLine> lines_;
     int cursor_ = 0;
+    int passed_ = 0;
+    // The line of the first label of each name: a loop through a goto costs the
+    // same in a long script as in a short one.
+    std::unordered_map<std::string, int> labels_;
 };

@@ -171,6 +171,23 @@ TEST(GalleryTableTest, SkippedSectionsLeaveNoGapAndFlagsDefault) {
     EXPECT_EQ(GalleryTable::pageCount(17), 2);
 }
 
+TEST(GalleryTableTest, HugeCountsAndFlagBasesStayBounded) {
+    const std::string text =
+        "[system]\nmaxCG=2147483647\nmaxEvent=2147483647\nflagCG=2147483647\nflagEvent=2147483646\n"
+        "[cg001]\ncglist=a.png\n[cg9999]\ncglist=b.png\n[cg10000]\ncglist=c.png\n"
+        "[ev001]\nscript=e1.scr\n[ev002]\nscript=e2.scr\n";
+    TextProperty ini(text.data(), text.size());
+    GalleryTable table;
+    table.parse(ini);
+    ASSERT_EQ(table.cgs.size(), 2u);
+    EXPECT_EQ(table.cgs[1].pictures, (std::vector<std::string>{"b.png"}));
+    // A default flag past the largest number is one no store holds: locked.
+    EXPECT_EQ(table.cgs[0].flag, -1);
+    ASSERT_EQ(table.events.size(), 2u);
+    EXPECT_EQ(table.events[0].flag, 2147483647);
+    EXPECT_EQ(table.events[1].flag, -1);
+}
+
 TEST(GalleryTableTest, OnlyExactlyOneUnlocks) {
     ScratchDir dir;
     BinProperty sysData(dir.file("sys.dat"));

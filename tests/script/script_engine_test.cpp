@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/BinaryReader.h"
 #include "core/Logger.h"
 #include "script/ScriptReader.h"
@@ -399,4 +401,20 @@ TEST(ScriptEngine, ALoopWithoutAWaitGoesOnInTheNextStepAndIsLoggedOnce) {
     const std::string log = readWholeFile(logPath);
     EXPECT_EQ(countOf(log, "script loop.scr: 100000 lines ran without a wait (last at line 3)"), 2u) << log;
     EXPECT_EQ(countOf(log, "without a wait"), 2u) << log;  // once per engine, not once per step
+}
+
+TEST(ScriptEngine, LabelsPassedCountTowardsTheLinesOfAStep) {
+    // A loop through a thousand labels: each pass costs a thousand lines, so a
+    // step of 10,000 lines makes about ten passes, not ten thousand.
+    std::string text = "*top\n";
+    for (int i = 0; i < 1000; ++i) text += "*l" + std::to_string(i) + "\n";
+    text += "[clearImage]\n[goto top]\n";
+    ScriptWorld world;
+    auto engine = world.start(text, "labels.scr");
+    engine->setMaxLinesPerRun(10000);
+    EXPECT_EQ(engine->run(), ScriptEngine::RunWaiting);
+    const auto passes = std::count(world.calls.begin(), world.calls.end(), "deleteBg");
+    EXPECT_GE(passes, 9);
+    EXPECT_LE(passes, 10);
+    EXPECT_TRUE(engine->isRunning());
 }

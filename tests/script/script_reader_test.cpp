@@ -101,6 +101,20 @@ TEST(ScriptReader, JumpsToTheFirstLabelOfExactlyThatName) {
     EXPECT_EQ(drain(reader).front(), "T3:b<e>");
 }
 
+TEST(ScriptReader, CountsTheLabelsANextPasses) {
+    ScriptReader reader(nullptr);
+    reader.setText("*a\n*b\n*c\nx<e>\ny<e>\n*d\n");
+    std::string line;
+    reader.next(line);
+    EXPECT_EQ(reader.linesPassed(), 4);
+    reader.next(line);
+    EXPECT_EQ(reader.linesPassed(), 1);
+    EXPECT_EQ(reader.next(line), -1);
+    EXPECT_EQ(reader.linesPassed(), 1);
+    reader.next(line);
+    EXPECT_EQ(reader.linesPassed(), 0);
+}
+
 TEST(ScriptReader, StaysAtTheEndAfterEndUntilNewText) {
     ScriptReader reader(nullptr);
     reader.setText("a<e>b<e>");

@@ -1,0 +1,29 @@
+// "staff.txt": the ending credits read and drawn as they scroll, which runs
+// their picture lines, then drawn again at their end.
+#include "FuzzInput.h"
+#include "graphics/FreeTypeTexture.h"
+#include "scenes/StaffPart.h"
+
+namespace {
+constexpr int kDraws = 3;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzzSetUp();
+    static FuzzGraphics& gfx = []() -> FuzzGraphics& {
+        FuzzGraphics& made = fuzzGraphics();
+        writeSmallPicture("image", "theend.png");
+        writeSmallPicture("image", "staff_fade01.png");
+        return made;
+    }();
+    writeCategoryFile("data", "staff.txt", data, size);
+    guarded([&] {
+        StaffPart staff(gfx.graphics, nullptr, nullptr);
+        staff.init();
+        for (int i = 0; i < kDraws; ++i) staff.draw();
+        staff.dispose();
+    });
+    // The glyph atlas parked for the next roll would count as a leak at exit.
+    FreeTypeTexture::disposePool();
+    return 0;
+}
