@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Makes the school hub's voices named in data/gakuen_voice.csv.
+"""Makes the school hub's voices named in data/gakuen_voice.csv, and those of game_start.scr.
 
 The adventurers greet the party when it comes back to the hub (for no quest,
 or for the quest accepted) and say a line when the shop opens. Each voice is
@@ -35,6 +35,10 @@ LINES = {
     "sora_hub01": "いつでも いける。",
     "sora_hub_q2": "スライムか。ゆだんは しない。",
     "sora_shop01": "あたらしい けん、みていくか。",
+    # The lines of game_start.scr, numbered from 401 as data/serifcount.csv says.
+    "kaede0401": "りんしゃ、もりへ いくなら わたしも いく。",
+    "rinsya0401": "そらも きてくれるの？ こころづよいな。",
+    "kaede0402": "スライムたいじの いらい、うけてきたよ。",
 }
 
 
@@ -45,7 +49,7 @@ def main():
     os.makedirs(VOICE, exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
         for name, line in LINES.items():
-            voice, pitch, speed = SPEAKERS[name.split("_")[0]]
+            voice, pitch, speed = SPEAKERS[name.split("_")[0].rstrip("0123456789")]
             raw = os.path.join(tmp, name + ".wav")
             subprocess.run(["espeak-ng", "-v", voice, "-p", str(pitch), "-s", str(speed), "-w", raw, line], check=True)
             subprocess.run(["sox", raw, "-C", "3", os.path.join(VOICE, name + ".ogg"), "gain", "-n", "-3"], check=True)

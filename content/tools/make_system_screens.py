@@ -504,12 +504,22 @@ def make_dialog_pictures():
             img = panel(128, 40, 10, fill, border)
             text_outlined(ImageDraw.Draw(img), (64, 20), label, 20, anchor="mm")
             save_dds(img, suffix)
+    make_message_pictures()
     # the standard question's buttons ("button_yes.png", "button_yes_p.png", ...)
     for word, label in (("yes", "はい"), ("no", "いいえ")):
         for suffix, (fill, border) in (("", (NAVY_PANEL, BORDER)), ("_p", ((246, 150, 180, 235), (255, 255, 255, 255)))):
             img = panel(128, 40, 10, fill, border)
             text_outlined(ImageDraw.Draw(img), (64, 20), label, 20, anchor="mm")
             save(img, IMAGE, "button_%s%s.png" % (word, suffix))
+
+
+def make_message_pictures():
+    """The two further backgrounds the scene's message box keeps beside "dialog.png"."""
+    for name, (w, h) in (("dialog_large.dds", (480, 240)), ("dialog_wide.dds", (640, 120))):
+        img = panel(w, h, 18)
+        d = ImageDraw.Draw(img)
+        d.line((28, h - 40, w - 28, h - 40), fill=(214, 226, 255, 90), width=1)
+        save_dds(img, name)
 
 
 # --- option screen -----------------------------------------------------------------

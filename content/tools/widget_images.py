@@ -116,11 +116,17 @@ def window_skin():
 
 
 def digits():
-    img = Image.new("RGBA", (160, 24), (0, 0, 0, 0))
-    f = font(LATIN_FONT, 20)
+    # The number-sheet layout over a power-of-two page: 0-9 across the top
+    # band (0 to 0.3 of the height), "," and "-" in the first two cells of the
+    # band below.
+    w, h = 256, 128
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    f = font(LATIN_FONT, 30)
     d = ImageDraw.Draw(img)
-    for i in range(10):
-        d.text((i * 16 + 2, 1), str(i), font=f, fill=WHITE + (255,), stroke_width=2, stroke_fill=NAVY_DEEP + (255,))
+    for i, glyph in enumerate("0123456789,-"):
+        x, y = (i % 10) * w / 10 + w / 20, (i // 10) * h * 0.3 + h * 0.15
+        d.text((x, y), glyph, font=f, anchor="mm", fill=WHITE + (255,), stroke_width=2,
+               stroke_fill=NAVY_DEEP + (255,))
     save_png(img, "number_han2.png")
 
 

@@ -17,10 +17,12 @@ class ChangePart;
 class DebugPrint;
 class FlagValue;
 class ImageLayer;
+class InfoDialog2;
 class InputDevice;
 class MersenneTwister;
 class SaveData;
 class ScenePart;
+class YesNoDialog;
 
 // A part pushed under the current one: its registry name, the part and the
 // draw-beneath flag given to the push.
@@ -152,6 +154,8 @@ public:
     void reboot() override;
     void showYesNo(const char* text, bool yesMeansReboot);
     void showInfo(const char* text);
+    YesNoDialog* getYesNoDialog() const { return m_yesNo; }
+    InfoDialog2* getInfoDialog() const { return m_info; }
 
     const std::string& getNowPartName() const override { return m_nowPartName; }
     void setFramePeriod(double milliseconds) override;
@@ -201,6 +205,8 @@ private:
     void makeGame();
     void disposeSystemScreens();
     bool updateManual();
+    bool updateDialogs();
+    void deleteDialogs();
 
     ChangePart* m_changePart = nullptr;
     ManualManager* m_manual = nullptr;
@@ -219,6 +225,8 @@ private:
     TextureEntry* m_textTexture = nullptr;  // the font cache's shared 1280 x 720 text texture
     std::map<std::string, ScenePart*> m_parts;
     ScenePart* m_subPart = nullptr;
+    YesNoDialog* m_yesNo = nullptr;  // from its first question until its answer
+    InfoDialog2* m_info = nullptr;   // from its first message until it is dismissed
     int m_fpsImage = -1;
     int m_savingImage = -1;
     std::uint8_t m_state[kStateBytes] = {};

@@ -18,6 +18,8 @@
 #include "graphics/DirectGraphic.h"
 #include "graphics/FpsDraw.h"
 #include "graphics/ImageLayer.h"
+#include "gui/InfoDialog2.h"
+#include "gui/YesNoDialog.h"
 #include "input/InputDevice.h"
 #include "platform/gfx/Image.h"
 #include "scenes/ManualManager.h"
@@ -29,6 +31,9 @@ namespace {
 // not released in the same frame.
 const KeyBindingList kDebugKey = {0x21 | KEY_ALT | KEY_SHIFT};
 constexpr int kKeyV = 0x2F;
+
+constexpr int kQuestionFontSize = 16;
+constexpr int kMessageFontSize = 18;
 
 // Short-cut ids handled by the scene.
 enum : int {
@@ -82,9 +87,10 @@ void Scene::update() {
         return;
     }
 
-    // The manual (and its queue of requests) takes the frame while it is open.
-    // LATER: then the yes/no and the information dialogs, while they are open.
+    // The manual (and its queue of requests) takes the frame while it is open,
+    // then the scene's own question and message.
     if (updateManual()) return;
+    if (updateDialogs()) return;
 
     if (m_saveOverlayMode != 0) {
         ScenePart* saveScreen = getScenePart("savepart");
@@ -155,7 +161,8 @@ void Scene::draw() {
 
     if (m_manual && m_manual->isOpen) m_manual->draw();
     if (m_changePart && m_changePart->isActive()) m_changePart->draw();
-    // LATER: the yes/no and information dialogs are drawn here.
+    if (m_yesNo) m_yesNo->draw();
+    if (m_info) m_info->draw();
 
     if (m_showFps) drawFPS(*g_directGraphic, m_fpsImage, static_cast<int>(g_directGraphic->getFps()));
     drawSavingIcon();
@@ -325,15 +332,70 @@ bool Scene::updateManual() {
     return true;
 }
 
+bool Scene::updateDialogs() {
+    if (m_yesNo) {
+        const int answer = m_yesNo->update();
+        if (answer == YesNoDialog::ANSWER_NONE) return true;
+        clearInput();
+        delete m_yesNo;
+        m_yesNo = nullptr;
+        if (answer == YesNoDialog::ANSWER_YES && m_yesMeansReboot) {
+            reboot();
+            m_frameUpdated = false;
+        } else if (answer == YesNoDialog::ANSWER_YES) {
+            quit();
+        }
+        return true;
+    }
+    if (m_info) {
+        m_info->update();
+        if (m_info->isOpen) return true;
+        delete m_info;
+        m_info = nullptr;
+        clearInput();
+        return true;
+    }
+    return false;
+}
+
+void Scene::deleteDialogs() {
+    delete m_yesNo;
+    m_yesNo = nullptr;
+    delete m_info;
+    m_info = nullptr;
+}
+
 void Scene::showYesNo(const char* text, bool yesMeansReboot) {
+    // A second question while one is open is dropped whole: taking its choice
+    // alone would make "yes" to the shown question do the other's action.
+    if (m_yesNo && m_yesNo->open) return;
     m_yesMeansReboot = yesMeansReboot;
-    // LATER: the yes/no dialog is made on first use and opened with the text.
-    Logger::print(&g_mainLog, "showYesNo: no dialog yet, the question is not asked: %s", text ? text : "");
+    if (m_input == nullptr || m_imageLayer == nullptr || g_directGraphic == nullptr) {
+        Logger::print(&g_mainLog, "showYesNo: no screen to ask on: %s", text ? text : "");
+        return;
+    }
+    if (m_yesNo == nullptr) {
+        const GuiContext gui{*m_input, *g_directGraphic, *m_imageLayer};
+        m_yesNo = new YesNoDialog(gui, "dialog.png", "yes.dds", "red_yes-p.dds", "red_yes-r.dds", "no.dds",
+                                  "red_no-p.dds", "red_no-r.dds");
+    }
+    m_yesNo->setMessage(text ? text : "", kQuestionFontSize);
 }
 
 void Scene::showInfo(const char* text) {
-    // LATER: the information dialog is made on first use and opened with the text.
-    Logger::print(&g_mainLog, "showInfo: no dialog yet, the text is not shown: %s", text ? text : "");
+    if (m_input == nullptr || m_imageLayer == nullptr || g_directGraphic == nullptr) {
+        Logger::print(&g_mainLog, "showInfo: no screen to show it on: %s", text ? text : "");
+        return;
+    }
+    if (m_info == nullptr) {
+        const GuiContext gui{*m_input, *g_directGraphic, *m_imageLayer};
+        m_info = new InfoDialog2(gui);
+        m_info->setImages("dialog_large.dds", "dialog_wide.dds");
+    }
+    if (!m_info->isOpen) {
+        m_info->useDefaultBackground();
+        m_info->open(text ? text : "", kMessageFontSize);
+    }
 }
 
 void Scene::showLoaded() {

@@ -29,9 +29,13 @@
 #include "graphics/DirectGraphic.h"
 #include "graphics/FreeTypeTexture.h"
 #include "graphics/ImageLayer.h"
+#include "gui/InfoDialog2.h"
+#include "gui/YesNoDialog.h"
 #include "input/InputDevice.h"
 #include "kari/Game.h"
+#include "scenes/ImplementWindows.h"
 #include "scenes/ManualManager.h"
+#include "scenes/NovelPart.h"
 #include "scenes/OptionPart.h"
 #include "scenes/SavePart.h"
 #include "sound/MusicLib.h"
@@ -86,8 +90,9 @@ void Scene::makeSystemScreens() {
 }
 
 void Scene::makeGame() {
-    // LATER: the novel scene's interpreter, once the novel scene hands it out.
-    m_game = new Game(this, m_input, *g_directGraphic, nullptr);
+    // The game answers the words the novel scene's interpreter does not know.
+    ScriptEngine* engine = m_novel.novel && m_novel.novel->host() ? m_novel.novel->host()->engine() : nullptr;
+    m_game = new Game(this, m_input, *g_directGraphic, engine);
 }
 
 void Scene::disposeSystemScreens() {
@@ -221,7 +226,7 @@ void Scene::dispose() {
     }
     m_fpsImage = -1;
     m_savingImage = -1;
-    // LATER: the yes/no and information dialogs are deleted here.
+    deleteDialogs();
     delete m_novel.part;
     m_novel = NovelScene{};
 

@@ -30,6 +30,7 @@ public:
     int getTextX() const { return m_textX; }
     int getTextY() const { return m_textY; }
     int getTextWidth() const { return m_textWidth; }
+    const std::string& getMessage() const { return m_message; }
 
     bool isOpen = false;
 

@@ -16,6 +16,10 @@
 #include "kari/GameSaveBlock.h"
 #include "kari/Kari.h"
 #include "kari/Mikata.h"
+#include "kari/battle/Battle2D.h"
+#include "kari/town/ClearQuestPart.h"
+#include "kari/town/Gakuen.h"
+#include "kari/town/RPGShopPart.h"
 #include "scenes/CGEventPart.h"
 #include "scenes/OptionPart.h"
 #include "scenes/StaffPart.h"
@@ -56,8 +60,17 @@ Game::~Game() {
 void Game::registerParts() {
     m_scene->addScenePart("title", new TitlePart(m_graphics, m_input, m_scene, this));
     m_scene->addScenePart("cgevent", new CGEventPart(m_graphics, m_scene, m_input));
-    // LATER: "dungeon", "battle", "gakuen", "shop", "clearquest" and
-    // "statuspart" join here, in this order, with their scene parts.
+    // LATER: "dungeon" joins here, before "battle", with its scene part.
+    m_scene->addScenePart("battle", new Battle2D(m_scene, m_input, m_kari.get(), m_graphics, *g_imageLayer));
+    if (m_input && g_imageLayer) {
+        const GuiContext gui{*m_input, m_graphics, *g_imageLayer};
+        m_scene->addScenePart("gakuen", new Gakuen(gui, m_scene, m_kari.get(), m_random.get(), g_musicLib));
+        m_scene->addScenePart("shop", new RPGShopPart(gui, m_scene, m_kari.get()));
+        auto* clearQuest = new ClearQuestPart(m_graphics, *g_imageLayer, m_input, m_kari.get());
+        m_scene->addScenePart("clearquest", clearQuest);
+        m_command->setClearQuestPart(clearQuest);
+    }
+    // LATER: "statuspart" joins here with the status menu.
     m_scene->addScenePart("staff", new StaffPart(m_graphics, m_input, m_scene));
 }
 

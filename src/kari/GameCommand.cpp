@@ -9,7 +9,9 @@
 #include "core/Message.h"
 #include "core/SceneBase.h"
 #include "core/StringUtil.h"
+#include "graphics/ChangePart.h"
 #include "kari/Kari.h"
+#include "kari/town/ClearQuestPart.h"
 #include "script/OuterDebug.h"
 #include "sound/MusicLib.h"
 
@@ -207,7 +209,10 @@ int GameCommand::clearQuest(const Args& args) {
         Logger::print(&g_mainLog, "clearQuest: no quest %d, nothing is paid", no);
         return Wait;
     }
-    // LATER: the quest-clear screen takes the quest and its rewards and opens as the sub-part "clearquest".
+    if (m_clearQuest && m_scene) {
+        m_clearQuest->setQuest(quest, quest->rewardGold, quest->rewardExperience);
+        m_scene->changeSubPart("clearquest");
+    }
     note("clearquest no=" + std::to_string(no) + " gold=" + std::to_string(quest->rewardGold) +
          " exp=" + std::to_string(quest->rewardExperience));
     return Wait;
@@ -225,8 +230,11 @@ int GameCommand::goBattle(const Args& args) {
     }
     if (!music.empty() && g_musicLib) g_musicLib->play("bgm", music, 0, false);
     m_kari.setBattle(dungeon, group, "", music, endScript);
-    // LATER: capture the screen for the transition and push "battle" over the current part.
     note("battle dungeon=" + std::to_string(dungeon) + " group=" + std::to_string(group) + " bgm=" + music);
+    if (m_scene) {
+        if (ChangePart* change = m_scene->getChangePart()) change->capture();
+        m_scene->pushScenePart("battle", 0);
+    }
     return Done;
 }
 
@@ -243,7 +251,7 @@ int GameCommand::popScene(const Args&) {
 }
 
 int GameCommand::goGakuen(const Args&) {
-    // LATER: change to the part "gakuen" once the hub is registered.
+    if (m_scene) m_scene->changeScenePart("gakuen");
     note("gakuen");
     return Done;
 }

@@ -8,6 +8,7 @@
 
 #include "script/ScriptEngine.h"
 
+class ClearQuestPart;
 class Kari;
 class SceneBase;
 
@@ -23,6 +24,8 @@ public:
     // Every word whose scene part is not built yet is noted (logged, and handed
     // to the observer when one is set) with the arguments it was given.
     void setObserver(std::function<void(const std::string&)> observer) { m_observer = std::move(observer); }
+    // The quest-clear screen that "clearQuest" hands its quest to (owned by the scene).
+    void setClearQuestPart(ClearQuestPart* part) { m_clearQuest = part; }
 
     // The black of "setDarkColor": the percentage as the alpha byte.
     static unsigned int darkColor(int percent);
@@ -59,5 +62,6 @@ private:
 
     Kari& m_kari;
     SceneBase* m_scene;
+    ClearQuestPart* m_clearQuest = nullptr;
     std::function<void(const std::string&)> m_observer;
 };

@@ -170,6 +170,9 @@ public:
     void clearDungeonCount(int dungeon);
 
     // Quests and the lists the hub and the dungeon show.
+    // The shop's stock level, set by the hub from the episode before the shop opens.
+    int getShopLevel() const { return m_shopLevel; }
+    void setShopLevel(int level) { m_shopLevel = level; }
     int getAcceptedQuest() const { return m_acceptedQuest; }
     void setAcceptedQuest(int id) { m_acceptedQuest = id; }
     std::vector<int>& getRejoinList() { return m_rejoin; }
@@ -229,5 +232,6 @@ private:
     std::map<int, std::map<int, int>> m_kills;
     std::map<int, int> m_roomMoves;
     int m_acceptedQuest = 0;
+    int m_shopLevel = 1;
     std::vector<int> m_rejoin;
 };

@@ -13,9 +13,10 @@
 #include "core/StringUtil.h"
 #include "graphics/ImageLayer.h"
 #include "gui/HistoryWindow.h"
+#include "gui/InfoDialog2.h"
+#include "gui/PageSelectDialog.h"
 #include "gui/TextWindow.h"
 #include "input/InputDevice.h"
-#include "scenes/ChoiceMenu.h"
 #include "scenes/PackerTatieSheet.h"
 #include "script/ImpleDebug.h"
 #include "script/ImpleFile.h"
@@ -32,7 +33,6 @@
 
 namespace {
 constexpr std::size_t kVoiceFields = 6;
-constexpr int kAlertFontWidth = 12;  // pixels a byte of an alert's text
 
 std::string readText(BinaryReader& reader) {
     const char* text = reader.readString();
@@ -62,6 +62,7 @@ ImplementWindows::ImplementWindows(SceneBase* owner, const NovelServices& servic
     m_readLines = std::make_unique<KidokuCheck>();
     m_readLines->readFileNoText();
     m_waitingForKey = false;
+    m_alertBox = std::make_unique<InfoDialog2>(services.gui);
 
     m_pictures = std::make_unique<ScriptImage>(PackerTatieSheet::maker(services.gui));
     MusicLib* music = services.music;
@@ -109,14 +110,12 @@ bool ImplementWindows::update() {
         if (anyRelease()) m_waitingForKey = false;
         return true;
     }
-    if (m_alertBox) {
-        if (m_alertBox->update() == 1) {
-            m_alertBox.reset();
-            if (!m_alerts.empty()) {
-                std::string next = m_alerts.front();
-                m_alerts.erase(m_alerts.begin());
-                openAlert(next);
-            }
+    if (m_alertBox->isOpen) {
+        m_alertBox->update();
+        if (!m_alertBox->isOpen && !m_alerts.empty()) {
+            const std::string next = m_alerts.front();
+            m_alerts.erase(m_alerts.begin());
+            openAlert(next);
         }
         return true;
     }
@@ -135,10 +134,14 @@ bool ImplementWindows::update() {
         in.clear();
         return true;
     }
-    if (m_choice->update() == 1) {
-        const std::string label = m_labels.at(std::size_t(m_choice->cursor()));
-        m_engine->getReader()->jumpToLabel(label.c_str());
+    const int result = m_choice->update();
+    if (result == PageSelectDialog::RESULT_DECIDED) {
+        const std::size_t index = std::size_t(m_choice->cursor);
         m_choice.reset();
+        if (index < m_labels.size()) m_engine->getReader()->jumpToLabel(m_labels[index].c_str());
+    } else if (result == PageSelectDialog::RESULT_CANCELLED) {
+        // A choice cannot be cancelled: it stays on the screen.
+        m_choice->show();
     }
     return true;
 }
@@ -149,7 +152,7 @@ void ImplementWindows::draw() {
     m_textWindow->draw();
     if (m_choice) m_choice->draw();
     if (m_history->isOpen) m_history->draw();
-    if (m_alertBox) m_alertBox->draw();
+    if (m_alertBox->isOpen) m_alertBox->draw();
 }
 
 void ImplementWindows::quit() {
@@ -158,19 +161,22 @@ void ImplementWindows::quit() {
 
 void ImplementWindows::select(const std::vector<std::string>& choices) {
     m_labels.clear();
-    std::vector<std::string> rows;
+    std::vector<PageSelectItem> items;
     int width = 0;
     for (const std::string& choice : choices) {
         std::vector<std::string> fields = splitAtAnyOf(choice, "*");
         if (fields.size() != 2) g_message.fatal("setSelect error:%s", choice.c_str());
-        rows.push_back(fields[0]);
+        items.push_back({fields[0], ""});
         m_labels.push_back(fields[1]);
         width = std::max(width, kChoiceCharWidth * int(fields[0].size()));
     }
-    const int count = int(rows.size());
-    m_choice = std::make_unique<ChoiceMenu>(m_services.gui, std::move(rows), width, false);
+    const int count = int(items.size());
+    m_choice = std::make_unique<PageSelectDialog>(m_services.gui, count, width, kChoiceRowHeight, kChoiceTextureSize);
+    m_choice->setItems(items, 0, nullptr);
+    m_choice->infoLineOption = false;
+    m_choice->pageButtonsOption = false;
     // A long list starts at the top rather than above the screen.
-    const int y = std::max(0, (ImpleSystem::kScreenHeight - ChoiceMenu::kRowHeight * count) / 2);
+    const int y = std::max(0, (ImpleSystem::kScreenHeight - kChoiceRowHeight * count) / 2);
     m_choice->setPosition((ImpleSystem::kScreenWidth - width) / 2, y);
 }
 
@@ -195,16 +201,15 @@ void ImplementWindows::message(const char* text, const char* chara, const char* 
 void ImplementWindows::setFaceVisible(bool visible) { m_textWindow->setFaceVisible(visible); }
 
 void ImplementWindows::openAlert(const std::string& text) {
-    m_alertBox = std::make_unique<ChoiceMenu>(m_services.gui, std::vector<std::string>{text},
-                                              kAlertFontWidth * int(text.size()), true);
-    const int width = kAlertFontWidth * int(text.size());
-    m_alertBox->setPosition((ImpleSystem::kScreenWidth - width) / 2,
-                            (ImpleSystem::kScreenHeight - ChoiceMenu::kRowHeight) / 2);
+    m_alertBox->useDefaultBackground();
+    m_alertBox->open(text, kAlertFontSize);
 }
+
+bool ImplementWindows::isAlertOpen() const { return m_alertBox->isOpen; }
 
 void ImplementWindows::alert(const char* text) {
     Logger::print(&g_mainLog, "alert:%s", text ? text : "");
-    if (m_alertBox) {
+    if (m_alertBox->isOpen) {
         m_alerts.emplace_back(text ? text : "");
         return;
     }

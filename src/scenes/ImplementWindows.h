@@ -17,7 +17,6 @@
 
 class BinProperty;
 class ChangePart;
-class ChoiceMenu;
 class FileManager;
 class FlagValue;
 class HistoryWindow;
@@ -27,8 +26,10 @@ class ImpleImage;
 class ImpleMusic;
 class ImpleSystem;
 class ImpleValue;
+class InfoDialog2;
 class KidokuCheck;
 class MusicLib;
+class PageSelectDialog;
 class SceneBase;
 class ScriptEngine;
 class ScriptImage;
@@ -55,6 +56,9 @@ class ImplementWindows : public OuterInterface, public SaveBase, public Property
 public:
     static constexpr int kFontSize = 30;
     static constexpr int kChoiceCharWidth = 15;  // pixels a byte of a choice's text
+    static constexpr int kChoiceRowHeight = 30;
+    static constexpr int kChoiceTextureSize = 256;
+    static constexpr int kAlertFontSize = 24;
     static constexpr int kHadakaFlag = 5000;
 
     ImplementWindows(SceneBase* owner, const NovelServices& services);
@@ -86,10 +90,11 @@ public:
     ScriptEngine* engine() const { return m_engine.get(); }
     ScriptImage* pictures() const { return m_pictures.get(); }
     TextWindow* textWindow() const { return m_textWindow.get(); }
-    ChoiceMenu* choice() const { return m_choice.get(); }
+    PageSelectDialog* choice() const { return m_choice.get(); }
+    InfoDialog2* alertDialog() const { return m_alertBox.get(); }
     HistoryWindow* history() const { return m_history.get(); }
     bool isWaitingForKey() const { return m_waitingForKey; }
-    bool isAlertOpen() const { return m_alertBox != nullptr; }
+    bool isAlertOpen() const;
     const std::vector<std::string>& choiceLabels() const { return m_labels; }
     const std::map<std::string, VoiceEntry>& voiceTable() const { return m_voices; }
 
@@ -113,8 +118,8 @@ private:
     std::unique_ptr<KidokuCheck> m_readLines;
     std::unique_ptr<ScriptImage> m_pictures;
     std::unique_ptr<ScriptEngine> m_engine;
-    std::unique_ptr<ChoiceMenu> m_choice;
-    std::unique_ptr<ChoiceMenu> m_alertBox;
+    std::unique_ptr<InfoDialog2> m_alertBox;
+    std::unique_ptr<PageSelectDialog> m_choice;
     std::vector<std::string> m_labels;
     std::vector<std::string> m_alerts;
 };

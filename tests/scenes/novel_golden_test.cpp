@@ -2,7 +2,8 @@
 // window, standing pictures and adapters, on a recording device and a
 // recording sound engine, with a save and a load on the way; what the player
 // would see and hear is written down line by line and compared with a
-// transcript kept beside the fixtures.
+// transcript kept beside the fixtures. Beside it, the host's choice list and
+// alert queue in the same world.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,11 +19,12 @@
 #include "graphics/ChangePart.h"
 #include "graphics/FreeTypeTexture.h"
 #include "graphics/ImageLayer.h"
+#include "gui/InfoDialog2.h"
+#include "gui/PageSelectDialog.h"
 #include "gui/TextWindow.h"
 #include "input/InputDevice.h"
 #include "platform/Encoding.h"
 #include "platform/audio/RecordingEngine.h"
-#include "scenes/ChoiceMenu.h"
 #include "scenes/ImplementWindows.h"
 #include "scenes/NovelPart.h"
 #include "script/ScriptEngine.h"
@@ -59,6 +61,21 @@ void copyConverted(const fs::path& from, const fs::path& to) {
     }
 }
 
+// Stands for the game: notes each of its words with the arguments.
+class GameWords : public ScriptEngine::ScriptEngineOuter {
+public:
+    explicit GameWords(std::vector<std::string>& out) : m_out(out) {}
+    int command(ScriptEngine*, OuterDebug*, const std::string& word, const std::vector<std::string>& args) override {
+        std::string line = "game " + word;
+        for (const std::string& arg : args) line += " " + arg;
+        m_out.push_back(line);
+        return Done;
+    }
+
+private:
+    std::vector<std::string>& m_out;
+};
+
 class NovelGolden : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -94,6 +111,8 @@ protected:
                                g_fileManager,
                                change.get()};
         novel = std::make_unique<NovelPart>(&scene, services);
+        // The game's words, which the game layer answers, go into the transcript.
+        if (host().engine()) host().engine()->setOuter(&gameWords);
     }
     ImplementWindows& host() { return *novel->host(); }
 
@@ -129,9 +148,9 @@ protected:
     void frame(int choiceRow) {
         input.mouseLeft = 1;
         input.leftLatch = 1;
-        if (ChoiceMenu* choice = host().choice()) {
-            input.eventX = choice->x() + 10;
-            input.eventY = choice->rowTop(choiceRow) + 5;
+        if (PageSelectDialog* choice = host().choice()) {
+            input.eventX = input.mouseX = choice->x + 10;
+            input.eventY = input.mouseY = choice->y + choice->rowHeight * choiceRow + 5;
         }
         // As the scene object does: a running transition takes the frame.
         if (change->isActive()) change->update();
@@ -185,6 +204,7 @@ protected:
     std::unique_ptr<ChangePart> change;
     std::unique_ptr<NovelPart> novel;
     std::vector<std::string> out;
+    GameWords gameWords{out};
     std::string lastMessage, lastPictures, lastBackground;
     std::size_t plays = 0;
     bool choiceSeen = false;
@@ -212,6 +232,66 @@ TEST_F(NovelGolden, TheDemoScenarioTwiceWithASaveOnTheWay) {
         ADD_FAILURE() << "first difference at line " << i + 1 << ":\n  " << out[i] << "\n  " << expected[i];
         break;
     }
+}
+
+// The host's choice and alerts, over inline scripts in the same world.
+class NovelHost : public NovelGolden {
+protected:
+    void release(int& button) {
+        button = 1;
+        novel->update();
+        button = 0;
+        clock.advance(1000.0 / 30);
+    }
+};
+
+TEST_F(NovelHost, ChoiceIsACentredListThatCannotBeCancelled) {
+    novel->runCommand(
+        "[select \"up*one\" \"stay*two\" \"downward*three\"]\n*one\nup<e>\n*two\nstayed<e>\n"
+        "*three\ndown<e>\n");
+    PageSelectDialog* choice = host().choice();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(host().choiceLabels(), (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(choice->items.size(), 3u);
+    EXPECT_EQ(choice->rowsPerPage, 3);
+    EXPECT_EQ(choice->rowHeight, 30);
+    EXPECT_EQ(choice->columnWidth, 15 * 8);  // "downward"
+    EXPECT_EQ(choice->x, (1280 - 120) / 2);
+    EXPECT_EQ(choice->y, (720 - 90) / 2);
+    EXPECT_FALSE(choice->infoLineOption);
+    EXPECT_FALSE(choice->pageButtonsOption);
+
+    release(input.mouseRight);  // cancelling shows the same list again
+    ASSERT_EQ(host().choice(), choice);
+    EXPECT_TRUE(choice->shown);
+
+    frame(1);
+    EXPECT_EQ(host().choice(), nullptr);
+    for (int i = 0; i < 200 && host().textWindow()->message().empty(); ++i) frame(0);
+    EXPECT_EQ(host().textWindow()->message(), "stayed<e>");
+}
+
+TEST_F(NovelHost, ALongChoiceStartsAtTheTopOfTheScreen) {
+    std::string select = "[select";
+    for (int i = 0; i < 30; ++i) select += " \"row" + std::to_string(i) + "*end\"";
+    novel->runCommand((select + "]\n*end\n").c_str());
+    ASSERT_NE(host().choice(), nullptr);
+    EXPECT_EQ(host().choice()->y, 0);
+    EXPECT_EQ(host().choice()->rowsPerPage, 30);
+}
+
+TEST_F(NovelHost, AlertsAreShownOneAtATimeInTheirOrder) {
+    host().alert("first");
+    host().alert("second");
+    host().alert("third");
+    for (const char* text : {"first", "second", "third"}) {
+        ASSERT_TRUE(host().isAlertOpen()) << text;
+        EXPECT_EQ(host().alertDialog()->getMessage(), text);
+        release(input.mouseRight);  // only a left click or the decide key dismisses
+        EXPECT_EQ(host().alertDialog()->getMessage(), text);
+        release(input.mouseLeft);
+    }
+    EXPECT_FALSE(host().isAlertOpen());
 }
 
 }  // namespace

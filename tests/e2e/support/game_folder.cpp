@@ -1,0 +1,48 @@
+#include "e2e/support/game_folder.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+
+#include "e2e/support/shell.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+GameFolder::GameFolder(const std::string& prefix, const std::string& config) {
+    std::random_device seed;
+    m_path = fs::temp_directory_path() / (prefix + "-" + std::to_string(std::mt19937_64(seed())()));
+    fs::create_directories(m_path / "savedata");
+    fs::create_directories(m_path / "run");
+    const fs::path game = MIREVA_GAME_DIR;
+    fs::copy_file(game / "mireva", m_path / "mireva");
+    fs::permissions(m_path / "mireva", fs::perms::owner_all);
+    for (const auto& entry : fs::directory_iterator(game)) {
+        if (entry.path().extension() == ".pck") fs::create_symlink(entry.path(), m_path / entry.path().filename());
+    }
+    std::ofstream(m_path / "savedata" / "config.ini", std::ios::binary) << config;
+}
+
+GameFolder::~GameFolder() {
+    // MIREVA_E2E_KEEP=1 keeps the folder (captures, logs, saves) for a look after the run.
+    if (const char* keep = std::getenv("MIREVA_E2E_KEEP"); keep && *keep && *keep != '0') {
+        std::printf("kept: %s\n", m_path.c_str());
+        return;
+    }
+    std::error_code ignored;
+    fs::remove_all(m_path, ignored);
+}
+
+std::unique_ptr<Process> GameFolder::start(const std::vector<std::string>& arguments, const std::string& outputName,
+                                           bool display) const {
+    return std::make_unique<Process>(m_path / "mireva", arguments, m_path, m_path / outputName,
+                                     environmentWith({runtimeEntry(), "SDL_AUDIODRIVER=dummy"}, display));
+}
+
+std::string GameFolder::read(const std::string& name) const { return readFile(m_path / name); }
+
+std::string GameFolder::runtimeEntry() const { return "XDG_RUNTIME_DIR=" + (m_path / "run").string(); }
+
+}  // namespace e2e

@@ -1,0 +1,73 @@
+#include "e2e/support/screen_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "e2e/support/shell.h"
+
+namespace e2e {
+
+std::uint32_t Capture::at(int x, int y) const {
+    return reinterpret_cast<const std::uint32_t*>(picture.data.data() + std::size_t(y) * picture.pitch)[x];
+}
+
+int Capture::count(int x0, int y0, int x1, int y1, const std::function<bool(int, int, int)>& test) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t p = at(x, y);
+            n += test(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF));
+        }
+    }
+    return n;
+}
+
+int Capture::dark(int x0, int y0, int x1, int y1) const {
+    return count(x0, y0, x1, y1, [](int r, int g, int b) { return r < 0x60 && g < 0x60 && b < 0x60; });
+}
+
+int Capture::bright(int x0, int y0, int x1, int y1) const {
+    return count(x0, y0, x1, y1, [](int r, int g, int b) { return r > 0xC0 && g > 0xC0 && b > 0xC0; });
+}
+
+int Capture::near(int x0, int y0, int x1, int y1, int r0, int g0, int b0) const {
+    return count(x0, y0, x1, y1, [&](int r, int g, int b) {
+        return std::abs(r - r0) < 12 && std::abs(g - g0) < 12 && std::abs(b - b0) < 12;
+    });
+}
+
+std::filesystem::path ScreenCaptures::next() const {
+    char name[32];
+    std::snprintf(name, sizeof name, "image%04d.png", m_shots);
+    return m_folder / name;
+}
+
+Capture ScreenCaptures::take() {
+    const std::filesystem::path file = next();
+    ++m_shots;
+    m_window.keyWithAlt("p");
+    Capture c;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const std::string png = readFile(file);
+            return !png.empty() && gfx::succeeded(gfx::decodeImage(png.data(), png.size(), c.picture));
+        },
+        20000))
+        << file;
+    return c;
+}
+
+Capture ScreenCaptures::until(const std::function<bool(const Capture&)>& ready, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    Capture c = take();
+    while (!c.empty() && !ready(c) && std::chrono::steady_clock::now() < deadline) {
+        sleepMs(200);
+        c = take();
+    }
+    return c;
+}
+
+}  // namespace e2e
