@@ -90,9 +90,7 @@ void Scene::makeSystemScreens() {
 }
 
 void Scene::makeGame() {
-    // The game answers the words the novel scene's interpreter does not know.
-    ScriptEngine* engine = m_novel.novel && m_novel.novel->host() ? m_novel.novel->host()->engine() : nullptr;
-    m_game = new Game(this, m_input, *g_directGraphic, engine);
+    m_game = new Game(this, m_input, *g_directGraphic, m_novel.novel ? m_novel.novel->host() : nullptr);
 }
 
 void Scene::disposeSystemScreens() {

@@ -19,7 +19,7 @@
 namespace {
 
 // The novel scene over the scene's registry, sound channels and transition
-// part; its host and text window follow the configuration.
+// part; the game object links its host to the configuration.
 NovelScene makeNovelScene(Scene& scene, InputDevice* input) {
     NovelServices services{GuiContext{*input, *g_directGraphic, *scene.getImageLayer()},
                            scene.getMusicLib(),
@@ -29,8 +29,6 @@ NovelScene makeNovelScene(Scene& scene, InputDevice* input) {
                            g_fileManager,
                            scene.getChangePart()};
     auto* novel = new NovelPart(&scene, services);
-    g_config->addListener(novel->host());
-    g_config->addListener(novel->host()->textWindow());
     return NovelScene{novel, novel, novel};
 }
 

@@ -11,6 +11,7 @@
 #include "core/TextProperty.h"
 #include "graphics/DirectGraphic.h"
 #include "graphics/ImageLayer.h"
+#include "gui/TextWindow.h"
 #include "input/InputDevice.h"
 #include "kari/GameCommand.h"
 #include "kari/GameSaveBlock.h"
@@ -21,6 +22,7 @@
 #include "kari/town/Gakuen.h"
 #include "kari/town/RPGShopPart.h"
 #include "scenes/CGEventPart.h"
+#include "scenes/ImplementWindows.h"
 #include "scenes/OptionPart.h"
 #include "scenes/StaffPart.h"
 #include "scenes/TitlePart.h"
@@ -32,14 +34,19 @@ constexpr int kFirstAdventurer = 1;
 
 }  // namespace
 
-Game::Game(SceneBase* scene, InputDevice* input, DirectGraphic& graphics, ScriptEngine* engine)
-    : m_scene(scene), m_input(input), m_graphics(graphics), m_engine(engine) {
+Game::Game(SceneBase* scene, InputDevice* input, DirectGraphic& graphics, ImplementWindows* host)
+    : m_scene(scene), m_input(input), m_graphics(graphics), m_host(host) {
     m_random = std::make_unique<MersenneTwister>(static_cast<std::uint32_t>(std::time(nullptr)));
     m_config = g_config;
     if (m_config) m_config->addListener(this);
-    if (m_engine) m_engine->setOuter(this);
-    // LATER: the script host's text window and the host itself listen to the
-    // store here, once the script host exists.
+    if (m_host) {
+        m_engine = m_host->engine();
+        m_engine->setOuter(this);
+        if (m_config) {
+            m_config->addListener(m_host->textWindow());
+            m_config->addListener(m_host);
+        }
+    }
     // The characters draw and sound through the program's image registry and channels.
     m_kari =
         std::make_unique<Kari>(m_random.get(), *g_flagValue, Kari::Services{&m_graphics, g_imageLayer, g_musicLib});

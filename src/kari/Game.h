@@ -16,6 +16,7 @@
 class DirectGraphic;
 class GameCommand;
 class GameSaveBlock;
+class ImplementWindows;
 class InputDevice;
 class Kari;
 class MersenneTwister;
@@ -27,9 +28,10 @@ class Game : public ScriptEngine::ScriptEngineOuter, public SaveBase, public Pro
 public:
     static constexpr int kEpisodeValue = 620;
 
-    // engine: the script host's interpreter, whose unknown words come here
+    // host: the novel scene's script host, whose interpreter hands its unknown
+    // words here and whose text window and self follow the configuration
     // (null while there is none).
-    Game(SceneBase* scene, InputDevice* input, DirectGraphic& graphics, ScriptEngine* engine);
+    Game(SceneBase* scene, InputDevice* input, DirectGraphic& graphics, ImplementWindows* host);
     ~Game() override;
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -64,7 +66,8 @@ private:
     SceneBase* m_scene;
     InputDevice* m_input;
     DirectGraphic& m_graphics;
-    ScriptEngine* m_engine;
+    ImplementWindows* m_host;
+    ScriptEngine* m_engine = nullptr;
     TextProperty* m_config = nullptr;  // the store it listens to; left on destruction
     std::unique_ptr<MersenneTwister> m_random;
     std::unique_ptr<Kari> m_kari;

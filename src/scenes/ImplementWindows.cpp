@@ -11,6 +11,7 @@
 #include "core/Message.h"
 #include "core/SceneBase.h"
 #include "core/StringUtil.h"
+#include "core/TextProperty.h"
 #include "graphics/ImageLayer.h"
 #include "gui/HistoryWindow.h"
 #include "gui/InfoDialog2.h"
@@ -74,6 +75,9 @@ ImplementWindows::ImplementWindows(SceneBase* owner, const NovelServices& servic
 }
 
 ImplementWindows::~ImplementWindows() {
+    // The store outlives the novel scene: it must not call deleted listeners.
+    m_services.config.removeListener(m_textWindow.get());
+    m_services.config.removeListener(this);
     m_choice.reset();
     m_history.reset();
     m_textWindow.reset();

@@ -133,6 +133,8 @@ bool TitlePart::onSelect(const char* menuName, int index) {
             m_owner->openOptionPart(false);
             return true;
         case kEtc:
+            // The extras are the gallery, pushed over the title and left by popping it.
+            m_owner->pushScenePart("cgevent", 0);
             return true;
         case kWeb: {
             const char* address = g_dataIni ? g_dataIni->getString("title", "web", kWebDefault) : kWebDefault;

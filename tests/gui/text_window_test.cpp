@@ -4,11 +4,14 @@
 #include <fstream>
 
 #include "core/BinaryReader.h"
+#include "core/FileManager.h"
 #include "core/Globals.h"
 #include "core/TextProperty.h"
 #include "gui/TextWindow.h"
 #include "gui/TexturePackerButton.h"
 #include "input/InputDevice.h"
+#include "platform/audio/RecordingEngine.h"
+#include "sound/MusicLib.h"
 #include "support/core/scene_stub.h"
 #include "support/media/graphics_env.h"
 #include "support/media/input_frames.h"
@@ -137,6 +140,32 @@ TEST_F(TextWindowTest, AutoModeWaitsThePageTimeThenFinishes) {
         EXPECT_LE(waited, pageWait + 34) << autospeed;
         window.reset();
     }
+}
+
+TEST_F(TextWindowTest, AutoModeWaitsForTheVoiceToEnd) {
+    start("speed=3\nautospeed=3\n");
+    std::filesystem::create_directories(env->folder("voice"));
+    std::ofstream(env->folder("voice") / "rinsya0101.ogg", std::ios::binary) << "OggS";
+    g_fileManager.addCategory("voice", env->folder("voice").string(), false, true, false);
+    // The channels are those of the demo's "voice.csv".
+    auto recording = std::make_unique<audio::RecordingEngine>();
+    audio::RecordingEngine& engine = *recording;
+    MusicLib music(std::move(recording));
+    window = std::make_unique<TextWindow>(scene, GuiContext{input, env->graphics(), env->layer()}, &music, *g_config,
+                                          nullptr);
+    window->setAuto(true);
+    window->setText(false, "rinsya", "", "rinsya0101.ogg", TextWindow::kFontSize, "ab<e>");
+    music.play("vrinsya", "rinsya0101.ogg", 0, false);
+    ASSERT_TRUE(music.isPlaying("v"));
+    for (int i = 0; i < 100 && !window->isPageEnd(); ++i) frame();
+    ASSERT_TRUE(window->isPageEnd());
+    // Well past the page time of 300 ms the voice still speaks: the page stays.
+    for (int i = 0; i < 60; ++i) EXPECT_FALSE(frame()) << "frame " << i;
+    EXPECT_TRUE(window->isActive());
+    engine.lastSound("voice/rinsya0101.ogg")->finished = true;
+    EXPECT_TRUE(frame());
+    EXPECT_FALSE(window->isActive());
+    window.reset();
 }
 
 TEST_F(TextWindowTest, RightClickTurnsAutoOffAndOtherwiseHides) {

@@ -188,6 +188,20 @@ TEST(Hub, ASortieSendsHomeWhomTheQuestDoesNotTake) {
     EXPECT_EQ(hub2->getNextScene(), "dungeon");
 }
 
+TEST(Hub, ASortieWithNowhereToGoGivesThePartyBack) {
+    TownWorld world(towntest::Tables{{"quest.csv", kQuests}});
+    for (int id : {1, 2, 3}) world.kari->joinParty(id, 1);
+    auto hub = world.makeGakuen();
+    hub->chooseSortie({world.kari->getDungeon(3), world.kari->getQuest(3), false});
+    ASSERT_EQ(world.kari->getParty().size(), 2u);
+    hub->update();  // the scene has no "dungeon" part to change to
+    EXPECT_EQ(world.scene.calls.back(), "change dungeon");
+    EXPECT_EQ(world.kari->getParty().size(), 3u);
+    EXPECT_TRUE(world.kari->getRejoinList().empty());
+    EXPECT_EQ(world.kari->getAcceptedQuest(), 0);
+    EXPECT_TRUE(hub->getNextScene().empty());
+}
+
 TEST(Hub, SkillListsOwnAndCommonSkillsByGroupFlags) {
     TownWorld world(towntest::Tables{{"skill.csv", kSkills}});
     Mikata* ann = world.kari->joinParty(1, 3);

@@ -155,9 +155,18 @@ int Gakuen::update() {
     if (!m_nextScene.empty()) {
         // LATER: the dungeon enters the target room (goDungeon), asks for an
         // auto-save and forgets its beaten monsters.
-        if (m_scene->changeScenePart(m_nextScene) == nullptr)
+        if (m_scene->changeScenePart(m_nextScene) == nullptr) {
+            // Nothing to go to: the members a quest sent home come back, and the hub carries on.
             Logger::print(&g_mainLog, "Gakuen: no scene part %s for the sortie to dungeon %d", m_nextScene.c_str(),
                           m_target[0]);
+            for (int id : m_kari->getRejoinList()) m_kari->joinParty(id, -1);
+            m_kari->getRejoinList().clear();
+            m_kari->setAcceptedQuest(0);
+            if (m_menu) {
+                m_menu->closeMenu("go");
+                setMode(MainMenu);
+            }
+        }
         m_nextScene.clear();
     }
     return 0;

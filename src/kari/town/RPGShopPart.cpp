@@ -218,6 +218,9 @@ void RPGShopPart::updateInput() {
 // True when the frame's input was spent on the list.
 bool RPGShopPart::updateOpenList(PageSelectDialog& list, bool buying) {
     InputDevice& in = m_gui.input;
+    // The list reads the same keys; their repeat ticks are taken once a frame, before it does.
+    const bool more = in.checkLeft() == BUTTON_RELEASED;
+    const bool fewer = in.checkRight() == BUTTON_RELEASED;
     if (list.update() == PageSelectDialog::RESULT_DECIDED) {
         list.show();  // a decided row hides its list; the shop's stays open
         if (const Item* item = itemAt(&list, list.cursor)) changeCount(*item, +1, buying);
@@ -239,12 +242,12 @@ bool RPGShopPart::updateOpenList(PageSelectDialog& list, bool buying) {
         return true;
     }
     const Item* item = itemAt(&list, list.cursor);
-    if (item && in.checkLeft() == BUTTON_RELEASED) {
+    if (item && more) {
         if (!buying || list.isItemEnabled(list.cursor)) changeCount(*item, +1, buying);
         playClick();
         return true;
     }
-    if (item && in.checkRight() == BUTTON_RELEASED) {
+    if (item && fewer) {
         changeCount(*item, -1, buying);
         playClick();
         return true;

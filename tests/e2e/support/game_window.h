@@ -14,6 +14,7 @@ struct Geometry {
 
 class GameWindow {
 public:
+    GameWindow() = default;  // no window yet
     // Waits for the process's visible window; window() stays 0 when it ends or the time is up first.
     static GameWindow find(Process& game, int timeoutMs = 30000);
 

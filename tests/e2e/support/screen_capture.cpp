@@ -40,14 +40,18 @@ int Capture::near(int x0, int y0, int x1, int y1, int r0, int g0, int b0) const 
 }
 
 std::filesystem::path ScreenCaptures::next() const {
-    char name[32];
-    std::snprintf(name, sizeof name, "image%04d.png", m_shots);
-    return m_folder / name;
+    // The game writes to the first free name, as here: captures of an earlier
+    // start in the same folder are passed over.
+    for (int n = 0;; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "image%04d.png", n);
+        std::error_code ec;
+        if (!std::filesystem::exists(m_folder / name, ec)) return m_folder / name;
+    }
 }
 
 Capture ScreenCaptures::take() {
     const std::filesystem::path file = next();
-    ++m_shots;
     m_window.keyWithAlt("p");
     Capture c;
     EXPECT_TRUE(waitFor(

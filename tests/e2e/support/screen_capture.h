@@ -40,7 +40,6 @@ public:
 private:
     std::filesystem::path m_folder;
     const GameWindow& m_window;
-    int m_shots = 0;
 };
 
 }  // namespace e2e
