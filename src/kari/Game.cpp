@@ -18,6 +18,8 @@
 #include "kari/Kari.h"
 #include "kari/Mikata.h"
 #include "kari/battle/Battle2D.h"
+#include "kari/dungeon/Dungeon2D.h"
+#include "kari/dungeon/DungeonMap.h"
 #include "kari/town/ClearQuestPart.h"
 #include "kari/town/Gakuen.h"
 #include "kari/town/RPGShopPart.h"
@@ -67,7 +69,10 @@ Game::~Game() {
 void Game::registerParts() {
     m_scene->addScenePart("title", new TitlePart(m_graphics, m_input, m_scene, this));
     m_scene->addScenePart("cgevent", new CGEventPart(m_graphics, m_scene, m_input));
-    // LATER: "dungeon" joins here, before "battle", with its scene part.
+    m_dungeon = new Dungeon2D(m_scene, m_input, m_kari.get(), &m_graphics, g_imageLayer);
+    m_scene->addScenePart("dungeon", m_dungeon);
+    m_command->setDungeon(m_dungeon);
+    m_saveBlock->setDungeonPart(m_dungeon);
     m_scene->addScenePart("battle", new Battle2D(m_scene, m_input, m_kari.get(), m_graphics, *g_imageLayer));
     if (m_input && g_imageLayer) {
         const GuiContext gui{*m_input, m_graphics, *g_imageLayer};
@@ -101,7 +106,11 @@ bool Game::onPropertyChanged(const std::string& section, const std::string& key,
         m_kari->setDifficulty(value);
     } else if (key == "minimap") {
         m_minimapScale = value;
-        // LATER: the dungeon's overview map takes the scale 1 / value when value is not 0.
+        if (m_dungeon && value >= 0 && value <= 4) {
+            m_dungeon->state().minimapScale = value;
+            DungeonMap* map = m_dungeon->getDungeonMap();
+            if (map && value >= 1) map->scale = 1.0f / float(value);
+        }
     }
     return true;
 }

@@ -14,6 +14,7 @@
 #include "script/ScriptEngine.h"
 
 class DirectGraphic;
+class Dungeon2D;
 class GameCommand;
 class GameSaveBlock;
 class ImplementWindows;
@@ -73,5 +74,6 @@ private:
     std::unique_ptr<Kari> m_kari;
     std::unique_ptr<GameCommand> m_command;
     std::unique_ptr<GameSaveBlock> m_saveBlock;
-    int m_minimapScale = 1;  // LATER: the dungeon's, once there is a dungeon
+    int m_minimapScale = 1;
+    Dungeon2D* m_dungeon = nullptr;  // owned by the scene's registry
 };

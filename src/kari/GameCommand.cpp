@@ -11,7 +11,9 @@
 #include "core/StringUtil.h"
 #include "graphics/ChangePart.h"
 #include "kari/Kari.h"
+#include "kari/dungeon/Dungeon2D.h"
 #include "kari/town/ClearQuestPart.h"
+#include "scenes/NovelPart.h"
 #include "script/OuterDebug.h"
 #include "sound/MusicLib.h"
 
@@ -75,7 +77,7 @@ int GameCommand::command(ScriptEngine*, OuterDebug* debug, const std::string& wo
         {"setMap", 0, &W::setMap},         {"setWasu", 0, &W::setWasu},       {"setLeader", 0, &W::setLeader},
         {"setLevel", 0, &W::setLevel},     {"setQuestNo", 0, &W::setQuestNo},
     };
-    // LATER: these reach the dungeon scene once it is built.
+    // The dungeon's words: noted, then run on the dungeon scene when there is one.
     static const NotedWord kNoted[] = {
         {"addNPC", 1, Done, {"no", "name", "x", "y"}, {"dir"}},
         {"addStone", 1, Done, {"x", "y"}, {}},
@@ -119,7 +121,60 @@ int GameCommand::runNoted(const NotedWord& word, const Args& args) {
         if (!value.empty()) text += std::string(" ") + key + "=" + value;
     }
     note(text);
+    if (m_dungeon) runDungeonWord(word.name, args);
     return word.result;
+}
+
+void GameCommand::runDungeonWord(const std::string& word, const Args& args) {
+    Dungeon2D& d = *m_dungeon;
+    const auto text = [&](const char* key) { return argText(args, key, false); };
+    const auto number = [&](const char* key) { return toInt(argText(args, key, false)); };
+    const bool hasNo = !text("no").empty();
+    if (word == "addNPC") {
+        d.addNPC(number("no"), text("name"), number("x"), number("y"));
+        if (!text("dir").empty()) d.moveChara(number("no"), text("dir"));
+    } else if (word == "addStone") {
+        d.addStone(number("x"), number("y"));
+    } else if (word == "addAutoWalk") {
+        d.addAutoWalk(number("x"), number("y"), text("right") != "false", 0);
+    } else if (word == "addMonsterPit") {
+        d.addMonsterPit(number("x"), number("y"), number("monsterNo"), text("enemy"), char(number("type")),
+                        number("speed"), number("max"), true);
+    } else if (word == "addMoveFloor") {
+        d.addMoveFloor(number("sx"), number("sy"), number("ex"), number("ey"), float(number("speed")));
+    } else if (word == "delNPC") {
+        d.delNPC(number("no"));
+    } else if (word == "exitDungeon") {
+        d.exitDungeon("ダンジョンから出ますか？", text("dir"));
+    } else if (word == "goDungeon") {
+        if (m_scene) m_scene->changeScenePart("dungeon");
+        d.goDungeon(number("dungeonNo"), number("roomNo"), number("x"), number("y"));
+    } else if (word == "light") {
+        d.addLight(number("x"), number("y"));
+    } else if (word == "moveChara") {
+        hasNo ? d.moveChara(number("no"), text("dir")) : d.movePlayer(text("dir"));
+    } else if (word == "moveCharaTo") {
+        const bool remove = number("del") != 0;
+        hasNo ? d.moveCharaTo(number("no"), number("x"), number("y"), remove)
+              : d.movePlayerTo(number("x"), number("y"), remove);
+    } else if (word == "refreshEvent") {
+        d.refreshEvent();
+    } else if (word == "refreshSkitList") {
+        d.refreshSkitList();
+    } else if (word == "setDungeonBg") {
+        d.setDungeonBg(text("file"));
+    } else if (word == "scrollMap") {
+        d.scrollMap(number("x"), number("y"), text("10").empty() ? 10 : number("10"));
+    } else if (word == "scrollStop") {
+        d.setScrollStop(isYes(text("flag"), {"yes", "YES", "1", "true"}));
+    } else if (word == "setMapPosition") {
+        d.state().scrollX = number("x");
+        d.state().scrollY = number("y");
+    } else if (word == "setDungeonAutoSave") {
+        d.requestAutoSave();
+    } else if (word == "waitNPC") {
+        d.waitNpcWalks();
+    }
 }
 
 void GameCommand::note(const std::string& text) {
@@ -165,9 +220,10 @@ int GameCommand::setWasu(const Args& args) {
 int GameCommand::setLeader(const Args& args) {
     const int no = argNumber(args, "no");
     if (m_kari.getMikata(no) == nullptr) return Done;
-    // LATER: the dungeon keeps the player's place before and rebuilds its player after.
+    if (m_dungeon) m_dungeon->storePlayerPosition();
     m_kari.setLeader(no);
     note("dungeon setLeader no=" + std::to_string(no));
+    if (m_dungeon) m_dungeon->setLeader();
     return Done;
 }
 
@@ -265,8 +321,8 @@ int GameCommand::showManual(const Args& args) {
 
 int GameCommand::novelPause(const Args& args) {
     const bool pause = isYes(argText(args, "flag", false), {"yes", "YES", "1"});
-    // LATER: the novel part's pause flag.
     note(std::string("novelPause ") + (pause ? "1" : "0"));
+    if (NovelPart* novel = m_scene ? m_scene->getNovelPart() : nullptr) novel->setPause(pause);
     return Done;
 }
 
@@ -285,6 +341,7 @@ int GameCommand::setDarkColor(const Args& args) {
     char text[64];
     std::snprintf(text, sizeof text, "dungeon setDarkColor color=%08X", color);
     note(text);
+    if (m_dungeon) m_dungeon->setDarkColor(color);
     return Done;
 }
 
@@ -313,8 +370,11 @@ int GameCommand::setMap(const Args& args) {
     const std::string no = argText(args, "no", true);
     const std::string pos = argText(args, "pos", true);
     std::string text = "dungeon setMap no=" + std::to_string(toInt(no)) + " cells=";
-    for (const auto& [x, y] : mapCells(no, pos)) text += "(" + std::to_string(x) + "," + std::to_string(y) + ")";
-    // LATER: each cell is written into the dungeon's map.
+    const std::vector<std::pair<int, int>> cells = mapCells(no, pos);
+    for (const auto& [x, y] : cells) text += "(" + std::to_string(x) + "," + std::to_string(y) + ")";
     note(text);
+    // Cells outside the room's map are skipped by the grid.
+    if (m_dungeon)
+        for (const auto& [x, y] : cells) m_dungeon->setMap(x, y, toInt(no));
     return Done;
 }

@@ -8,6 +8,7 @@
 
 #include "script/ScriptEngine.h"
 
+class Dungeon2D;
 class ClearQuestPart;
 class Kari;
 class SceneBase;
@@ -24,6 +25,8 @@ public:
     // Every word whose scene part is not built yet is noted (logged, and handed
     // to the observer when one is set) with the arguments it was given.
     void setObserver(std::function<void(const std::string&)> observer) { m_observer = std::move(observer); }
+    // The dungeon scene that the dungeon's words drive; without one they are only noted.
+    void setDungeon(Dungeon2D* dungeon) { m_dungeon = dungeon; }
     // The quest-clear screen that "clearQuest" hands its quest to (owned by the scene).
     void setClearQuestPart(ClearQuestPart* part) { m_clearQuest = part; }
 
@@ -58,10 +61,12 @@ private:
     int setLevel(const Args& args);
     int setQuestNo(const Args& args);
     int runNoted(const NotedWord& word, const Args& args);
+    void runDungeonWord(const std::string& word, const Args& args);
     void note(const std::string& text);
 
     Kari& m_kari;
     SceneBase* m_scene;
+    Dungeon2D* m_dungeon = nullptr;
     ClearQuestPart* m_clearQuest = nullptr;
     std::function<void(const std::string&)> m_observer;
 };

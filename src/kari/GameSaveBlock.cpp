@@ -23,7 +23,7 @@ int GameSaveBlock::saveData(std::vector<char>& out, Logger* log) {
 
 int GameSaveBlock::loadData(BinaryReader& reader, int version, Logger* log) {
     if (m_kari.loadData(reader, version, log) != 0) return -1;
-    if (m_dungeon) m_dungeon->loadData(reader, version, log);
+    if (m_dungeon && m_dungeon->loadData(reader, version, log) != 0) return -1;
     if (m_dataFileChecked) {
         m_flags.getFlags().set(kDataFileFlag, true);
         const bool on = g_config && g_config->getInt("game", "hadaka", 0) != 0;

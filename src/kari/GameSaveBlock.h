@@ -28,7 +28,7 @@ public:
 private:
     Kari& m_kari;
     FlagValue& m_flags;
-    SaveBase* m_dungeon = nullptr;  // LATER: the dungeon scene's save block.
+    SaveBase* m_dungeon = nullptr;  // the dungeon scene's part
     bool m_dataFileChecked = false;
 };
 

@@ -514,3 +514,10 @@ int Kari::loadData(BinaryReader& reader, int, Logger* log) {
     // LATER: the skeletal characters are made again for the loaded looks.
     return 0;
 }
+
+// ---- characters of the game's own
+
+std::unique_ptr<SpineChara> Kari::makeSpineChara(const std::string& name, int skin) {
+    if (m_services.graphics == nullptr || m_services.images == nullptr) return nullptr;
+    return std::make_unique<SpineChara>(*m_services.graphics, *m_services.images, this, name, skin);
+}

@@ -146,6 +146,7 @@ public:
     int getCurrentDungeon() const { return m_currentDungeon; }
     void setCurrentDungeon(int dungeon) { m_currentDungeon = dungeon; }
     int getBattleGroup() const { return m_battleGroup; }
+    void setBattleGroup(int group) { m_battleGroup = group; }
     const std::string& getBattleMusic() const { return m_battleMusic; }
     const std::string& getBattleScripts() const { return m_battleScripts; }
     const std::string& getFormationText() const { return m_formationText; }
@@ -181,6 +182,9 @@ public:
     void getDungeonQuestList(int dungeon, std::vector<const Quest*>& out) const;
     void getOpenDungeonList(std::vector<const DungeonData*>& out) const;
     void getSkitList(int dungeon, int room, std::vector<const Skit*>& out) const;
+
+    // A character of the game's own (a monster, an NPC); null without graphics.
+    std::unique_ptr<SpineChara> makeSpineChara(const std::string& name, int skin);
 
     MersenneTwister* getRandom() const { return m_random; }
     FlagValue& getFlags() const { return m_flags; }

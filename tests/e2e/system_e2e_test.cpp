@@ -31,8 +31,8 @@ constexpr int kThumbLeft = 20, kThumbTop = 67;  // the first slot's thumbnail
 // The text window's lines.
 constexpr int kTextLeft = 280, kTextTop = 585, kTextRight = 1000, kTextBottom = 625;
 
-// The title's menu: light buttons at the lower right.
-bool titleShown(const Capture& c) { return c.bright(1160, 540, 1280, 720) > 1500; }
+// The title once its intro has run: the light menu at the lower right and the logo at the upper left.
+bool titleShown(const Capture& c) { return c.bright(1160, 540, 1280, 720) > 1500 && c.bright(0, 0, 300, 100) > 2500; }
 // The text window's glyphs.
 int glyphs(const Capture& c) { return c.dark(kTextLeft, kTextTop, kTextRight, kTextBottom); }
 // How alike the glyphs in the text window's lines are: the shared part of
