@@ -181,10 +181,11 @@ bool readRest(BinaryReader& r, int version, SavedDungeon& s) {
             const int room = r.readInt();
             int records = 0;
             if (!readCount(r, 12, records)) return false;
+            std::vector<DungeonState::DefeatRecord>& list = s.defeated[room];  // a room may keep an empty list
             for (int j = 0; j < records; ++j) {
                 DungeonState::DefeatRecord d;
                 d.x = r.readInt(), d.y = r.readInt(), d.moves = r.readInt();
-                s.defeated[room].push_back(d);
+                list.push_back(d);
             }
         }
     }
