@@ -74,7 +74,7 @@ struct Scene {
         graphics = std::make_unique<DirectGraphic>();
         g_directGraphic = graphics.get();
         graphics->init(window, 1280, 720, true, false);
-        layer = std::make_unique<ImageLayer>();
+        layer = std::make_unique<ImageLayer>(*graphics);
         g_imageLayer = layer.get();
         for (int i = 0; i < kCharacters; ++i) {
             auto c = std::make_unique<SpineChara>(*graphics, *layer, &kari, kNames[i % 4], 0);

@@ -83,9 +83,9 @@ struct Scene {
         graphics = std::make_unique<DirectGraphic>();
         g_directGraphic = graphics.get();
         graphics->init(window, 1280, 720, true, false);
-        layer = std::make_unique<ImageLayer>();
+        layer = std::make_unique<ImageLayer>(*graphics);
         g_imageLayer = layer.get();
-        batch = std::make_unique<VertexBatch>();
+        batch = std::make_unique<VertexBatch>(*graphics);
         batch->imageNumber = layer->addImage("bench", 0, 0, &loader, 0);
         const auto v = quads();
         for (size_t i = 0; i < v.size(); i += 6) batch->add(&v[i]);

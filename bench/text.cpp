@@ -89,7 +89,8 @@ void addPage(FreeTypeTexture* t) {
 }
 
 void drawPages(benchmark::State& state, bool cold) {
-    FreeTypeTexture* t = FreeTypeTexture::getInstance(28, __FILE__, __LINE__, 1024, 2, 0xFF000000, 0xFFFFFFFF);
+    FreeTypeTexture* t =
+        FreeTypeTexture::getInstance(*g_screen->graphics, 28, __FILE__, __LINE__, 1024, 2, 0xFF000000, 0xFFFFFFFF);
     DirectGraphic& g = *g_screen->graphics;
     for (auto _ : state) {
         if (cold) t->clear();

@@ -72,7 +72,7 @@ struct World {
         graphics = std::make_unique<DirectGraphic>();
         g_directGraphic = graphics.get();
         graphics->init(window, 1280, 720, true, false);
-        layer = std::make_unique<ImageLayer>();
+        layer = std::make_unique<ImageLayer>(*graphics);
         g_imageLayer = layer.get();
         input = std::make_unique<InputDevice>();
         const GuiContext gui{*input, *graphics, *layer};
@@ -88,7 +88,7 @@ struct World {
         list->setPosition(100, 40);
         list->setItems(items, 0, nullptr);
 
-        text = FreeTypeTexture::getInstance(kRowHeight, __FILE__, __LINE__, 512, 1, 0xFF000000, 0xFFFFFFFF);
+        text = FreeTypeTexture::getInstance(*graphics, kRowHeight, __FILE__, __LINE__, 512, 1, 0xFF000000, 0xFFFFFFFF);
         for (int id = 1; id <= kSprites; ++id) {
             const SpriteInstance* s = sheet->findInstance(id);
             sheetQuads.insert(sheetQuads.end(), s->vertices, s->vertices + 6);

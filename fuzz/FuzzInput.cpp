@@ -95,7 +95,7 @@ FuzzGraphics& fuzzGraphics() {
         graphics->setWindow(window);
         graphics->init(nullptr, 1280, 720, true, false);
         g_directGraphic = graphics;
-        g_imageLayer = new ImageLayer();
+        g_imageLayer = new ImageLayer(*graphics);
         return new FuzzGraphics{*graphics, *g_imageLayer};
     }();
     return *made;

@@ -169,7 +169,7 @@ void Scene::draw() {
     if (m_yesNo) m_yesNo->draw();
     if (m_info) m_info->draw();
 
-    if (m_showFps) drawFPS(m_fpsImage, static_cast<int>(g_directGraphic->getFps()));
+    if (m_showFps) drawFPS(*g_directGraphic, m_fpsImage, static_cast<int>(g_directGraphic->getFps()));
     drawSavingIcon();
     g_directGraphic->endDrawTexture();
 }

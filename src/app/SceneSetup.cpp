@@ -174,7 +174,7 @@ void Scene::init(InputDevice* input) {
         if (i != static_cast<int>(SceneState::Flag2)) m_state[i] = 0;
     }
 
-    m_imageLayer = new ImageLayer();
+    m_imageLayer = new ImageLayer(*g_directGraphic);
     g_imageLayer = m_imageLayer;
     m_fpsImage = m_imageLayer->addImage("number32.dds", 0, 0, nullptr, 0);
     m_savingImage = m_imageLayer->addImage("saving.png", 0, 0, nullptr, 0);
@@ -185,7 +185,7 @@ void Scene::init(InputDevice* input) {
     const bool withGame = systemScenes() && m_input && g_directGraphic;
     if (withGame) makeSystemScreens();
 
-    m_changePart = new ChangePart(m_input);
+    m_changePart = new ChangePart(*g_directGraphic, m_input);
     m_musicLib = new MusicLib();
     g_musicLib = m_musicLib;
     // The novel scene needs the sound channels; it lives until the scene is disposed.

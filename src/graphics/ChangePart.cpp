@@ -58,15 +58,15 @@ void sizesOf(ChangeImage& image) {
     image.height2 = texture ? texture->textureHeight : 0;
 }
 
-gfx::Texture* copyTexture(gfx::Texture* source) {
-    if (source == nullptr || g_directGraphic == nullptr) return nullptr;
+gfx::Texture* copyTexture(DirectGraphic* graphic, gfx::Texture* source) {
+    if (source == nullptr || graphic == nullptr) return nullptr;
     const gfx::SurfaceDesc desc = source->getLevelDesc(0);
     gfx::Texture* copy =
-        g_directGraphic->createDeviceTexture(static_cast<int>(desc.width), static_cast<int>(desc.height), desc.format);
+        graphic->createDeviceTexture(static_cast<int>(desc.width), static_cast<int>(desc.height), desc.format);
     gfx::Surface* from = nullptr;
     gfx::Surface* to = nullptr;
     if (copy && gfx::succeeded(source->getSurfaceLevel(0, &from)) && gfx::succeeded(copy->getSurfaceLevel(0, &to))) {
-        g_directGraphic->copySurface(from, to, static_cast<int>(desc.width), static_cast<int>(desc.height));
+        graphic->copySurface(from, to, static_cast<int>(desc.width), static_cast<int>(desc.height));
     }
     if (from) from->release();
     if (to) to->release();
@@ -74,9 +74,10 @@ gfx::Texture* copyTexture(gfx::Texture* source) {
 }
 
 // A packed full-screen picture drawn at x, y with every side scaled.
-void drawPackedScaled(const TextureEntry* entry, float x, float y, float s, std::uint32_t color) {
+void drawPackedScaled(DirectGraphic& graphic, const TextureEntry* entry, float x, float y, float s,
+                      std::uint32_t color) {
     if (entry->textureHeight == 512) {
-        g_directGraphic->drawTexture800x600(entry, static_cast<int>(x), static_cast<int>(y), color, s);
+        graphic.drawTexture800x600(entry, static_cast<int>(x), static_cast<int>(y), color, s);
         return;
     }
     const float t = 1.0f / 1024.0f;
@@ -101,7 +102,7 @@ void drawPackedScaled(const TextureEntry* entry, float x, float y, float s, std:
         v[n++] = tr;
         v[n++] = br;
     }
-    g_directGraphic->drawTrianglesTex(v, 4, entry);
+    graphic.drawTrianglesTex(v, 4, entry);
 }
 
 }  // namespace
@@ -133,7 +134,8 @@ void ChangeImage::copyFrom(const ChangeImage& other) {
     height2 = other.height2;
     color = other.color;
     keep = other.keep;
-    surface = copyTexture(other.surface);
+    capturedOn = other.capturedOn;
+    surface = copyTexture(capturedOn, other.surface);
 }
 
 void ChangeImage::load(const char* file, int kind_, bool keep_) {
@@ -156,7 +158,8 @@ void ChangeImage::fromScreenImage() {
     sizesOf(*this);
 }
 
-void ChangeImage::fromSurface(gfx::Surface* source) {
+void ChangeImage::fromSurface(DirectGraphic& graphic, gfx::Surface* source) {
+    capturedOn = &graphic;
     kind = kPlain;
     keep = true;
     image = -1;
@@ -173,8 +176,8 @@ void ChangeImage::fromSurface(gfx::Surface* source) {
     width = DirectGraphic::roundUpPow2(width2);
     height = DirectGraphic::roundUpPow2(height2);
     if (width == 0 || height == 0) return;
-    surface = g_directGraphic->createDeviceTexture(width2, height2, desc.format);
-    if (surface) g_directGraphic->copySurfaceToTexture(source, surface);
+    surface = graphic.createDeviceTexture(width2, height2, desc.format);
+    if (surface) graphic.copySurfaceToTexture(source, surface);
 }
 
 void ChangeImage::release() {
@@ -206,9 +209,9 @@ void ChangeImage::setPosition(int px, int py) {
     }
 }
 
-void ChangeImage::draw() {
+void ChangeImage::draw(DirectGraphic& graphic) {
     if (image == -1) {
-        if (surface) g_directGraphic->drawTextureQuad(x, y, width, height, surface, color, 0.0f, 0.0f, 1.0f, 1.0f);
+        if (surface) graphic.drawTextureQuad(x, y, width, height, surface, color, 0.0f, 0.0f, 1.0f, 1.0f);
         return;
     }
     ImageLayer::ImagePlane* plane = g_imageLayer->findImage(image);
@@ -219,9 +222,9 @@ void ChangeImage::draw() {
             if (plane->texture == nullptr) break;
             if (plane->flags & IMAGE_SCREEN) {
                 if (plane->texture->textureHeight == 512) {
-                    g_directGraphic->drawTexture512(plane->texture, x, y, color);
+                    graphic.drawTexture512(plane->texture, x, y, color);
                 } else {
-                    g_directGraphic->drawImage(plane->texture, x, y, color);
+                    graphic.drawImage(plane->texture, x, y, color);
                 }
             } else {
                 g_imageLayer->drawImageAtColor(image, x, y, color);
@@ -229,7 +232,7 @@ void ChangeImage::draw() {
             break;
         case kScaled:
             // A whole-number scale: 4, 3 or 2 while "small" runs, never a fraction.
-            drawImageScaled(image, x, y, static_cast<float>(width / kScreenWidth));
+            drawImageScaled(graphic, image, x, y, static_cast<float>(width / kScreenWidth));
             break;
         default:
             plane->x = x;
@@ -238,22 +241,21 @@ void ChangeImage::draw() {
     }
 }
 
-void drawImageScaled(int image, int x, int y, float scale) {
+void drawImageScaled(DirectGraphic& graphic, int image, int x, int y, float scale) {
     ImageLayer::ImagePlane* plane = g_imageLayer ? g_imageLayer->findImage(image) : nullptr;
     if (plane == nullptr || plane->texture == nullptr) return;
     if (plane->flags & IMAGE_SCREEN) {
-        drawPackedScaled(plane->texture, static_cast<float>(x), static_cast<float>(y), scale, plane->color);
+        drawPackedScaled(graphic, plane->texture, static_cast<float>(x), static_cast<float>(y), scale, plane->color);
         return;
     }
     const int width = static_cast<int>(plane->texture->imageWidth * scale);
     const int height = static_cast<int>(plane->texture->imageHeight * scale);
-    g_directGraphic->drawTextureRect(plane->texture, x, y, plane->color, width, height, 0.0f, 0.0f, plane->u1,
-                                     plane->v1);
+    graphic.drawTextureRect(plane->texture, x, y, plane->color, width, height, 0.0f, 0.0f, plane->u1, plane->v1);
 }
 
 // ----- ChangePart
 
-ChangePart::ChangePart(InputDevice* input) : m_input(input) {}
+ChangePart::ChangePart(DirectGraphic& graphic, InputDevice* input) : m_graphic(graphic), m_input(input) {}
 
 ChangePart::~ChangePart() {
     m_source.release();
@@ -276,8 +278,8 @@ void ChangePart::init(const char* src, const char* dst, const char* type, int va
 
     const std::string source = src ? src : "";
     if (source == "capture") {
-        gfx::Surface* frame = g_directGraphic->captureScreenSurface();
-        m_source.fromSurface(frame);
+        gfx::Surface* frame = m_graphic.captureScreenSurface();
+        m_source.fromSurface(m_graphic, frame);
         if (frame) frame->release();
     } else if (source == "src") {
         m_source.fromScreenImage();
@@ -317,8 +319,8 @@ void ChangePart::init(const char* src, const char* dst, const char* type, int va
 
 void ChangePart::capture() {
     m_saved.release();
-    gfx::Surface* frame = g_directGraphic->captureScreenSurface();
-    m_saved.fromSurface(frame);
+    gfx::Surface* frame = m_graphic.captureScreenSurface();
+    m_saved.fromSurface(m_graphic, frame);
     if (frame) frame->release();
 }
 
@@ -393,12 +395,12 @@ void ChangePart::draw() {
         case kWhite: {
             const int p = m_progress;
             if (p < 50) {
-                m_source.draw();
+                m_source.draw(m_graphic);
             } else {
-                m_destination.draw();
+                m_destination.draw(m_graphic);
             }
             const int alpha = p < 50 ? p * 255 / 50 : (100 - p) * 255 / 50;
-            g_directGraphic->drawRect(0, 0, kScreenWidth, kScreenHeight, withAlpha(alpha), true);
+            m_graphic.drawRect(0, 0, kScreenWidth, kScreenHeight, withAlpha(alpha), true);
             break;
         }
         case kOpen:
@@ -406,16 +408,16 @@ void ChangePart::draw() {
                 const int p = m_progress;
                 const float v = static_cast<float>(kScreenHeight) / m_source.height * 0.5f;
                 m_source.color = withAlpha((kHalfHeight - p) * 255 / kHalfHeight);
-                g_directGraphic->drawTextureQuad(0, -p, m_source.width, kHalfHeight, m_source.surface, m_source.color,
-                                                 0.0f, 0.0f, 1.0f, v);
-                g_directGraphic->drawTextureQuad(0, kHalfHeight + p, m_source.width, kHalfHeight, m_source.surface,
-                                                 m_source.color, 0.0f, v, 1.0f, v);
+                m_graphic.drawTextureQuad(0, -p, m_source.width, kHalfHeight, m_source.surface, m_source.color, 0.0f,
+                                          0.0f, 1.0f, v);
+                m_graphic.drawTextureQuad(0, kHalfHeight + p, m_source.width, kHalfHeight, m_source.surface,
+                                          m_source.color, 0.0f, v, 1.0f, v);
             }
-            m_destination.draw();
+            m_destination.draw(m_graphic);
             break;
         default:
-            m_source.draw();
-            m_destination.draw();
+            m_source.draw(m_graphic);
+            m_destination.draw(m_graphic);
             break;
     }
 }

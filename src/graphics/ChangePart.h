@@ -11,6 +11,7 @@ class Surface;
 class Texture;
 }  // namespace gfx
 
+class DirectGraphic;
 class InputDevice;
 
 // One picture of a transition. A copy owns a copy of the captured texture.
@@ -25,8 +26,9 @@ struct ChangeImage {
     int kind = kPlain;
     int width2 = 0, height2 = 0;  // texture size; captured size of a capture
     std::uint32_t color = 0xFFFFFFFF;
-    bool keep = false;                // the registry image stays shown afterwards
-    gfx::Texture* surface = nullptr;  // a captured screen
+    bool keep = false;                    // the registry image stays shown afterwards
+    gfx::Texture* surface = nullptr;      // a captured screen
+    DirectGraphic* capturedOn = nullptr;  // where the captured texture lives; copies are made there
 
     ChangeImage() = default;
     ChangeImage(const ChangeImage& other);
@@ -39,10 +41,10 @@ struct ChangeImage {
     // The first visible full-screen plane.
     void fromScreenImage();
     // A texture holding a copy of the surface.
-    void fromSurface(gfx::Surface* surface);
+    void fromSurface(DirectGraphic& graphic, gfx::Surface* surface);
     // Removes the registry image (unless kept) and the captured texture.
     void release();
-    void draw();
+    void draw(DirectGraphic& graphic);
     void setColor(std::uint32_t color);
     void setPosition(int x, int y);
 
@@ -51,14 +53,14 @@ private:
 };
 
 // Draws a registry image at x, y scaled uniformly, in the image's own colour.
-void drawImageScaled(int image, int x, int y, float scale);
+void drawImageScaled(DirectGraphic& graphic, int image, int x, int y, float scale);
 
 class ChangePart {
 public:
     enum Type { kSlide = 0, kSmall = 1, kWhite = 2, kFade = 3, kOpen = 4, kShake = 5 };
     static constexpr int kHalfHeight = 360;
 
-    explicit ChangePart(InputDevice* input);
+    ChangePart(DirectGraphic& graphic, InputDevice* input);
     virtual ~ChangePart();
     ChangePart(const ChangePart&) = delete;
     ChangePart& operator=(const ChangePart&) = delete;
@@ -89,6 +91,7 @@ public:
 private:
     void finish();
 
+    DirectGraphic& m_graphic;
     InputDevice* m_input;
     bool m_active = false;
     bool m_timed = false;

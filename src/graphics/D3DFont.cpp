@@ -35,6 +35,8 @@ uint32_t tagColor(const std::string& tag) {
     return static_cast<uint32_t>(value);
 }
 
+// LATER: the shared text texture belongs to the device it was made on; it moves
+// into DirectGraphic with the font cache.
 TextureEntry* g_textTexture = nullptr;
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include "graphics/ImageLayer.h"
 #include "graphics/TextureEntry.h"
 
-void drawFPS(int image, int value) {
-    if (image == -1 || g_imageLayer == nullptr || g_directGraphic == nullptr) return;
+void drawFPS(DirectGraphic& graphic, int image, int value) {
+    if (image == -1 || g_imageLayer == nullptr) return;
     const TextureEntry* sheet = g_imageLayer->getImageTexture(image);
     if (sheet == nullptr) return;
     std::string text;
@@ -44,6 +44,6 @@ void drawFPS(int image, int value) {
         x += c == ',' ? kSize / 2 : kSize;
     }
     if (vertices.empty()) return;
-    g_directGraphic->setRenderState(gfx::RS_ALPHABLENDENABLE, 1);
-    g_directGraphic->drawTrianglesTex(vertices.data(), static_cast<int>(vertices.size() / 3), sheet);
+    graphic.setRenderState(gfx::RS_ALPHABLENDENABLE, 1);
+    graphic.drawTrianglesTex(vertices.data(), static_cast<int>(vertices.size() / 3), sheet);
 }

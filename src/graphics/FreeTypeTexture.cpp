@@ -36,12 +36,14 @@ std::deque<Parked>& parked() {
 
 // ----- the pool
 
-FreeTypeTexture* FreeTypeTexture::getInstance(int fontSize, const char* file, int line, int textureSize,
-                                              int outlineWidth, uint32_t outlineColor, uint32_t defaultColor) {
+FreeTypeTexture* FreeTypeTexture::getInstance(DirectGraphic& graphic, int fontSize, const char* file, int line,
+                                              int textureSize, int outlineWidth, uint32_t outlineColor,
+                                              uint32_t defaultColor) {
     const int key = poolKey(fontSize, textureSize, outlineWidth);
     auto& free = parked();
     for (auto it = free.begin(); it != free.end(); ++it) {
-        if (it->key != key) continue;
+        // An atlas belongs to the device it was made on.
+        if (it->key != key || &it->instance->m_device != &graphic) continue;
         FreeTypeTexture* instance = it->instance;
         free.erase(it);
         handedOut().push_back(instance);
@@ -58,7 +60,8 @@ FreeTypeTexture* FreeTypeTexture::getInstance(int fontSize, const char* file, in
             "the texture size (at most 4096) and leave room inside the outline (%s:%d)",
             fontSize, textureSize, outlineWidth, file != nullptr ? file : "", line);
     }
-    auto* instance = new FreeTypeTexture(fontSize, file, line, textureSize, outlineWidth, outlineColor, defaultColor);
+    auto* instance =
+        new FreeTypeTexture(graphic, fontSize, file, line, textureSize, outlineWidth, outlineColor, defaultColor);
     handedOut().push_back(instance);
     return instance;
 }
@@ -92,10 +95,10 @@ std::size_t FreeTypeTexture::parkedCount() { return parked().size(); }
 
 // ----- one instance
 
-FreeTypeTexture::FreeTypeTexture(int fontSize, const char* file, int line, int textureSize, int outlineWidth,
-                                 uint32_t outlineColor, uint32_t defaultColor)
+FreeTypeTexture::FreeTypeTexture(DirectGraphic& graphic, int fontSize, const char* file, int line, int textureSize,
+                                 int outlineWidth, uint32_t outlineColor, uint32_t defaultColor)
     : fontSize(fontSize),
-      m_device(g_directGraphic),
+      m_device(graphic),
       m_key(poolKey(fontSize, textureSize, outlineWidth)),
       m_textureSize(textureSize),
       m_outlineWidth(outlineWidth),
@@ -116,13 +119,13 @@ FreeTypeTexture::~FreeTypeTexture() {
 
 void FreeTypeTexture::createAtlas() {
     m_texture =
-        m_device->createTexture(nullptr, m_textureSize, m_textureSize, 1, gfx::FMT_A8R8G8B8, gfx::POOL_MANAGED, 0);
+        m_device.createTexture(nullptr, m_textureSize, m_textureSize, 1, gfx::FMT_A8R8G8B8, gfx::POOL_MANAGED, 0);
 }
 
 void FreeTypeTexture::releaseAtlas() {
     if (m_texture == nullptr) return;
     unlockAtlas();
-    m_device->releaseEntry(m_texture);
+    m_device.releaseEntry(m_texture);
     m_texture = nullptr;
 }
 
@@ -145,10 +148,10 @@ void FreeTypeTexture::unlockAtlas() {
 void FreeTypeTexture::releaseBuffer() {
     if (m_bufferId < 0) return;
     if (m_bufferBits != nullptr) {
-        m_device->getVertexBuffer(m_bufferId)->unlock();
+        m_device.getVertexBuffer(m_bufferId)->unlock();
         m_bufferBits = nullptr;
     }
-    m_device->releaseVertexBuffer(m_bufferId);
+    m_device.releaseVertexBuffer(m_bufferId);
     m_bufferId = -1;
 }
 
@@ -228,8 +231,8 @@ void FreeTypeTexture::addQuad(const GlyphEntry& e, int x, int y, int size, uint3
         // A larger buffer with what was written so far.
         const int capacity = m_bufferCount + kBufferGrowth;
         gfx::VertexBuffer* grown = nullptr;
-        const int id = m_device->createVertexBuffer(static_cast<uint32_t>(capacity) * sizeof(gfx::Vertex3D),
-                                                    gfx::FVF_VERTEX3D, &grown, false);
+        const int id = m_device.createVertexBuffer(static_cast<uint32_t>(capacity) * sizeof(gfx::Vertex3D),
+                                                   gfx::FVF_VERTEX3D, &grown, false);
         void* bits = nullptr;
         grown->lock(0, 0, &bits, 0);
         std::memcpy(bits, m_bufferBits, static_cast<std::size_t>(m_bufferCount) * sizeof(gfx::Vertex3D));
@@ -258,17 +261,17 @@ void FreeTypeTexture::addQuad(const GlyphEntry& e, int x, int y, int size, uint3
 void FreeTypeTexture::draw() {
     unlockAtlas();
     if (m_bufferBits == nullptr) {
-        gfx::Device* device = m_device->getDevice();
+        gfx::Device* device = m_device.getDevice();
         uint32_t mag = gfx::TEXF_POINT, min = gfx::TEXF_POINT;
         device->getSamplerState(0, gfx::SAMP_MAGFILTER, &mag);
         device->getSamplerState(0, gfx::SAMP_MINFILTER, &min);
-        m_device->setSamplerState(0, gfx::SAMP_MAGFILTER, gfx::TEXF_POINT);
-        m_device->setSamplerState(0, gfx::SAMP_MINFILTER, gfx::TEXF_POINT);
+        m_device.setSamplerState(0, gfx::SAMP_MAGFILTER, gfx::TEXF_POINT);
+        m_device.setSamplerState(0, gfx::SAMP_MINFILTER, gfx::TEXF_POINT);
         if (m_quads.primitiveCount > 0) {
-            m_device->drawVertexList(m_quads.getVertices(), m_quads.primitiveCount, m_texture, gfx::PT_TRIANGLELIST);
+            m_device.drawVertexList(m_quads.getVertices(), m_quads.primitiveCount, m_texture, gfx::PT_TRIANGLELIST);
         }
-        m_device->setSamplerState(0, gfx::SAMP_MAGFILTER, mag);
-        m_device->setSamplerState(0, gfx::SAMP_MINFILTER, min);
+        m_device.setSamplerState(0, gfx::SAMP_MAGFILTER, mag);
+        m_device.setSamplerState(0, gfx::SAMP_MINFILTER, min);
         m_quads.reset();
     }
     m_atlas.endFrame();
@@ -277,10 +280,10 @@ void FreeTypeTexture::draw() {
 void FreeTypeTexture::beginBuffer() {
     gfx::VertexBuffer* buffer = nullptr;
     if (m_bufferId < 0) {
-        m_bufferId = m_device->createVertexBuffer(static_cast<uint32_t>(m_bufferCapacity) * sizeof(gfx::Vertex3D),
-                                                  gfx::FVF_VERTEX3D, &buffer, false);
+        m_bufferId = m_device.createVertexBuffer(static_cast<uint32_t>(m_bufferCapacity) * sizeof(gfx::Vertex3D),
+                                                 gfx::FVF_VERTEX3D, &buffer, false);
     } else {
-        buffer = m_device->getVertexBuffer(m_bufferId);
+        buffer = m_device.getVertexBuffer(m_bufferId);
     }
     if (m_bufferBits == nullptr) buffer->lock(0, 0, &m_bufferBits, 0);
 }
@@ -289,9 +292,9 @@ void FreeTypeTexture::drawBuffer() {
     unlockAtlas();
     if (m_bufferId < 0) return;
     if (m_bufferBits != nullptr) {
-        m_device->getVertexBuffer(m_bufferId)->unlock();
+        m_device.getVertexBuffer(m_bufferId)->unlock();
         m_bufferBits = nullptr;
     }
-    m_device->drawVertexBuffer(m_bufferId, m_bufferCount / 3, m_texture);
+    m_device.drawVertexBuffer(m_bufferId, m_bufferCount / 3, m_texture);
     m_bufferCount = 0;
 }

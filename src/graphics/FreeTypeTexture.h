@@ -29,12 +29,13 @@ public:
     static constexpr int kFirstBufferCapacity = 1024;  // vertices
     static constexpr int kBufferGrowth = 1030;
 
-    // A parked instance of the same font size, texture size and outline
-    // width (taking the new colours), or a new one. The requester's file and
+    // A parked instance of the same graphic, font size, texture size and
+    // outline width (taking the new colours), or a new one. The requester's file and
     // line appear in the logs only. A font size outside 1 .. textureSize, or
     // one that the outline leaves no glyph room in, is a fatal error.
-    static FreeTypeTexture* getInstance(int fontSize, const char* file, int line, int textureSize, int outlineWidth,
-                                        uint32_t outlineColor, uint32_t defaultColor);
+    static FreeTypeTexture* getInstance(DirectGraphic& graphic, int fontSize, const char* file, int line,
+                                        int textureSize, int outlineWidth, uint32_t outlineColor,
+                                        uint32_t defaultColor);
     // Parks a handed-out instance for reuse (null, or an instance that is not
     // handed out, does nothing). Beyond six parked instances the oldest is
     // deleted.
@@ -82,8 +83,8 @@ public:
     int getBufferCount() const { return m_bufferCount; }
 
 private:
-    FreeTypeTexture(int fontSize, const char* file, int line, int textureSize, int outlineWidth, uint32_t outlineColor,
-                    uint32_t defaultColor);
+    FreeTypeTexture(DirectGraphic& graphic, int fontSize, const char* file, int line, int textureSize, int outlineWidth,
+                    uint32_t outlineColor, uint32_t defaultColor);
     ~FreeTypeTexture();
     FreeTypeTexture(const FreeTypeTexture&) = delete;
     FreeTypeTexture& operator=(const FreeTypeTexture&) = delete;
@@ -98,7 +99,7 @@ private:
     void releaseBuffer();
     void resetAfterDeviceReset(const char* what);
 
-    DirectGraphic* m_device;
+    DirectGraphic& m_device;
     int m_key;
     int m_textureSize;
     int m_outlineWidth;

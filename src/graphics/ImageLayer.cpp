@@ -37,7 +37,7 @@ const char* ImageLayer::categoryOf(int flags) {
     return "image";
 }
 
-ImageLayer::ImageLayer() : m_pool(kPoolSize) {
+ImageLayer::ImageLayer(DirectGraphic& graphic) : m_graphic(graphic), m_pool(kPoolSize) {
     const bool enabled = g_config && g_config->getInt(cfg::logImage) != 0;
     m_log = std::make_unique<Logger>(joinPath(g_mainLog.getDirectory(), "image.log"), enabled, 2048);
 }
@@ -68,7 +68,7 @@ bool ImageLayer::fill(ImagePlane* p, std::string f, int x, int y, ImageListener*
             g_fileManager.getBinary(categoryOf(flags), f, bytes, size);
         }
         if (!bytes || size == 0) return false;
-        entry = g_directGraphic->loadTexture(f.c_str(), flags, formatOf(flags), std::move(bytes), size);
+        entry = m_graphic.loadTexture(f.c_str(), flags, formatOf(flags), std::move(bytes), size);
         entry->refCount = 1;
         m_textures[f] = entry;
     }
@@ -153,7 +153,7 @@ int ImageLayer::removeImage(int number, bool erase) {
         if (--p->texture->refCount <= 0) {
             auto it = m_textures.find(p->name);
             if (it != m_textures.end() && it->second == p->texture) m_textures.erase(it);
-            g_directGraphic->releaseTexture(p->texture->id);
+            m_graphic.releaseTexture(p->texture->id);
         }
     }
     p->texture = nullptr;
@@ -211,7 +211,7 @@ int ImageLayer::findScreenImage() const {
 }
 
 void ImageLayer::drawImages() {
-    DirectGraphic* g = g_directGraphic;
+    DirectGraphic* g = &m_graphic;
     for (ImagePlane* p : m_visible) {
         if (!(p->flags & IMAGE_SCREEN) || !p->texture) continue;
         if (p->texture->textureHeight == 512) g->drawTexture512(p->texture, p->x, p->y, p->color);
@@ -350,20 +350,20 @@ TextureEntry* ImageLayer::getImageTexture(int number) const {
 
 void ImageLayer::drawImage(int number) const {
     const ImagePlane* p = getImage(number);
-    g_directGraphic->drawTexture(p->texture, p->x, p->y, p->u0, p->v0, p->u1, p->v1, p->color);
+    m_graphic.drawTexture(p->texture, p->x, p->y, p->u0, p->v0, p->u1, p->v1, p->color);
 }
 
 void ImageLayer::drawImageAt(int number, int x, int y) const {
     const ImagePlane* p = getImage(number);
-    g_directGraphic->drawTexture(p->texture, x, y, p->u0, p->v0, p->u1, p->v1, p->color);
+    m_graphic.drawTexture(p->texture, x, y, p->u0, p->v0, p->u1, p->v1, p->color);
 }
 
 void ImageLayer::drawImageAtColor(int number, int x, int y, uint32_t color) const {
     const ImagePlane* p = getImage(number);
-    g_directGraphic->drawTexture(p->texture, x, y, p->u0, p->v0, p->u1, p->v1, color);
+    m_graphic.drawTexture(p->texture, x, y, p->u0, p->v0, p->u1, p->v1, color);
 }
 
 void ImageLayer::drawImageStretched(int number, int x, int y, int width, int height) const {
     const ImagePlane* p = getImage(number);
-    g_directGraphic->drawTextureRect(p->texture, x, y, p->color, width, height, 0, 0, p->u1, p->v1);
+    m_graphic.drawTextureRect(p->texture, x, y, p->color, width, height, 0, 0, p->u1, p->v1);
 }

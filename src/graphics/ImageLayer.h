@@ -14,6 +14,7 @@
 #include "core/SaveBase.h"
 
 class BinaryReader;
+class DirectGraphic;
 class Logger;
 struct TextureEntry;
 
@@ -96,7 +97,7 @@ public:
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     };
 
-    ImageLayer();
+    explicit ImageLayer(DirectGraphic& graphic);
     ~ImageLayer() override;
     ImageLayer(const ImageLayer&) = delete;
     ImageLayer& operator=(const ImageLayer&) = delete;
@@ -145,6 +146,7 @@ private:
     int add(int number, const std::string& fileName, int x, int y, ImageListener* loader, int flags);
     void hide(ImagePlane* plane);
 
+    DirectGraphic& m_graphic;
     std::unique_ptr<Logger> m_log;
     ObjectPool<ImagePlane> m_pool;
     int m_nextNumber = 1;

@@ -40,8 +40,8 @@ void InputTextPainterImpl::drawImage(int imageNo, int x, int y, int w, int h) {
 }
 
 void InputTextPainterImpl::fillBox(int x, int y, int w, int h, std::uint32_t argb) {
-    if (w <= 0 || h <= 0 || !g_directGraphic) return;
-    g_directGraphic->drawRect(x, y, w, h, argb, true);
+    if (w <= 0 || h <= 0) return;
+    m_graphic.drawRect(x, y, w, h, argb, true);
 }
 
 FreeTypeTexture* InputTextPainterImpl::glyphTexture(int size) {
@@ -49,14 +49,14 @@ FreeTypeTexture* InputTextPainterImpl::glyphTexture(int size) {
         // The cells are made at the entry's size; a tiny size still gets
         // glyphs with room inside their outline.
         const int cell = std::clamp(size, 8, 256);
-        m_glyphs = FreeTypeTexture::getInstance(cell, __FILE__, __LINE__, atlasSize(cell), kOutlineWidth, kOutlineColor,
-                                                kDefaultColor);
+        m_glyphs = FreeTypeTexture::getInstance(m_graphic, cell, __FILE__, __LINE__, atlasSize(cell), kOutlineWidth,
+                                                kOutlineColor, kDefaultColor);
     }
     return m_glyphs;
 }
 
 void InputTextPainterImpl::drawText(const std::string& sjis, int x, int y, int size, std::uint32_t argb) {
-    if (sjis.empty() || size <= 0 || !g_directGraphic) return;
+    if (sjis.empty() || size <= 0) return;
     FreeTypeTexture* glyphs = glyphTexture(size);
     // One character at a time, so that no "{" opens a tag and every
     // character lands where the caret counts it.

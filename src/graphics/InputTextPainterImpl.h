@@ -3,12 +3,13 @@
 // the background through the image registry and texts through a glyph
 // texture. Every call draws at once, so what the view draws later lies on
 // top. Used between the scene's startDrawTexture and endDrawTexture, with
-// g_directGraphic and g_imageLayer made.
+// g_imageLayer made.
 #include <cstdint>
 #include <string>
 
 #include "input/InputTextView.h"
 
+class DirectGraphic;
 class FreeTypeTexture;
 
 class InputTextPainterImpl : public InputTextPainter {
@@ -18,7 +19,7 @@ public:
     static constexpr std::uint32_t kOutlineColor = 0xFF000000;
     static constexpr int kOutlineWidth = 1;
 
-    InputTextPainterImpl() = default;
+    explicit InputTextPainterImpl(DirectGraphic& graphic) : m_graphic(graphic) {}
     // Gives the glyph texture back to the pool.
     ~InputTextPainterImpl() override;
     InputTextPainterImpl(const InputTextPainterImpl&) = delete;
@@ -42,5 +43,6 @@ public:
 private:
     FreeTypeTexture* glyphTexture(int size);
 
+    DirectGraphic& m_graphic;
     FreeTypeTexture* m_glyphs = nullptr;
 };

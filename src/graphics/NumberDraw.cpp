@@ -50,10 +50,11 @@ std::vector<gfx::ScreenVertex> layoutNumber(int x, int y, int value, int height,
     return out;
 }
 
-void drawNumber(int imageNumber, int x, int y, int value, int height, bool separators, int minimumDigits) {
+void drawNumber(DirectGraphic& graphic, int imageNumber, int x, int y, int value, int height, bool separators,
+                int minimumDigits) {
     const std::vector<gfx::ScreenVertex> quads = layoutNumber(x, y, value, height, separators, minimumDigits);
     const TextureEntry* sheet = g_imageLayer->getImageTexture(imageNumber);
-    g_directGraphic->setRenderState(gfx::RS_ALPHABLENDENABLE, 1);
-    g_directGraphic->drawTriangles(quads.data(), static_cast<int>(quads.size() / 3),
-                                   sheet != nullptr ? sheet->texture : nullptr);
+    graphic.setRenderState(gfx::RS_ALPHABLENDENABLE, 1);
+    graphic.drawTriangles(quads.data(), static_cast<int>(quads.size() / 3),
+                          sheet != nullptr ? sheet->texture : nullptr);
 }

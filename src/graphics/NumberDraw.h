@@ -11,6 +11,8 @@
 
 #include "platform/gfx/Types.h"
 
+class DirectGraphic;
+
 // The text drawn for a value: decimal, with "," between groups of three
 // digits when separators is set.
 std::string numberText(int value, bool separators);
@@ -21,4 +23,5 @@ std::string numberText(int value, bool separators);
 std::vector<gfx::ScreenVertex> layoutNumber(int x, int y, int value, int height, bool separators, int minimumDigits);
 
 // Draws the number with the digit sheet of the image number.
-void drawNumber(int imageNumber, int x, int y, int value, int height, bool separators, int minimumDigits);
+void drawNumber(DirectGraphic& graphic, int imageNumber, int x, int y, int value, int height, bool separators,
+                int minimumDigits);

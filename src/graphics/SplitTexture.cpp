@@ -6,15 +6,15 @@
 #include "core/Globals.h"
 #include "graphics/DirectGraphic.h"
 
-SplitTexture::SplitTexture(const std::string& baseName, int width, int height) : m_name(baseName) {
+SplitTexture::SplitTexture(DirectGraphic& graphic, const std::string& baseName, int width, int height)
+    : m_graphic(graphic), m_name(baseName) {
     m_columns = (std::max(0, width) + kTile - 1) / kTile;
     m_rows = (std::max(0, height) + kTile - 1) / kTile;
     load();
 }
 
 SplitTexture::~SplitTexture() {
-    if (!g_directGraphic) return;
-    for (int id : m_ids) g_directGraphic->releaseTexture(id);
+    for (int id : m_ids) m_graphic.releaseTexture(id);
 }
 
 std::string SplitTexture::tileName(const std::string& baseName, int number) {
@@ -26,11 +26,11 @@ std::string SplitTexture::tileName(const std::string& baseName, int number) {
 void SplitTexture::load() {
     // Ids are never reused: after a reset the old ones are simply gone (the
     // entries too, so only the ids are kept to release them).
-    for (int id : m_ids) g_directGraphic->releaseTexture(id);
+    for (int id : m_ids) m_graphic.releaseTexture(id);
     m_ids.clear();
     m_tiles.assign(std::size_t(m_columns * m_rows), nullptr);
     for (int i = 0; i < m_columns * m_rows; ++i) {
-        TextureEntry* t = g_directGraphic->loadTexture(tileName(m_name, i + 1).c_str(), 0, gfx::FMT_DXT1, nullptr, 0);
+        TextureEntry* t = m_graphic.loadTexture(tileName(m_name, i + 1).c_str(), 0, gfx::FMT_DXT1, nullptr, 0);
         m_tiles[std::size_t(i)] = t;
         m_ids.push_back(t->id);
     }
@@ -39,7 +39,7 @@ void SplitTexture::load() {
 void SplitTexture::reload() { load(); }
 
 void SplitTexture::draw(int x, int y) {
-    DirectGraphic* g = g_directGraphic;
+    DirectGraphic* g = &m_graphic;
     for (int r = 0; r < m_rows; ++r) {
         for (int c = 0; c < m_columns; ++c) {
             const TextureEntry* t = m_tiles[std::size_t(c + m_columns * r)];

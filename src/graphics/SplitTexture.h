@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+class DirectGraphic;
 struct TextureEntry;
 
 class SplitTexture {
 public:
     static constexpr int kTile = 512;
 
-    SplitTexture(const std::string& baseName, int width, int height);
+    SplitTexture(DirectGraphic& graphic, const std::string& baseName, int width, int height);
     virtual ~SplitTexture();
     SplitTexture(const SplitTexture&) = delete;
     SplitTexture& operator=(const SplitTexture&) = delete;
@@ -25,6 +26,7 @@ public:
 
 private:
     void load();
+    DirectGraphic& m_graphic;
     std::string m_name;
     int m_columns = 0, m_rows = 0;
     std::vector<TextureEntry*> m_tiles;  // index column + columns * row

@@ -7,6 +7,8 @@ class TiledFrame {
 public:
     static constexpr int kTile = 16;
 
+    explicit TiledFrame(DirectGraphic& graphic) : batch(graphic) {}
+
     // Rebuilds the quads and the buffer at the position and size.
     void update();
     void draw() { batch.draw(); }

@@ -8,7 +8,7 @@
 #include "graphics/ImageLayer.h"
 
 VertexBatch::~VertexBatch() {
-    if (vertexBufferId != -1 && g_directGraphic) g_directGraphic->releaseVertexBuffer(vertexBufferId);
+    if (vertexBufferId != -1) m_graphic.releaseVertexBuffer(vertexBufferId);
 }
 
 int VertexBatch::add(const gfx::ScreenVertex* six) {
@@ -23,17 +23,17 @@ int VertexBatch::add(const gfx::ScreenVertex* six) {
 void VertexBatch::clear() {
     quads.clear();
     vertexCount = 0;
-    if (vertexBufferId != -1) g_directGraphic->releaseVertexBuffer(vertexBufferId);
+    if (vertexBufferId != -1) m_graphic.releaseVertexBuffer(vertexBufferId);
     vertexBufferId = -1;
     dirty = true;
 }
 
 void VertexBatch::rebuild() {
     if (vertexCount <= 0) return;
-    if (vertexBufferId != -1) g_directGraphic->releaseVertexBuffer(vertexBufferId);
+    if (vertexBufferId != -1) m_graphic.releaseVertexBuffer(vertexBufferId);
     gfx::VertexBuffer* vb = nullptr;
     const uint32_t bytes = uint32_t(vertexCount) * sizeof(gfx::ScreenVertex);
-    vertexBufferId = g_directGraphic->createVertexBuffer(bytes, gfx::FVF_SCREENVERTEX, &vb, dynamic);
+    vertexBufferId = m_graphic.createVertexBuffer(bytes, gfx::FVF_SCREENVERTEX, &vb, dynamic);
     void* data = nullptr;
     if (!vb || gfx::failed(vb->lock(0, bytes, &data, 0))) return;
     auto* out = static_cast<gfx::ScreenVertex*>(data);
@@ -47,7 +47,7 @@ void VertexBatch::rebuild() {
 
 void VertexBatch::draw() {
     if (vertexCount <= 0 || vertexBufferId == -1) return;
-    DirectGraphic* g = g_directGraphic;
+    DirectGraphic* g = &m_graphic;
     gfx::Device* device = g->getDevice();
     device->setFVF(gfx::FVF_SCREENVERTEX);
     TextureEntry* entry = imageNumber == -1 || !g_imageLayer ? nullptr : g_imageLayer->getImageTexture(imageNumber);

@@ -7,11 +7,13 @@
 
 #include "platform/gfx/Types.h"
 
+class DirectGraphic;
+
 class VertexBatch {
 public:
     using Quad = std::array<gfx::ScreenVertex, 6>;
 
-    VertexBatch() = default;
+    explicit VertexBatch(DirectGraphic& graphic) : m_graphic(graphic) {}
     ~VertexBatch();
     VertexBatch(const VertexBatch&) = delete;
     VertexBatch& operator=(const VertexBatch&) = delete;
@@ -31,4 +33,7 @@ public:
     int imageNumber = -1;  // the picture bound when drawing, -1 for none
     bool dynamic = false;
     bool dirty = false;
+
+private:
+    DirectGraphic& m_graphic;
 };

@@ -7,7 +7,7 @@
 #include "graphics/DirectGraphic.h"
 #include "graphics/ImageLayer.h"
 
-WindowImageDraw::WindowImageDraw(const std::string& skinFile) {
+WindowImageDraw::WindowImageDraw(DirectGraphic& graphic, const std::string& skinFile) : m_graphic(graphic) {
     m_image = g_imageLayer->addImage(skinFile, 0, 0, nullptr, 0);
     if (m_image == -1) {
         Logger::print(&g_mainLog, "WindowImageDraw: cannot read the skin %s", skinFile.c_str());
@@ -79,7 +79,7 @@ void WindowImageDraw::layout(std::vector<gfx::ScreenVertex>& out, int x, int y, 
 void WindowImageDraw::drawVertices(const std::vector<gfx::ScreenVertex>& v) {
     if (v.empty() || m_image == -1) return;
     TextureEntry* entry = g_imageLayer->getImageTexture(m_image);
-    g_directGraphic->drawTriangles(v.data(), int(v.size() / 3), entry ? entry->texture : nullptr);
+    m_graphic.drawTriangles(v.data(), int(v.size() / 3), entry ? entry->texture : nullptr);
 }
 
 void WindowImageDraw::draw() { drawVertices(m_vertices); }

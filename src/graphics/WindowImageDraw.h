@@ -7,9 +7,11 @@
 
 #include "platform/gfx/Types.h"
 
+class DirectGraphic;
+
 class WindowImageDraw {
 public:
-    explicit WindowImageDraw(const std::string& skinFile);
+    WindowImageDraw(DirectGraphic& graphic, const std::string& skinFile);
     virtual ~WindowImageDraw();
     WindowImageDraw(const WindowImageDraw&) = delete;
     WindowImageDraw& operator=(const WindowImageDraw&) = delete;
@@ -37,6 +39,7 @@ public:
 
 private:
     void drawVertices(const std::vector<gfx::ScreenVertex>& v);
+    DirectGraphic& m_graphic;
     int m_image = -1;
     int m_unit = 0;
     std::vector<gfx::ScreenVertex> m_vertices;

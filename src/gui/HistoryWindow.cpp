@@ -89,7 +89,7 @@ void HistoryWindow::addEntry(const std::string& text, const std::string& speaker
 void HistoryWindow::open() {
     if (m_owner) m_owner->pushFlags();
     close();
-    m_text = FreeTypeTexture::getInstance(24, __FILE__, __LINE__, 1024, 1, 0xFF000000, 0xFFFFFFFF);
+    m_text = FreeTypeTexture::getInstance(m_gui.graphic, 24, __FILE__, __LINE__, 1024, 1, 0xFF000000, 0xFFFFFFFF);
     ImageLayer& images = m_gui.images;
     m_background = images.addImage("history_bg.png", 0, 0, nullptr, 0);
     m_cursorBackground = images.addImage("history_bg2.png", 0, 0, nullptr, 0);

@@ -46,7 +46,8 @@ bool InfoDialog2::open(const std::string& text, int fontSize) {
     m_fontSize = fontSize;
     m_gui.input.clear();
     FreeTypeTexture::releaseInstance(m_text);
-    m_text = FreeTypeTexture::getInstance(fontSize, __FILE__, __LINE__, kTextureSize, 1, 0xFF000000, 0xFFFFFFFF);
+    m_text = FreeTypeTexture::getInstance(m_gui.graphic, fontSize, __FILE__, __LINE__, kTextureSize, 1, 0xFF000000,
+                                          0xFFFFFFFF);
     m_textWidth = dialogTextWidth(text, fontSize);
     m_width = m_current != -1 ? m_gui.images.getImageWidth(m_current) : 0;
     m_height = m_current != -1 ? m_gui.images.getImageHeight(m_current) : 0;

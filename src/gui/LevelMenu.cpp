@@ -13,8 +13,9 @@ LevelMenu::LevelMenu(int x, int y, LevelMenuListener* listener, const GuiContext
       m_x(x),
       m_y(y),
       m_fontSize(fontSize),
-      m_captionFrame(std::make_unique<WindowImageDraw>("window_blue2.png")) {
-    m_captionText = FreeTypeTexture::getInstance(fontSize, __FILE__, __LINE__, 1024, 1, 0xFF000000, 0xFFFFFFFF);
+      m_captionFrame(std::make_unique<WindowImageDraw>(gui.graphic, "window_blue2.png")) {
+    m_captionText =
+        FreeTypeTexture::getInstance(m_gui.graphic, fontSize, __FILE__, __LINE__, 1024, 1, 0xFF000000, 0xFFFFFFFF);
     m_numberPicture = m_gui.images.addImage("number_han2.png", 0, 0, nullptr, 0);
 }
 

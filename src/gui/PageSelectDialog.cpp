@@ -43,13 +43,13 @@ PageSelectDialog::~PageSelectDialog() {
 
 void PageSelectDialog::takeTextSurface() {
     if (!m_text)
-        m_text = FreeTypeTexture::getInstance(rowHeight, __FILE__, __LINE__, m_textureSize, kOutlineWidth,
-                                              kOutlineColor, kTextColor);
+        m_text = FreeTypeTexture::getInstance(m_gui.graphic, rowHeight, __FILE__, __LINE__, m_textureSize,
+                                              kOutlineWidth, kOutlineColor, kTextColor);
 }
 
 void PageSelectDialog::makeOwnFrame() {
     if (m_ownFrame) delete m_frame;
-    m_frame = new WindowImageDraw(kFrameSkin);
+    m_frame = new WindowImageDraw(m_gui.graphic, kFrameSkin);
     m_ownFrame = true;
 }
 

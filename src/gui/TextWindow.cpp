@@ -89,7 +89,8 @@ int TextWindow::speedOf(int option) { return option < 0 ? kSpeeds[0] : kSpeeds[s
 
 void TextWindow::createTextSurface() {
     FreeTypeTexture::releaseInstance(m_text);
-    m_text = FreeTypeTexture::getInstance(kFontSize, __FILE__, __LINE__, kTextureSize, 1, kOutlineColour, 0xFFFFFFFF);
+    m_text = FreeTypeTexture::getInstance(m_gui.graphic, kFontSize, __FILE__, __LINE__, kTextureSize, 1, kOutlineColour,
+                                          0xFFFFFFFF);
     m_text->colorMarkup = m_config.getInt(cfg::textSubColor) != 0;
 }
 

@@ -59,7 +59,8 @@ bool YesNoDialog::setMessage(const std::string& text, int fontSize) {
     m_fontSize = fontSize;
     m_gui.input.clear();
     FreeTypeTexture::releaseInstance(m_text);
-    m_text = FreeTypeTexture::getInstance(fontSize, __FILE__, __LINE__, kTextureSize, 1, 0xFF000000, 0xFFFFFFFF);
+    m_text = FreeTypeTexture::getInstance(m_gui.graphic, fontSize, __FILE__, __LINE__, kTextureSize, 1, 0xFF000000,
+                                          0xFFFFFFFF);
     m_textWidth = dialogTextWidth(text, fontSize);
     if (m_background != -1) {
         m_width = m_gui.images.getImageWidth(m_background);

@@ -50,7 +50,7 @@ void CGEventPart::init() {
     m_table.parse(ini);
     m_lockImage = m_gui.images.addImage("batu_cg.png", 0, 0, nullptr, 0);
     if (m_text == nullptr)
-        m_text = FreeTypeTexture::getInstance(21, __FILE__, __LINE__, 256, 1, 0xff000000, 0xffffffff);
+        m_text = FreeTypeTexture::getInstance(m_graphics, 21, __FILE__, __LINE__, 256, 1, 0xff000000, 0xffffffff);
     m_sheet = std::make_unique<TexturePackerGUI>(m_gui, "pack_save.png", "pack_save.xml");
     m_sheet->groups.push_back(m_sheet->getPacker()->addWhiteboxGrid(23, 0x80ffaaaa));
     for (int i = 0; i < 3; ++i) m_modeSprites[i] = m_sheet->addImage(kModeSprites[i], kModeX, kModeY[i]);

@@ -103,7 +103,7 @@ void OptionPart::init() {
     m_soundImage = images.addImage("sound.png", 0, 0, nullptr, 0);
     for (VoiceOptionEntry& row : m_soundRows) row.refreshHeard(g_sysData);
     if (m_text == nullptr)
-        m_text = FreeTypeTexture::getInstance(21, __FILE__, __LINE__, 1024, 1, 0xff000000, 0xffffffff);
+        m_text = FreeTypeTexture::getInstance(m_graphics, 21, __FILE__, __LINE__, 1024, 1, 0xff000000, 0xffffffff);
     m_sheet = std::make_unique<TexturePackerGUI>(m_gui, "pack_option.png", "pack_option.xml");
     m_sheet->groups.push_back(m_sheet->getPacker()->addWhiteboxGrid(23, 0xb25270aa));
     const char* names[3] = {"option_game", "option_system", "option_voice"};

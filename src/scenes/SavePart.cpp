@@ -72,7 +72,7 @@ void SavePart::init() {
     const int lastSave = g_sysData ? g_sysData->getInt(kLastSaveKey, -1) : -1;
     m_page = std::clamp(lastSave / kSlotsPerPage, 0, kLastPage);
     if (m_text == nullptr)
-        m_text = FreeTypeTexture::getInstance(24, __FILE__, __LINE__, 512, 2, 0xff000000, 0xffaaaaff);
+        m_text = FreeTypeTexture::getInstance(m_graphics, 24, __FILE__, __LINE__, 512, 2, 0xff000000, 0xffaaaaff);
     refreshButtonImage(m_saveMode);
     Logger::print(&g_mainLog, "loadNowPage start");
     loadNowPage();

@@ -63,7 +63,7 @@ void StaffPart::init() {
     m_phase = Phase::Scrolling;
     if (g_imageLayer) m_endImage = g_imageLayer->addImage(m_endImageName, 0, 0, nullptr, 0);
     if (m_text == nullptr)
-        m_text = FreeTypeTexture::getInstance(24, __FILE__, __LINE__, 512, 1, 0xff000000, 0xffffffff);
+        m_text = FreeTypeTexture::getInstance(m_graphics, 24, __FILE__, __LINE__, 512, 1, 0xff000000, 0xffffffff);
 }
 
 void StaffPart::dispose() {

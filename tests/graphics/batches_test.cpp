@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(BatchTest, TiledFrameLaysOutItsBorderAndInnerTiles) {
-    TiledFrame frame;
+    TiledFrame frame(env.graphics());
     frame.width = 3;
     frame.height = 2;
     frame.x = 100;
@@ -91,7 +91,7 @@ TEST_F(BatchTest, TiledFrameLaysOutItsBorderAndInnerTiles) {
 }
 
 TEST_F(BatchTest, AnEmptyBatchDrawsNothing) {
-    VertexBatch batch;
+    VertexBatch batch(env.graphics());
     batch.rebuild();
     batch.draw();
     EXPECT_TRUE(d->draws.empty());
@@ -113,7 +113,7 @@ TEST_F(BatchTest, WindowSkinLayout) {
         EXPECT_EQ(a.step, c.step) << c.size;
         EXPECT_EQ(a.count, c.count) << c.size;
     }
-    WindowImageDraw skin("skin");
+    WindowImageDraw skin(env.graphics(), "skin");
     EXPECT_EQ(skin.getUnit(), 64);
     std::vector<ScreenVertex> v;
     skin.layout(v, 10, 20, 200, 100, 0xFF808080);
@@ -127,7 +127,7 @@ TEST_F(BatchTest, WindowSkinLayout) {
     v.clear();
     skin.layout(v, 0, 0, 0, 50, 0xFFFFFFFF);
     EXPECT_TRUE(v.empty());
-    WindowImageDraw missing("nothere");
+    WindowImageDraw missing(env.graphics(), "nothere");
     EXPECT_EQ(missing.getImageNumber(), -1);
     EXPECT_EQ(missing.getUnit(), 0);
     missing.layout(v, 0, 0, 100, 100, 0xFFFFFFFF);
@@ -152,7 +152,7 @@ TEST_F(BatchTest, SplitTextureLoadsNumberedTilesRowByRow) {
     put(84, FMT_DXT1);
     for (int i = 1; i <= 6; ++i) env.writeFile("image", SplitTexture::tileName("bg", i), dds);
     EXPECT_EQ(SplitTexture::tileName("bg", 6), "bg_06.dds");
-    SplitTexture split("bg", 1280, 720);
+    SplitTexture split(env.graphics(), "bg", 1280, 720);
     EXPECT_EQ(split.getColumns(), 3);
     EXPECT_EQ(split.getRows(), 2);
     d->clearLog();

@@ -32,7 +32,7 @@ protected:
         input = std::make_unique<InputDevice>();
         ASSERT_TRUE(input->init(0, keyCfg));
         ASSERT_TRUE(input->initKeyboard());
-        painter = std::make_unique<InputTextPainterImpl>();
+        painter = std::make_unique<InputTextPainterImpl>(env->graphics());
         view = std::make_unique<InputTextView>(input.get(), &ime, painter.get(), X, Y, S);
         view->start();
     }

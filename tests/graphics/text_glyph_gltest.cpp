@@ -85,7 +85,7 @@ protected:
 };
 
 TEST_F(TextGl, GlyphTexturesDrawJapaneseAndAsciiWithMarkupAndOutlines) {
-    FreeTypeTexture* t = FreeTypeTexture::getInstance(32, __FILE__, __LINE__, 512, 2, 0xFF0000FF, 0xFFFFFFFF);
+    FreeTypeTexture* t = FreeTypeTexture::getInstance(g(), 32, __FILE__, __LINE__, 512, 2, 0xFF0000FF, 0xFFFFFFFF);
     g().startDrawTexture();
     t->addString(200, 100,
                  "\x8A\xBF"
@@ -124,7 +124,7 @@ TEST_F(TextGl, GlyphTexturesDrawJapaneseAndAsciiWithMarkupAndOutlines) {
 }
 
 TEST_F(TextGl, BufferedTextLooksLikeImmediateText) {
-    FreeTypeTexture* t = FreeTypeTexture::getInstance(24, __FILE__, __LINE__, 256, 1, 0xFF000000, 0xFFFFCC00);
+    FreeTypeTexture* t = FreeTypeTexture::getInstance(g(), 24, __FILE__, __LINE__, 256, 1, 0xFF000000, 0xFFFFCC00);
     const char* text = "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD ABC";  // "こんにちは ABC"
     g().startDrawTexture();
     t->addString(40, 60, text, 0, 0);
@@ -145,7 +145,7 @@ TEST_F(TextGl, BufferedTextLooksLikeImmediateText) {
 }
 
 TEST_F(TextGl, TextSurvivesADeviceReset) {
-    FreeTypeTexture* t = FreeTypeTexture::getInstance(24, __FILE__, __LINE__, 256, 1, 0xFF000000, 0xFFFFFFFF);
+    FreeTypeTexture* t = FreeTypeTexture::getInstance(g(), 24, __FILE__, __LINE__, 256, 1, 0xFF000000, 0xFFFFFFFF);
     auto drawOnce = [&] {
         g().startDrawTexture();
         t->addString(100, 100, "\x8A\xBF\x8E\x9A", 0, 0);

@@ -30,8 +30,8 @@ protected:
 
     FreeTypeTexture* get(int fontSize, int textureSize = 512, int outline = 0, uint32_t outlineColor = 0xFF000000,
                          uint32_t defaultColor = 0xFFFFFFFF) {
-        FreeTypeTexture* t = FreeTypeTexture::getInstance(fontSize, __FILE__, __LINE__, textureSize, outline,
-                                                          outlineColor, defaultColor);
+        FreeTypeTexture* t = FreeTypeTexture::getInstance(env->graphics(), fontSize, __FILE__, __LINE__, textureSize,
+                                                          outline, outlineColor, defaultColor);
         taken.push_back(t);
         return t;
     }
@@ -210,7 +210,7 @@ TEST(GlyphTextureDeath, FontSizeLargerThanTheTextureIsRefused) {
             testsupport::echoTextBoxesToStderr();
             GraphicsEnv env;
             env.start();
-            FreeTypeTexture::getInstance(300, __FILE__, __LINE__, 256, 0, 0, 0);
+            FreeTypeTexture::getInstance(env.graphics(), 300, __FILE__, __LINE__, 256, 0, 0, 0);
         },
         "the font size must be from 1 to the texture size");
 }

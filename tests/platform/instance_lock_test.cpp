@@ -21,8 +21,8 @@ public:
     explicit LockHolder(const std::string& name) {
         int ready[2], quit[2];
         if (pipe(ready) != 0 || pipe(quit) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
+        m_pid = fork();
+        if (m_pid == 0) {
             close(ready[0]);
             close(quit[1]);
             platform::InstanceLock lock(name);
@@ -34,25 +34,25 @@ public:
         }
         close(ready[1]);
         close(quit[0]);
-        quit_ = quit[1];
+        m_quit = quit[1];
         char ok = 'n';
-        if (read(ready[0], &ok, 1) == 1) acquired_ = ok == 'y';
+        if (read(ready[0], &ok, 1) == 1) m_acquired = ok == 'y';
         close(ready[0]);
     }
     ~LockHolder() { end(); }
-    bool acquired() const { return acquired_; }
+    bool acquired() const { return m_acquired; }
     void end() {
-        if (pid_ <= 0) return;
-        close(quit_);
+        if (m_pid <= 0) return;
+        close(m_quit);
         int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
     }
 
 private:
-    pid_t pid_ = -1;
-    int quit_ = -1;
-    bool acquired_ = false;
+    pid_t m_pid = -1;
+    int m_quit = -1;
+    bool m_acquired = false;
 };
 
 }  // namespace

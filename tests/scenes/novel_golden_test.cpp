@@ -102,7 +102,7 @@ protected:
     }
     void makeNovel() {
         novel.reset();
-        if (!change) change = std::make_unique<ChangePart>(&input);
+        if (!change) change = std::make_unique<ChangePart>(env.graphics(), &input);
         NovelServices services{GuiContext{input, env.graphics(), env.layer()},
                                music.get(),
                                *g_config,

@@ -39,37 +39,37 @@ inline std::string join(const std::vector<std::string>& items) {
 
 class FakeInterface : public OuterInterface {
 public:
-    explicit FakeInterface(Transcript& t) : t_(t) {}
-    void quit() override { t_.push_back("quit"); }
-    void select(const std::vector<std::string>& choices) override { t_.push_back("select " + join(choices)); }
+    explicit FakeInterface(Transcript& t) : m_transcript(t) {}
+    void quit() override { m_transcript.push_back("quit"); }
+    void select(const std::vector<std::string>& choices) override { m_transcript.push_back("select " + join(choices)); }
     void message(const char* text, const char* chara, const char* face, int lineNo) override {
-        t_.push_back("message " + std::to_string(lineNo) + " [" + chara + "] [" + face + "] " + text);
+        m_transcript.push_back("message " + std::to_string(lineNo) + " [" + chara + "] [" + face + "] " + text);
         if (onMessage) onMessage(text, chara, lineNo);
     }
-    void setFaceVisible(bool v) override { t_.push_back(std::string("setFaceVisible ") + (v ? "1" : "0")); }
-    void waitKey() override { t_.push_back("waitKey"); }
-    void alert(const char* text) override { t_.push_back(std::string("alert ") + text); }
-    void setSkip(bool v) override { t_.push_back(std::string("setSkip ") + (v ? "1" : "0")); }
-    void setAuto(bool v) override { t_.push_back(std::string("setAuto ") + (v ? "1" : "0")); }
+    void setFaceVisible(bool v) override { m_transcript.push_back(std::string("setFaceVisible ") + (v ? "1" : "0")); }
+    void waitKey() override { m_transcript.push_back("waitKey"); }
+    void alert(const char* text) override { m_transcript.push_back(std::string("alert ") + text); }
+    void setSkip(bool v) override { m_transcript.push_back(std::string("setSkip ") + (v ? "1" : "0")); }
+    void setAuto(bool v) override { m_transcript.push_back(std::string("setAuto ") + (v ? "1" : "0")); }
     bool isScriptRunning() override { return false; }
-    void setMenuEnable(bool v) override { t_.push_back(std::string("setMenuEnable ") + (v ? "1" : "0")); }
+    void setMenuEnable(bool v) override { m_transcript.push_back(std::string("setMenuEnable ") + (v ? "1" : "0")); }
 
     // What the host does for every shown line (voices, marks), when a test needs it.
     std::function<void(const char*, const char*, int)> onMessage;
 
 private:
-    Transcript& t_;
+    Transcript& m_transcript;
 };
 
 class FakeImage : public OuterImage {
 public:
-    explicit FakeImage(Transcript& t) : t_(t) {}
+    explicit FakeImage(Transcript& t) : m_transcript(t) {}
     int addImageSized(int, int, const char* file, int, int) override {
-        t_.push_back(std::string("addImageSized ") + file);
+        m_transcript.push_back(std::string("addImageSized ") + file);
         return 1;
     }
     int addImage(int, int, const char* file) override {
-        t_.push_back(std::string("addImage ") + file);
+        m_transcript.push_back(std::string("addImage ") + file);
         return 1;
     }
     void getImageSize(int, int* w, int* h) override { *w = *h = 0; }
@@ -78,51 +78,53 @@ public:
     void setImageSize(int, int, int) override {}
     void deleteImage(int) override {}
     void setBgScaled(const char* file, int x, int y, int scale) override {
-        t_.push_back(std::string("setBgScaled ") + file + " " + std::to_string(x) + " " + std::to_string(y) + " " +
-                     std::to_string(scale));
+        m_transcript.push_back(std::string("setBgScaled ") + file + " " + std::to_string(x) + " " + std::to_string(y) +
+                               " " + std::to_string(scale));
     }
-    void setBg(const char* file) override { t_.push_back(std::string("setBg ") + file); }
-    void deleteBg() override { t_.push_back("deleteBg"); }
+    void setBg(const char* file) override { m_transcript.push_back(std::string("setBg ") + file); }
+    void deleteBg() override { m_transcript.push_back("deleteBg"); }
     void drawImage(int, int, int, unsigned, int, int) override {}
     void startTransition(const char* type, const char* src, const char* dst, int speed, int flag) override {
-        t_.push_back(std::string("startTransition ") + type + " " + src + " " + dst + " " + std::to_string(speed) +
-                     " " + std::to_string(flag));
+        m_transcript.push_back(std::string("startTransition ") + type + " " + src + " " + dst + " " +
+                               std::to_string(speed) + " " + std::to_string(flag));
     }
 
 private:
-    Transcript& t_;
+    Transcript& m_transcript;
 };
 
 class FakeMusic : public OuterMusic {
 public:
-    explicit FakeMusic(Transcript& t) : t_(t) {}
-    void playBgm(const char* f) override { t_.push_back(std::string("playBgm ") + f); }
-    void playSe(const char* f) override { t_.push_back(std::string("playSe ") + f); }
-    void playVoice(const char* c, const char* f) override { t_.push_back(std::string("playVoice ") + c + " " + f); }
-    void stopBgm() override { t_.push_back("stopBgm"); }
-    void stopSe() override { t_.push_back("stopSe"); }
-    void stopVoice() override { t_.push_back("stopVoice"); }
+    explicit FakeMusic(Transcript& t) : m_transcript(t) {}
+    void playBgm(const char* f) override { m_transcript.push_back(std::string("playBgm ") + f); }
+    void playSe(const char* f) override { m_transcript.push_back(std::string("playSe ") + f); }
+    void playVoice(const char* c, const char* f) override {
+        m_transcript.push_back(std::string("playVoice ") + c + " " + f);
+    }
+    void stopBgm() override { m_transcript.push_back("stopBgm"); }
+    void stopSe() override { m_transcript.push_back("stopSe"); }
+    void stopVoice() override { m_transcript.push_back("stopVoice"); }
 
 private:
-    Transcript& t_;
+    Transcript& m_transcript;
 };
 
 class FakeValue : public OuterValue {
 public:
-    explicit FakeValue(Transcript& t) : t_(t) {}
+    explicit FakeValue(Transcript& t) : m_transcript(t) {}
     std::string getValue(const char* n) override { return lookup(values, n); }
     void setValue(const char* n, const char* v) override {
         values[n] = v;
-        t_.push_back(std::string("setValue ") + n + "=" + v);
+        m_transcript.push_back(std::string("setValue ") + n + "=" + v);
     }
     std::string getSystemValue(const char* n) override { return lookup(system, n); }
     void setSystemValue(const char* n, const char* v) override {
         system[n] = v;
-        t_.push_back(std::string("setSystemValue ") + n + "=" + v);
+        m_transcript.push_back(std::string("setSystemValue ") + n + "=" + v);
     }
     void setFlag(int no, bool v) override {
         flags[no] = v;
-        t_.push_back("setFlag " + std::to_string(no) + "=" + (v ? "1" : "0"));
+        m_transcript.push_back("setFlag " + std::to_string(no) + "=" + (v ? "1" : "0"));
     }
     bool getFlag(int no) override { return flags.count(no) != 0 && flags[no]; }
 
@@ -134,7 +136,7 @@ private:
         auto f = m.find(n);
         return f != m.end() ? f->second : std::string();
     }
-    Transcript& t_;
+    Transcript& m_transcript;
 };
 
 class FakeFile : public OuterFile {
@@ -170,12 +172,12 @@ private:
 
 class FakeSystem : public OuterSystem {
 public:
-    explicit FakeSystem(Transcript& t) : t_(t) {}
+    explicit FakeSystem(Transcript& t) : m_transcript(t) {}
     void getScreenSize(int* w, int* h) override { *w = 1280, *h = 720; }
-    void goTitle() override { t_.push_back("goTitle"); }
+    void goTitle() override { m_transcript.push_back("goTitle"); }
 
 private:
-    Transcript& t_;
+    Transcript& m_transcript;
 };
 
 class FakeDebug : public OuterDebug {
@@ -192,42 +194,42 @@ public:
 
 class FakePictures : public ScriptPictures {
 public:
-    explicit FakePictures(Transcript& t) : t_(t) {}
+    explicit FakePictures(Transcript& t) : m_transcript(t) {}
     void addIm(const char* chara, const char* face, int type, const char* x, const char* y, float scale) override {
         char s[32];
         std::snprintf(s, sizeof s, "%.2f", scale);
-        t_.push_back(std::string("addIm ") + chara + " " + face + " " + std::to_string(type) + " [" + x + "] [" + y +
-                     "] " + s);
+        m_transcript.push_back(std::string("addIm ") + chara + " " + face + " " + std::to_string(type) + " [" + x +
+                               "] [" + y + "] " + s);
     }
     void chgIm(const char* chara, const char* face) override {
-        t_.push_back(std::string("chgIm ") + chara + " " + face);
+        m_transcript.push_back(std::string("chgIm ") + chara + " " + face);
     }
-    void delIm(const char* chara) override { t_.push_back(std::string("delIm ") + chara); }
-    void clearIm() override { t_.push_back("clearIm"); }
-    void startKutipaku(const char* chara) override { t_.push_back(std::string("startKutipaku ") + chara); }
+    void delIm(const char* chara) override { m_transcript.push_back(std::string("delIm ") + chara); }
+    void clearIm() override { m_transcript.push_back("clearIm"); }
+    void startKutipaku(const char* chara) override { m_transcript.push_back(std::string("startKutipaku ") + chara); }
     std::string getSpeakerFace(const char* chara, const char* face) override {
         return std::string(face) + "_of_" + chara;
     }
 
 private:
-    Transcript& t_;
+    Transcript& m_transcript;
 };
 
 // The game's command handler: records each word and answers with the result
 // set for it (Done when none is set).
 class FakeHandler : public ScriptEngine::ScriptEngineOuter {
 public:
-    explicit FakeHandler(Transcript& t) : t_(t) {}
+    explicit FakeHandler(Transcript& t) : m_transcript(t) {}
     int command(ScriptEngine*, OuterDebug* debug, const std::string& word,
                 const std::vector<std::string>& args) override {
-        t_.push_back("outer " + word + (args.empty() ? "" : " " + join(args)));
+        m_transcript.push_back("outer " + word + (args.empty() ? "" : " " + join(args)));
         auto r = results.find(word);
         return r != results.end() ? r->second : Done;
     }
     std::map<std::string, int> results;
 
 private:
-    Transcript& t_;
+    Transcript& m_transcript;
 };
 
 // Installs every fake as the program-wide adapter for one test and removes them again.

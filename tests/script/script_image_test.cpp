@@ -14,7 +14,7 @@ namespace {
 // Pictures with sizes by file name; records what is drawn.
 class SizedImage : public FakeImage {
 public:
-    explicit SizedImage(Transcript& t) : FakeImage(t), t_(t) {}
+    explicit SizedImage(Transcript& t) : FakeImage(t), m_transcript(t) {}
     int addImage(int, int, const char* file) override {
         auto size = sizes.find(file);
         if (size == sizes.end()) return -1;
@@ -34,8 +34,8 @@ public:
     void setImageSize(int no, int w, int h) override { planes[no] = {w, h}; }
     void deleteImage(int no) override { planes.erase(no); }
     void drawImage(int no, int x, int y, unsigned, int w, int h) override {
-        t_.push_back("draw " + files[no] + " " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) +
-                     "x" + std::to_string(h));
+        m_transcript.push_back("draw " + files[no] + " " + std::to_string(x) + "," + std::to_string(y) + " " +
+                               std::to_string(w) + "x" + std::to_string(h));
     }
     std::map<std::string, std::pair<int, int>> sizes;
     std::map<int, std::pair<int, int>> planes;
@@ -43,26 +43,26 @@ public:
     int next = 10;
 
 private:
-    Transcript& t_;
+    Transcript& m_transcript;
 };
 
 class FakeSheet : public TatieSheet {
 public:
-    FakeSheet(Transcript& t, std::string file) : t_(t), file_(std::move(file)) {}
+    FakeSheet(Transcript& t, std::string file) : m_transcript(t), m_file(std::move(file)) {}
     bool getSpriteSize(const std::string& name, float& w, float& h) const override {
-        if (name != file_) return false;
+        if (name != m_file) return false;
         w = 300, h = 600;
         return true;
     }
-    void clearQuads() override { t_.push_back("sheet clear"); }
+    void clearQuads() override { m_transcript.push_back("sheet clear"); }
     void addQuad(const std::string& name, int x, int y, uint32_t) override {
-        t_.push_back("sheet " + name + " " + std::to_string(x) + "," + std::to_string(y));
+        m_transcript.push_back("sheet " + name + " " + std::to_string(x) + "," + std::to_string(y));
     }
-    void flushQuads() override { t_.push_back("sheet flush"); }
+    void flushQuads() override { m_transcript.push_back("sheet flush"); }
 
 private:
-    Transcript& t_;
-    std::string file_;
+    Transcript& m_transcript;
+    std::string m_file;
 };
 
 struct Pictures : ::testing::Test {

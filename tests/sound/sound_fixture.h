@@ -20,7 +20,7 @@
 class SoundWorld : public testing::Test {
 protected:
     void SetUp() override {
-        oldBase_ = g_fileManager.getBaseDir();
+        m_oldBase = g_fileManager.getBaseDir();
         g_fileManager.setBaseDir(dir.path().string());
         g_fileManager.clearCache();
         config = std::make_unique<TextProperty>();
@@ -32,7 +32,7 @@ protected:
         for (const char* category : {"music", "voice"}) {
             g_fileManager.addCategory(category, category, false, false, true);
         }
-        g_fileManager.setBaseDir(oldBase_);
+        g_fileManager.setBaseDir(m_oldBase);
         g_fileManager.clearCache();
     }
 
@@ -67,8 +67,8 @@ protected:
     audio::RecordingEngine* engine = nullptr;
 
 private:
-    std::string oldBase_;
-    testsupport::ScopedGlobal<TextProperty> configScope_{g_config};
-    testsupport::ScopedGlobal<TextProperty> soundTableScope_{g_soundTable};
-    testsupport::ScopedGlobal<MusicLib> musicLibScope_{g_musicLib};
+    std::string m_oldBase;
+    testsupport::ScopedGlobal<TextProperty> m_configScope{g_config};
+    testsupport::ScopedGlobal<TextProperty> m_soundTableScope{g_soundTable};
+    testsupport::ScopedGlobal<MusicLib> m_musicLibScope{g_musicLib};
 };

@@ -149,7 +149,7 @@ void Battle2D::init() {
     const EnemyGroup& group = m_kari->getEnemyGroup();
     m_noEscape = group.noEscape != 0;
     m_backgroundName = group.background;
-    m_background = std::make_unique<SplitTexture>(group.background, m_stageWidth, m_stageHeight);
+    m_background = std::make_unique<SplitTexture>(m_graphics, group.background, m_stageWidth, m_stageHeight);
     m_cellGrid.assign(std::size_t(m_gridColumns * m_gridRows), 0);
     m_messageText.clear();
     int limit = 99;
@@ -166,7 +166,7 @@ void Battle2D::init() {
     }
     arrangeEnemies(m_kari->getFormationText().empty() ? group.formation : m_kari->getFormationText());
     m_kari->setInBattle(true);
-    m_font = FreeTypeTexture::getInstance(18, __FILE__, __LINE__, 254, 1, 0xff000000, 0xffffffff);
+    m_font = FreeTypeTexture::getInstance(m_graphics, 18, __FILE__, __LINE__, 254, 1, 0xff000000, 0xffffffff);
     fillGrid();
     m_hitCooldown.fill(0);
     if (m_scene) m_scene->showManual(3, -1, false);
@@ -211,7 +211,8 @@ void Battle2D::dispose() {
 
 void Battle2D::reset() {
     // The stage's pictures went with the device: make them again.
-    if (m_background) m_background = std::make_unique<SplitTexture>(m_backgroundName, m_stageWidth, m_stageHeight);
+    if (m_background)
+        m_background = std::make_unique<SplitTexture>(m_graphics, m_backgroundName, m_stageWidth, m_stageHeight);
 }
 
 void Battle2D::retry() {

@@ -134,7 +134,7 @@ void Battle2D::giveRewards() {
             m_messageText += m->name + "がレベルアップ！\n";
         }
     }
-    m_messageWindow = std::make_unique<WindowImageDraw>("window_battleget.png");
+    m_messageWindow = std::make_unique<WindowImageDraw>(m_graphics, "window_battleget.png");
     m_messageWindow->layout(m_messageWindow->getVertices(), 385, 200, 755, 350, 0xFFFFFFFF);
 }
 

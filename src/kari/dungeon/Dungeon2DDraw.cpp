@@ -298,9 +298,10 @@ void Dungeon2D::drawDarkness() {
 }
 
 void Dungeon2D::drawKeyAssist() {
-    if (!m_input || (g_config && g_config->getInt("game", "keyAssist", 1) != 1)) return;
+    if (!m_input || !m_graphics || (g_config && g_config->getInt("game", "keyAssist", 1) != 1)) return;
     if (!m_keyAssistText)
-        m_keyAssistText = FreeTypeTexture::getInstance(15, __FILE__, __LINE__, 512, 1, 0xFF000000, 0xFFFFFFFF);
+        m_keyAssistText =
+            FreeTypeTexture::getInstance(*m_graphics, 15, __FILE__, __LINE__, 512, 1, 0xFF000000, 0xFFFFFFFF);
     const auto keyName = [&](LogicalButton b) {
         for (const KeyBinding k : m_input->getKeyList(b))
             if ((k & 0xFF) != 0) return m_input->getKeyName(k & 0xFF);

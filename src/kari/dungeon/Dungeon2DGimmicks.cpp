@@ -153,7 +153,8 @@ void Dungeon2D::addAutoWalk(int x, int y, bool right, int phase) {
 
 void Dungeon2D::setDungeonBg(const std::string& file) {
     m_background.reset();
-    if (m_graphics) m_background = std::make_unique<SplitTexture>(file, m_s.mapPixelWidth, m_s.mapPixelHeight);
+    if (m_graphics)
+        m_background = std::make_unique<SplitTexture>(*m_graphics, file, m_s.mapPixelWidth, m_s.mapPixelHeight);
 }
 
 void Dungeon2D::makeDarkTexture() {

@@ -92,8 +92,8 @@ void Dungeon2D::goDungeon(int d, int r, int x, int y) {
     setFlag(DungeonMap::visitedFlag(d, r), true);
     m_dungeonMap->setRoom(r);
     if (m_graphics)
-        m_background =
-            std::make_unique<SplitTexture>(roomName("dun%d-%d", d, r), m_s.mapPixelWidth, m_s.mapPixelHeight);
+        m_background = std::make_unique<SplitTexture>(*m_graphics, roomName("dun%d-%d", d, r), m_s.mapPixelWidth,
+                                                      m_s.mapPixelHeight);
     m_s.eventList.clear();
     forgetAuto();
     DungeonEvent::loadDungeonEventFile(d * 1000 + r, m_kari->getAcceptedQuest(), m_s.eventList);

@@ -55,8 +55,8 @@ std::string ClearQuestPart::payReward(Kari& kari, int gold, int experience) {
 }
 
 void ClearQuestPart::init() {
-    m_text =
-        FreeTypeTexture::getInstance(kFontSize, "src\\kari\\ClearQuestPart", 28, kTextureSize, 1, kOutline, kWhite);
+    m_text = FreeTypeTexture::getInstance(m_graphics, kFontSize, "src\\kari\\ClearQuestPart", 28, kTextureSize, 1,
+                                          kOutline, kWhite);
     m_message = m_kari ? payReward(*m_kari, m_rewardGold, m_rewardExperience) : std::string();
     m_picture.load("clearquest.png", kPictureX, kPictureY);
 }

@@ -89,7 +89,8 @@ void RPGShopPart::init() {
     m_scene->setSaveEnabled(false);
     m_cart.clearBuy();
     m_cart.clearSell();
-    m_text = FreeTypeTexture::getInstance(kFontSize, "src\\kari\\RPGShopPart", 75, kTextTexture, 1, kOutline, kWhite);
+    m_text = FreeTypeTexture::getInstance(m_gui.graphic, kFontSize, "src\\kari\\RPGShopPart", 75, kTextTexture, 1,
+                                          kOutline, kWhite);
     // The comparison's faces come from the status menu's sheet, when the game has it.
     if (g_fileManager.exists("image", "status.png") && g_fileManager.exists("data", "status.xml"))
         m_sheet = std::make_unique<TexturePacker>(m_gui.graphic, m_gui.images, "status.png", "status.xml");
@@ -351,7 +352,8 @@ void RPGShopPart::onDrawItem(PageSelectDialog* dialog, int x, int y, int row, in
     // The list passes the cell's left edge here and its right edge to the mouse hook: draw where the hook tests.
     x += dialog->columnWidth + dialog->gap;
     m_plus.drawSized(x, y + 2, kButtonSize, kButtonSize);
-    if (m_digits.getNumber() != -1) drawNumber(m_digits.getNumber(), x + kButtonSize, y, count, kRowHeight, false, 2);
+    if (m_digits.getNumber() != -1)
+        drawNumber(m_gui.graphic, m_digits.getNumber(), x + kButtonSize, y, count, kRowHeight, false, 2);
     m_minus.drawSized(x + kMinusOffset, y + 2, kButtonSize, kButtonSize);
 }
 
@@ -398,11 +400,11 @@ bool RPGShopPart::draw() {
     if (m_active && m_active->kind == ShopCategory::Buy) m_buyList->draw();
     if (m_active && m_active->kind == ShopCategory::Sell) m_sellList->draw();
     if (m_digits.getNumber() != -1) {
-        drawNumber(m_digits.getNumber(), 0, 585, m_kari->getGold(), kMoneyHeight, true, kMoneyDigits);
+        drawNumber(m_gui.graphic, m_digits.getNumber(), 0, 585, m_kari->getGold(), kMoneyHeight, true, kMoneyDigits);
         const int total = m_active == nullptr                   ? 0
                           : m_active->kind == ShopCategory::Buy ? m_cart.getBuyTotal()
                                                                 : m_cart.getSellTotal();
-        drawNumber(m_digits.getNumber(), 0, 650, total, kMoneyHeight, true, kMoneyDigits);
+        drawNumber(m_gui.graphic, m_digits.getNumber(), 0, 650, total, kMoneyHeight, true, kMoneyDigits);
     }
     drawCompare();
     if (isConfirmOpen()) m_confirm->draw();

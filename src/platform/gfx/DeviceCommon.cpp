@@ -41,18 +41,18 @@ uint32_t primitiveVertexCount(PrimitiveType type, uint32_t count) {
 
 MemorySurface::MemorySurface(uint32_t width, uint32_t height, Format format, Pool pool, uint32_t usage,
                              ResourceType type, bool ownedByCaller)
-    : pitch_(rowPitch(format, width)), ownedByCaller_(ownedByCaller) {
-    desc_.width = width;
-    desc_.height = height;
-    desc_.format = format;
-    desc_.pool = pool;
-    desc_.usage = usage;
-    desc_.type = type;
-    pixels_.assign(size_t(pitch_) * storageRows(format, height), 0);
+    : m_pitch(rowPitch(format, width)), m_ownedByCaller(ownedByCaller) {
+    m_desc.width = width;
+    m_desc.height = height;
+    m_desc.format = format;
+    m_desc.pool = pool;
+    m_desc.usage = usage;
+    m_desc.type = type;
+    m_pixels.assign(size_t(m_pitch) * storageRows(format, height), 0);
 }
 
 void MemorySurface::release() {
-    if (ownedByCaller_) delete this;
+    if (m_ownedByCaller) delete this;
 }
 
 Result lockOffset(const SurfaceDesc& d, uint32_t pitch, const Rect* r, size_t& offset) {
@@ -72,18 +72,18 @@ Result lockOffset(const SurfaceDesc& d, uint32_t pitch, const Rect* r, size_t& o
 }
 
 Result MemorySurface::lockRect(LockedRect& out, const Rect* area, uint32_t) {
-    if (locked_) return ERR_INVALIDCALL;
+    if (m_locked) return ERR_INVALIDCALL;
     size_t offset;
-    if (Result r = lockOffset(desc_, pitch_, area, offset); failed(r)) return r;
-    locked_ = true;
-    out.pitch = int32_t(pitch_);
-    out.bits = pixels_.data() + offset;
+    if (Result r = lockOffset(m_desc, m_pitch, area, offset); failed(r)) return r;
+    m_locked = true;
+    out.pitch = int32_t(m_pitch);
+    out.bits = m_pixels.data() + offset;
     return OK;
 }
 
 Result MemorySurface::unlockRect() {
-    if (!locked_) return ERR_INVALIDCALL;
-    locked_ = false;
+    if (!m_locked) return ERR_INVALIDCALL;
+    m_locked = false;
     return OK;
 }
 

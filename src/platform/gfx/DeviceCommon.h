@@ -16,21 +16,21 @@ public:
     MemorySurface(uint32_t width, uint32_t height, Format format, Pool pool, uint32_t usage, ResourceType type,
                   bool ownedByCaller);
     void release() override;
-    SurfaceDesc getDesc() const override { return desc_; }
+    SurfaceDesc getDesc() const override { return m_desc; }
     Result lockRect(LockedRect& out, const Rect* area, uint32_t flags) override;
     Result unlockRect() override;
 
-    uint8_t* data() { return pixels_.data(); }
-    const uint8_t* data() const { return pixels_.data(); }
-    uint32_t pitch() const { return pitch_; }
-    void setOwnedByCaller(bool owned) { ownedByCaller_ = owned; }
+    uint8_t* data() { return m_pixels.data(); }
+    const uint8_t* data() const { return m_pixels.data(); }
+    uint32_t pitch() const { return m_pitch; }
+    void setOwnedByCaller(bool owned) { m_ownedByCaller = owned; }
 
 private:
-    SurfaceDesc desc_;
-    uint32_t pitch_;
-    std::vector<uint8_t> pixels_;
-    bool locked_ = false;
-    bool ownedByCaller_;
+    SurfaceDesc m_desc;
+    uint32_t m_pitch;
+    std::vector<uint8_t> m_pixels;
+    bool m_locked = false;
+    bool m_ownedByCaller;
 };
 
 // Validates a lock rectangle against a surface; compressed formats need block
@@ -60,12 +60,12 @@ Matrix identityMatrix();
 // exists, as the device this replaces refuses it.
 class DefaultPoolCounter {
 public:
-    void add() { ++count_; }
-    void remove() { --count_; }
-    int count() const { return count_; }
+    void add() { ++m_count; }
+    void remove() { --m_count; }
+    int count() const { return m_count; }
 
 private:
-    int count_ = 0;
+    int m_count = 0;
 };
 
 }  // namespace gfx

@@ -24,11 +24,11 @@ class RecObject {
 public:
     RecObject(RecordingDevice* device, Pool pool);
     virtual ~RecObject();
-    void orphan() { device_ = nullptr; }
+    void orphan() { m_device = nullptr; }
 
 protected:
-    RecordingDevice* device_;
-    Pool pool_;
+    RecordingDevice* m_device;
+    Pool m_pool;
 };
 
 std::unordered_set<RecObject*>& registry(RecordingDevice* d) {
@@ -37,14 +37,14 @@ std::unordered_set<RecObject*>& registry(RecordingDevice* d) {
 }
 void forgetRegistry(RecordingDevice* d);
 
-RecObject::RecObject(RecordingDevice* device, Pool pool) : device_(device), pool_(pool) {
-    registry(device_).insert(this);
-    device_->objectMade(pool_);
+RecObject::RecObject(RecordingDevice* device, Pool pool) : m_device(device), m_pool(pool) {
+    registry(m_device).insert(this);
+    m_device->objectMade(m_pool);
 }
 RecObject::~RecObject() {
-    if (device_) {
-        registry(device_).erase(this);
-        device_->objectGone(pool_);
+    if (m_device) {
+        registry(m_device).erase(this);
+        m_device->objectGone(m_pool);
     }
 }
 
@@ -53,7 +53,7 @@ public:
     RecSurface(RecordingDevice* device, uint32_t w, uint32_t h, Format f, Pool pool, uint32_t usage)
         : MemorySurface(w, h, f, pool, usage, RTYPE_SURFACE, true), RecObject(device, pool) {}
     ~RecSurface() override {
-        if (device_) device_->forget(static_cast<Surface*>(this));
+        if (m_device) m_device->forget(static_cast<Surface*>(this));
     }
 };
 
@@ -66,78 +66,78 @@ public:
             for (uint32_t s = std::max(w, h); s > 1; s >>= 1) ++levels;
         }
         for (uint32_t i = 0; i < levels; ++i)
-            levels_.push_back(std::make_unique<MemorySurface>(std::max(1u, w >> i), std::max(1u, h >> i), f, pool,
-                                                              usage, RTYPE_TEXTURE, false));
+            m_levels.push_back(std::make_unique<MemorySurface>(std::max(1u, w >> i), std::max(1u, h >> i), f, pool,
+                                                               usage, RTYPE_TEXTURE, false));
     }
     ~RecTexture() override {
-        if (!device_) return;
-        device_->forget(static_cast<Texture*>(this));
-        for (auto& l : levels_) device_->forget(static_cast<Surface*>(l.get()));
+        if (!m_device) return;
+        m_device->forget(static_cast<Texture*>(this));
+        for (auto& l : m_levels) m_device->forget(static_cast<Surface*>(l.get()));
     }
     void release() override { delete this; }
     SurfaceDesc getLevelDesc(uint32_t level) const override {
-        return level < levels_.size() ? levels_[level]->getDesc() : SurfaceDesc{};
+        return level < m_levels.size() ? m_levels[level]->getDesc() : SurfaceDesc{};
     }
-    uint32_t getLevelCount() const override { return uint32_t(levels_.size()); }
+    uint32_t getLevelCount() const override { return uint32_t(m_levels.size()); }
     Result getSurfaceLevel(uint32_t level, Surface** out) override {
-        if (!out || level >= levels_.size()) return ERR_INVALIDCALL;
-        *out = levels_[level].get();
+        if (!out || level >= m_levels.size()) return ERR_INVALIDCALL;
+        *out = m_levels[level].get();
         return OK;
     }
     Result lockRect(uint32_t level, LockedRect& out, const Rect* area, uint32_t flags) override {
-        if (level >= levels_.size() || (getLevelDesc(0).usage & USAGE_RENDERTARGET)) return ERR_INVALIDCALL;
-        return levels_[level]->lockRect(out, area, flags);
+        if (level >= m_levels.size() || (getLevelDesc(0).usage & USAGE_RENDERTARGET)) return ERR_INVALIDCALL;
+        return m_levels[level]->lockRect(out, area, flags);
     }
     Result unlockRect(uint32_t level) override {
-        return level < levels_.size() ? levels_[level]->unlockRect() : ERR_INVALIDCALL;
+        return level < m_levels.size() ? m_levels[level]->unlockRect() : ERR_INVALIDCALL;
     }
     bool owns(const Surface* s) const {
-        return std::any_of(levels_.begin(), levels_.end(), [&](const auto& l) { return l.get() == s; });
+        return std::any_of(m_levels.begin(), m_levels.end(), [&](const auto& l) { return l.get() == s; });
     }
 
 private:
-    std::vector<std::unique_ptr<MemorySurface>> levels_;
+    std::vector<std::unique_ptr<MemorySurface>> m_levels;
 };
 
 class RecVertexBuffer : public VertexBuffer, public RecObject {
 public:
     RecVertexBuffer(RecordingDevice* device, uint32_t length, uint32_t fvf, Pool pool)
-        : RecObject(device, pool), data_(length, 0), fvf_(fvf) {}
+        : RecObject(device, pool), m_data(length, 0), m_fvf(fvf) {}
     ~RecVertexBuffer() override {
-        if (device_) device_->forget(static_cast<VertexBuffer*>(this));
+        if (m_device) m_device->forget(static_cast<VertexBuffer*>(this));
     }
     void release() override { delete this; }
-    uint32_t getLength() const override { return uint32_t(data_.size()); }
-    uint32_t getFVF() const override { return fvf_; }
-    Pool getPool() const override { return pool_; }
+    uint32_t getLength() const override { return uint32_t(m_data.size()); }
+    uint32_t getFVF() const override { return m_fvf; }
+    Pool getPool() const override { return m_pool; }
     Result lock(uint32_t offset, uint32_t size, void** out, uint32_t) override {
-        if (!out || locked_ || offset > data_.size()) return ERR_INVALIDCALL;
-        if (size == 0) size = uint32_t(data_.size()) - offset;
-        if (size > data_.size() - offset) return ERR_INVALIDCALL;
-        locked_ = true;
-        *out = data_.data() + offset;
+        if (!out || m_locked || offset > m_data.size()) return ERR_INVALIDCALL;
+        if (size == 0) size = uint32_t(m_data.size()) - offset;
+        if (size > m_data.size() - offset) return ERR_INVALIDCALL;
+        m_locked = true;
+        *out = m_data.data() + offset;
         return OK;
     }
     Result unlock() override {
-        if (!locked_) return ERR_INVALIDCALL;
-        locked_ = false;
+        if (!m_locked) return ERR_INVALIDCALL;
+        m_locked = false;
         return OK;
     }
-    const uint8_t* data() const { return data_.data(); }
+    const uint8_t* data() const { return m_data.data(); }
 
 private:
-    std::vector<uint8_t> data_;
-    uint32_t fvf_;
-    bool locked_ = false;
+    std::vector<uint8_t> m_data;
+    uint32_t m_fvf;
+    bool m_locked = false;
 };
 
 class RecEffect : public Effect, public RecObject {
 public:
     RecEffect(RecordingDevice* device, std::vector<std::string> techniques)
-        : RecObject(device, POOL_MANAGED), techniques_(std::move(techniques)) {}
+        : RecObject(device, POOL_MANAGED), m_techniques(std::move(techniques)) {}
     void release() override { delete this; }
     Result setTechnique(const char* name) override {
-        if (!name || std::find(techniques_.begin(), techniques_.end(), name) == techniques_.end())
+        if (!name || std::find(m_techniques.begin(), m_techniques.end(), name) == m_techniques.end())
             return ERR_INVALIDCALL;
         note(std::string("effect.setTechnique ") + name);
         return OK;
@@ -176,9 +176,9 @@ public:
 
 private:
     void note(const std::string& s) {
-        if (device_) device_->calls.push_back(s);
+        if (m_device) m_device->calls.push_back(s);
     }
-    std::vector<std::string> techniques_;
+    std::vector<std::string> m_techniques;
 };
 
 void forgetRegistry(RecordingDevice* d) {
@@ -284,35 +284,35 @@ Result RecordingSystem::createDevice(uint32_t adapter, DeviceType type, NativeWi
 
 // ----- device ----------------------------------------------------------------
 
-RecordingDevice::RecordingDevice(const PresentParameters& params, const Caps& caps) : params_(params), caps_(caps) {
-    backBuffer_ = new MemorySurface(std::max(1u, params.backBufferWidth), std::max(1u, params.backBufferHeight),
-                                    params.backBufferFormat == FMT_UNKNOWN ? FMT_X8R8G8B8 : params.backBufferFormat,
-                                    POOL_DEFAULT, USAGE_RENDERTARGET, RTYPE_SURFACE, false);
-    renderTarget_ = backBuffer_;
-    state_.setDefaults(false);
-    state_.viewport = {0, 0, backBuffer_->getDesc().width, backBuffer_->getDesc().height, 0, 1};
+RecordingDevice::RecordingDevice(const PresentParameters& params, const Caps& caps) : m_params(params), m_caps(caps) {
+    m_backBuffer = new MemorySurface(std::max(1u, params.backBufferWidth), std::max(1u, params.backBufferHeight),
+                                     params.backBufferFormat == FMT_UNKNOWN ? FMT_X8R8G8B8 : params.backBufferFormat,
+                                     POOL_DEFAULT, USAGE_RENDERTARGET, RTYPE_SURFACE, false);
+    m_renderTarget = m_backBuffer;
+    m_state.setDefaults(false);
+    m_state.viewport = {0, 0, m_backBuffer->getDesc().width, m_backBuffer->getDesc().height, 0, 1};
 }
 
 RecordingDevice::~RecordingDevice() {
     forgetRegistry(this);
-    delete backBuffer_;
+    delete m_backBuffer;
 }
 
 void RecordingDevice::objectMade(Pool pool) {
-    ++live_;
-    if (pool == POOL_DEFAULT) defaultPool_.add();
+    ++m_live;
+    if (pool == POOL_DEFAULT) m_defaultPool.add();
 }
 
 void RecordingDevice::objectGone(Pool pool) {
-    --live_;
-    if (pool == POOL_DEFAULT) defaultPool_.remove();
+    --m_live;
+    if (pool == POOL_DEFAULT) m_defaultPool.remove();
 }
 
 void RecordingDevice::forget(const void* object) {
-    if (texture_ == object) texture_ = nullptr;
-    if (stream_ == object) stream_ = nullptr;
-    if (depth_ == object) depth_ = nullptr;
-    if (renderTarget_ == object) renderTarget_ = backBuffer_;
+    if (m_texture == object) m_texture = nullptr;
+    if (m_stream == object) m_stream = nullptr;
+    if (m_depth == object) m_depth = nullptr;
+    if (m_renderTarget == object) m_renderTarget = m_backBuffer;
 }
 
 size_t RecordingDevice::countCalls(const std::string& prefix) const {
@@ -322,54 +322,54 @@ size_t RecordingDevice::countCalls(const std::string& prefix) const {
 
 Result RecordingDevice::testCooperativeLevel() {
     log("testCooperativeLevel");
-    return lost_;
+    return m_lost;
 }
 
 Result RecordingDevice::reset(const PresentParameters& params) {
     log("reset");
-    if (lost_ == ERR_DEVICELOST) return ERR_DEVICELOST;
-    if (defaultPool_.count() > 0 || inScene_) return ERR_INVALIDCALL;
+    if (m_lost == ERR_DEVICELOST) return ERR_DEVICELOST;
+    if (m_defaultPool.count() > 0 || m_inScene) return ERR_INVALIDCALL;
     ++resets;
-    lost_ = OK;
-    params_ = params;
+    m_lost = OK;
+    m_params = params;
     const Format f = params.backBufferFormat == FMT_UNKNOWN ? FMT_X8R8G8B8 : params.backBufferFormat;
-    delete backBuffer_;
-    backBuffer_ = new MemorySurface(std::max(1u, params.backBufferWidth), std::max(1u, params.backBufferHeight), f,
-                                    POOL_DEFAULT, USAGE_RENDERTARGET, RTYPE_SURFACE, false);
-    renderTarget_ = backBuffer_;
-    depth_ = nullptr;
-    texture_ = nullptr;
-    stream_ = nullptr;
-    state_.setDefaults(params.enableAutoDepthStencil != 0);
-    state_.viewport = {0, 0, backBuffer_->getDesc().width, backBuffer_->getDesc().height, 0, 1};
+    delete m_backBuffer;
+    m_backBuffer = new MemorySurface(std::max(1u, params.backBufferWidth), std::max(1u, params.backBufferHeight), f,
+                                     POOL_DEFAULT, USAGE_RENDERTARGET, RTYPE_SURFACE, false);
+    m_renderTarget = m_backBuffer;
+    m_depth = nullptr;
+    m_texture = nullptr;
+    m_stream = nullptr;
+    m_state.setDefaults(params.enableAutoDepthStencil != 0);
+    m_state.viewport = {0, 0, m_backBuffer->getDesc().width, m_backBuffer->getDesc().height, 0, 1};
     return OK;
 }
 
 Result RecordingDevice::present() {
     log("present");
-    if (inScene_) return ERR_INVALIDCALL;
+    if (m_inScene) return ERR_INVALIDCALL;
     if (!presentResults.empty()) {
         const Result r = presentResults.front();
         presentResults.pop_front();
         if (succeeded(r)) ++presents;
         return r;
     }
-    if (lost_ != OK) return ERR_DEVICELOST;
+    if (m_lost != OK) return ERR_DEVICELOST;
     ++presents;
     return OK;
 }
 
 Result RecordingDevice::beginScene() {
     log("beginScene");
-    if (inScene_) return ERR_INVALIDCALL;
-    inScene_ = true;
+    if (m_inScene) return ERR_INVALIDCALL;
+    m_inScene = true;
     return OK;
 }
 
 Result RecordingDevice::endScene() {
     log("endScene");
-    if (!inScene_) return ERR_INVALIDCALL;
-    inScene_ = false;
+    if (!m_inScene) return ERR_INVALIDCALL;
+    m_inScene = false;
     return OK;
 }
 
@@ -383,7 +383,7 @@ Result RecordingDevice::createTexture(uint32_t w, uint32_t h, uint32_t levels, u
     log(line("createTexture", {w, h, levels, usage, f, pool}));
     if (!out) return ERR_INVALIDCALL;
     *out = nullptr;
-    if (w == 0 || h == 0 || w > caps_.maxTextureWidth || h > caps_.maxTextureHeight || !isKnownColorFormat(f) ||
+    if (w == 0 || h == 0 || w > m_caps.maxTextureWidth || h > m_caps.maxTextureHeight || !isKnownColorFormat(f) ||
         ((usage & USAGE_RENDERTARGET) && pool != POOL_DEFAULT)) {
         return ERR_INVALIDCALL;
     }
@@ -442,34 +442,34 @@ Result RecordingDevice::createEffect(const char* text, size_t length, Effect** o
 
 Result RecordingDevice::getBackBuffer(uint32_t, uint32_t index, BackBufferType, Surface** out) {
     if (!out || index != 0) return ERR_INVALIDCALL;
-    *out = backBuffer_;
+    *out = m_backBuffer;
     return OK;
 }
 
 Result RecordingDevice::getRenderTarget(uint32_t index, Surface** out) {
     if (!out || index != 0) return ERR_INVALIDCALL;
-    *out = renderTarget_;
+    *out = m_renderTarget;
     return OK;
 }
 
 Result RecordingDevice::setRenderTarget(uint32_t index, Surface* target) {
     log("setRenderTarget");
     if (index != 0 || !target || !(target->getDesc().usage & USAGE_RENDERTARGET)) return ERR_INVALIDCALL;
-    renderTarget_ = target;
-    state_.viewport = {0, 0, target->getDesc().width, target->getDesc().height, 0, 1};
+    m_renderTarget = target;
+    m_state.viewport = {0, 0, target->getDesc().width, target->getDesc().height, 0, 1};
     return OK;
 }
 
 Result RecordingDevice::getDepthStencilSurface(Surface** out) {
     if (!out) return ERR_INVALIDCALL;
-    *out = depth_;
-    return depth_ ? OK : ERR_NOTFOUND;
+    *out = m_depth;
+    return m_depth ? OK : ERR_NOTFOUND;
 }
 
 Result RecordingDevice::setDepthStencilSurface(Surface* depth) {
     log(depth ? "setDepthStencilSurface" : "setDepthStencilSurface none");
     if (depth && !(depth->getDesc().usage & USAGE_DEPTHSTENCIL)) return ERR_INVALIDCALL;
-    depth_ = depth;
+    m_depth = depth;
     return OK;
 }
 
@@ -487,73 +487,73 @@ Result RecordingDevice::getRenderTargetData(Surface* target, Surface* dest) {
 Result RecordingDevice::clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) {
     log(line("clear", {flags, color, static_cast<long long>(z), stencil}));
     if (!flags || (flags & ~7U)) return ERR_INVALIDCALL;
-    if ((flags & (CLEAR_ZBUFFER | CLEAR_STENCIL)) && !depth_) return ERR_INVALIDCALL;
+    if ((flags & (CLEAR_ZBUFFER | CLEAR_STENCIL)) && !m_depth) return ERR_INVALIDCALL;
     return OK;
 }
 
 Result RecordingDevice::setViewport(const Viewport& v) {
     log(line("setViewport", {v.x, v.y, v.width, v.height}));
     if (v.width == 0 || v.height == 0) return ERR_INVALIDCALL;
-    state_.viewport = v;
+    m_state.viewport = v;
     return OK;
 }
 
 Result RecordingDevice::setRenderState(RenderState s, uint32_t value) {
     log(line("setRenderState", {s, value}));
     if (!StateBlock::validRenderState(s)) return ERR_INVALIDCALL;
-    state_.render[s] = value;
+    m_state.render[s] = value;
     return OK;
 }
 
 Result RecordingDevice::getRenderState(RenderState s, uint32_t* value) const {
     if (!StateBlock::validRenderState(s) || !value) return ERR_INVALIDCALL;
-    *value = state_.render[s];
+    *value = m_state.render[s];
     return OK;
 }
 
 Result RecordingDevice::setTextureStageState(uint32_t stage, TextureStageState t, uint32_t value) {
     log(line("setTextureStageState", {stage, t, value}));
     if (stage >= STAGE_COUNT || t >= STAGE_STATE_COUNT) return ERR_INVALIDCALL;
-    state_.stage[stage][t] = value;
+    m_state.stage[stage][t] = value;
     return OK;
 }
 
 Result RecordingDevice::getTextureStageState(uint32_t stage, TextureStageState t, uint32_t* value) const {
     if (stage >= STAGE_COUNT || t >= STAGE_STATE_COUNT || !value) return ERR_INVALIDCALL;
-    *value = state_.stage[stage][t];
+    *value = m_state.stage[stage][t];
     return OK;
 }
 
 Result RecordingDevice::setSamplerState(uint32_t sampler, SamplerState t, uint32_t value) {
     log(line("setSamplerState", {sampler, t, value}));
     if (sampler >= SAMPLER_COUNT || t >= SAMPLER_STATE_COUNT) return ERR_INVALIDCALL;
-    state_.sampler[sampler][t] = value;
+    m_state.sampler[sampler][t] = value;
     return OK;
 }
 
 Result RecordingDevice::getSamplerState(uint32_t sampler, SamplerState t, uint32_t* value) const {
     if (sampler >= SAMPLER_COUNT || t >= SAMPLER_STATE_COUNT || !value) return ERR_INVALIDCALL;
-    *value = state_.sampler[sampler][t];
+    *value = m_state.sampler[sampler][t];
     return OK;
 }
 
 Result RecordingDevice::setTexture(uint32_t stage, Texture* texture) {
     log(texture ? line("setTexture", {stage}) : line("setTexture", {stage}) + " none");
     if (stage >= STAGE_COUNT) return ERR_INVALIDCALL;
-    if (stage == 0) texture_ = texture;
+    if (stage == 0) m_texture = texture;
     return OK;
 }
 
 Result RecordingDevice::setTransform(TransformType t, const Matrix& m) {
     log(line("setTransform", {t}));
-    Matrix* slot = state_.transform(t);
+    Matrix* slot = m_state.transform(t);
     if (!slot) return ERR_INVALIDCALL;
     *slot = m;
     return OK;
 }
 
 Result RecordingDevice::getTransform(TransformType t, Matrix& out) const {
-    const Matrix* slot = state_.transform(t);
+    const Matrix* slot = m_state.transform(t);
     if (!slot) return ERR_INVALIDCALL;
     out = *slot;
     return OK;
@@ -562,42 +562,42 @@ Result RecordingDevice::getTransform(TransformType t, Matrix& out) const {
 Result RecordingDevice::setFVF(uint32_t fvf) {
     log(line("setFVF", {fvf}));
     if (fvfStride(fvf) == 0) return ERR_INVALIDCALL;
-    state_.fvf = fvf;
+    m_state.fvf = fvf;
     return OK;
 }
 
 Result RecordingDevice::setStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) {
     log(line("setStreamSource", {stream, offset, stride}));
     if (stream != 0) return ERR_INVALIDCALL;
-    stream_ = buffer;
-    streamOffset_ = offset;
-    streamStride_ = stride;
+    m_stream = buffer;
+    m_streamOffset = offset;
+    m_streamStride = stride;
     return OK;
 }
 
 Result RecordingDevice::record(PrimitiveType type, uint32_t count, const uint8_t* data, uint32_t stride) {
-    if (!state_.fvf) return ERR_INVALIDCALL;
+    if (!m_state.fvf) return ERR_INVALIDCALL;
     RecordedDraw d;
     d.type = type;
     d.primitives = count;
-    d.fvf = state_.fvf;
+    d.fvf = m_state.fvf;
     d.stride = stride;
     d.vertices.assign(data, data + size_t(primitiveVertexCount(type, count)) * stride);
-    d.texture = texture_;
-    d.target = renderTarget_;
-    d.colorOp = state_.stage[0][TSS_COLOROP];
+    d.texture = m_texture;
+    d.target = m_renderTarget;
+    d.colorOp = m_state.stage[0][TSS_COLOROP];
     draws.push_back(std::move(d));
     return OK;
 }
 
 Result RecordingDevice::drawPrimitive(PrimitiveType type, uint32_t start, uint32_t count) {
     log(line("drawPrimitive", {type, start, count}));
-    auto* vb = dynamic_cast<RecVertexBuffer*>(stream_);
-    if (!vb || !streamStride_) return ERR_INVALIDCALL;
-    const uint64_t begin = uint64_t(streamOffset_) + uint64_t(start) * streamStride_;
-    const uint64_t end = begin + uint64_t(primitiveVertexCount(type, count)) * streamStride_;
+    auto* vb = dynamic_cast<RecVertexBuffer*>(m_stream);
+    if (!vb || !m_streamStride) return ERR_INVALIDCALL;
+    const uint64_t begin = uint64_t(m_streamOffset) + uint64_t(start) * m_streamStride;
+    const uint64_t end = begin + uint64_t(primitiveVertexCount(type, count)) * m_streamStride;
     if (end > vb->getLength()) return ERR_INVALIDCALL;
-    return record(type, count, vb->data() + begin, streamStride_);
+    return record(type, count, vb->data() + begin, m_streamStride);
 }
 
 Result RecordingDevice::drawPrimitiveUP(PrimitiveType type, uint32_t count, const void* data, uint32_t stride) {

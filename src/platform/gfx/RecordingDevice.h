@@ -70,12 +70,12 @@ public:
     // Lost device: present answers ERR_DEVICELOST and testCooperativeLevel this
     // code (ERR_DEVICELOST while it cannot be reset, ERR_DEVICENOTRESET once it can).
     // A successful reset ends the loss.
-    void setLost(Result cooperativeLevel) { lost_ = cooperativeLevel; }
+    void setLost(Result cooperativeLevel) { m_lost = cooperativeLevel; }
     // Results for the next presents, used before anything else.
     std::deque<Result> presentResults;
-    const PresentParameters& presentParameters() const { return params_; }
-    int defaultPoolObjects() const { return defaultPool_.count(); }
-    int liveObjects() const { return live_; }
+    const PresentParameters& presentParameters() const { return m_params; }
+    int defaultPoolObjects() const { return m_defaultPool.count(); }
+    int liveObjects() const { return m_live; }
     size_t countCalls(const std::string& prefix) const;
     void clearLog() {
         calls.clear();
@@ -89,7 +89,7 @@ public:
     Result beginScene() override;
     Result endScene() override;
     Result getDeviceCaps(Caps& out) const override {
-        out = caps_;
+        out = m_caps;
         return OK;
     }
     Result evictManagedResources() override;
@@ -113,7 +113,7 @@ public:
     Result clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) override;
     Result setViewport(const Viewport& viewport) override;
     Result getViewport(Viewport& out) const override {
-        out = state_.viewport;
+        out = m_state.viewport;
         return OK;
     }
 
@@ -141,19 +141,19 @@ private:
     void log(const std::string& line) { calls.push_back(line); }
     Result record(PrimitiveType type, uint32_t count, const uint8_t* data, uint32_t stride);
 
-    PresentParameters params_;
-    Caps caps_;
-    StateBlock state_;
-    DefaultPoolCounter defaultPool_;
-    int live_ = 0;
-    Result lost_ = OK;
-    bool inScene_ = false;
-    MemorySurface* backBuffer_;
-    Surface* renderTarget_;
-    Surface* depth_ = nullptr;
-    Texture* texture_ = nullptr;
-    VertexBuffer* stream_ = nullptr;
-    uint32_t streamOffset_ = 0, streamStride_ = 0;
+    PresentParameters m_params;
+    Caps m_caps;
+    StateBlock m_state;
+    DefaultPoolCounter m_defaultPool;
+    int m_live = 0;
+    Result m_lost = OK;
+    bool m_inScene = false;
+    MemorySurface* m_backBuffer;
+    Surface* m_renderTarget;
+    Surface* m_depth = nullptr;
+    Texture* m_texture = nullptr;
+    VertexBuffer* m_stream = nullptr;
+    uint32_t m_streamOffset = 0, m_streamStride = 0;
 };
 
 }  // namespace gfx

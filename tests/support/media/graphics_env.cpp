@@ -42,7 +42,7 @@ bool GraphicsEnv::start(std::string* error) {
     m_graphics->setWindow(m_window);
     g_directGraphic = m_graphics.get();
     m_graphics->init(m_nativeWindow, 1280, 720, true, false);
-    m_layer = std::make_unique<ImageLayer>();
+    m_layer = std::make_unique<ImageLayer>(*m_graphics);
     g_imageLayer = m_layer.get();
     return true;
 }

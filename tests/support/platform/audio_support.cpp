@@ -13,27 +13,27 @@
 namespace testsupport {
 
 MemoryReader::MemoryReader(std::string name, std::string bytes, int piece)
-    : name_(std::move(name)), bytes_(std::move(bytes)), piece_(piece) {}
+    : m_name(std::move(name)), m_bytes(std::move(bytes)), m_piece(piece) {}
 
 int MemoryReader::read(void* buffer, int n) {
-    const std::int64_t left = std::max<std::int64_t>(0, getSize() - pos_);
+    const std::int64_t left = std::max<std::int64_t>(0, getSize() - m_pos);
     std::int64_t count = std::min<std::int64_t>(std::max(n, 0), left);
-    if (piece_ > 0) {
-        count = std::min<std::int64_t>(count, piece_);
+    if (m_piece > 0) {
+        count = std::min<std::int64_t>(count, m_piece);
     }
     if (count > 0) {
-        std::memcpy(buffer, bytes_.data() + pos_, static_cast<size_t>(count));
-        pos_ += count;
+        std::memcpy(buffer, m_bytes.data() + m_pos, static_cast<size_t>(count));
+        m_pos += count;
     }
     return static_cast<int>(count);
 }
 
 bool MemoryReader::seek(std::int64_t offset, bool relative) {
-    const std::int64_t target = relative ? pos_ + offset : offset;
+    const std::int64_t target = relative ? m_pos + offset : offset;
     if (target < 0) {
         return false;
     }
-    pos_ = target;
+    m_pos = target;
     return true;
 }
 
@@ -69,23 +69,23 @@ void setOrUnset(const char* name, bool had, const std::string& value) {
 
 DiskOutput::DiskOutput() {
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    path_ = testing::TempDir() + "audio_disk_" + std::to_string(stamp) + "_" + std::to_string(++g_diskCount) + ".raw";
-    std::remove(path_.c_str());
+    m_path = testing::TempDir() + "audio_disk_" + std::to_string(stamp) + "_" + std::to_string(++g_diskCount) + ".raw";
+    std::remove(m_path.c_str());
     const char* old = std::getenv("SDL_AUDIODRIVER");
-    hadDriver_ = old != nullptr;
-    oldDriver_ = old != nullptr ? old : "";
+    m_hadDriver = old != nullptr;
+    m_oldDriver = old != nullptr ? old : "";
     setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
+    setenv("SDL_DISKAUDIOFILE", m_path.c_str(), 1);
 }
 
 DiskOutput::~DiskOutput() {
-    setOrUnset("SDL_AUDIODRIVER", hadDriver_, oldDriver_);
+    setOrUnset("SDL_AUDIODRIVER", m_hadDriver, m_oldDriver);
     unsetenv("SDL_DISKAUDIOFILE");
-    std::remove(path_.c_str());
+    std::remove(m_path.c_str());
 }
 
 std::vector<std::int16_t> DiskOutput::samples() const {
-    const std::string bytes = readFile(path_);
+    const std::string bytes = readFile(m_path);
     std::vector<std::int16_t> out(bytes.size() / 2);
     std::memcpy(out.data(), bytes.data(), out.size() * 2);
     return out;
@@ -93,12 +93,12 @@ std::vector<std::int16_t> DiskOutput::samples() const {
 
 AudioDriverEnv::AudioDriverEnv(const char* driver) {
     const char* old = std::getenv("SDL_AUDIODRIVER");
-    had_ = old != nullptr;
-    old_ = old != nullptr ? old : "";
+    m_had = old != nullptr;
+    m_old = old != nullptr ? old : "";
     setenv("SDL_AUDIODRIVER", driver, 1);
 }
 
-AudioDriverEnv::~AudioDriverEnv() { setOrUnset("SDL_AUDIODRIVER", had_, old_); }
+AudioDriverEnv::~AudioDriverEnv() { setOrUnset("SDL_AUDIODRIVER", m_had, m_old); }
 
 int audibleMs(const std::vector<std::int16_t>& samples, int frequency, int channels, int threshold) {
     long first = -1;

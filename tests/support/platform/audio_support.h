@@ -18,15 +18,15 @@ public:
     MemoryReader(std::string name, std::string bytes, int piece = 0);
     int read(void* buffer, int n) override;
     bool seek(std::int64_t offset, bool relative) override;
-    std::int64_t getSize() const override { return static_cast<std::int64_t>(bytes_.size()); }
-    std::int64_t getPos() const override { return pos_; }
-    const std::string& getFileName() const override { return name_; }
+    std::int64_t getSize() const override { return static_cast<std::int64_t>(m_bytes.size()); }
+    std::int64_t getPos() const override { return m_pos; }
+    const std::string& getFileName() const override { return m_name; }
 
 private:
-    std::string name_;
-    std::string bytes_;
-    int piece_;
-    std::int64_t pos_ = 0;
+    std::string m_name;
+    std::string m_bytes;
+    int m_piece;
+    std::int64_t m_pos = 0;
 };
 
 // Serves files by name from a map; unknown names cannot be opened.
@@ -47,14 +47,14 @@ class DiskOutput {
 public:
     DiskOutput();
     ~DiskOutput();
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return m_path; }
     // The 16-bit samples written so far (read after the engine is gone).
     std::vector<std::int16_t> samples() const;
 
 private:
-    std::string path_;
-    std::string oldDriver_;
-    bool hadDriver_;
+    std::string m_path;
+    std::string m_oldDriver;
+    bool m_hadDriver;
 };
 
 // Sets SDL_AUDIODRIVER while it lives.
@@ -64,8 +64,8 @@ public:
     ~AudioDriverEnv();
 
 private:
-    std::string old_;
-    bool had_;
+    std::string m_old;
+    bool m_had;
 };
 
 // Milliseconds from the first to the last sample louder than the threshold

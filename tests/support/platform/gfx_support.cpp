@@ -21,23 +21,23 @@ gfx::PresentParameters windowedParameters(uint32_t width, uint32_t height) {
 
 bool GlTestDevice::open(uint32_t width, uint32_t height, std::string* error) {
     if (!gfx::initVideo(error)) return false;
-    videoStarted_ = true;
+    m_videoStarted = true;
     gfx::WindowOptions o;
     o.title = "gfx test";
     o.width = int(width);
     o.height = int(height);
     o.visible = false;
-    window_ = gfx::createGlWindow(o, error);
-    if (!window_) return false;
-    system_ = gfx::createGlSystem();
-    if (!system_) {
+    m_window = gfx::createGlWindow(o, error);
+    if (!m_window) return false;
+    m_system = gfx::createGlSystem();
+    if (!m_system) {
         if (error) *error = "no system";
         return false;
     }
     gfx::PresentParameters p = windowedParameters(width, height);
-    p.deviceWindow = window_;
+    p.deviceWindow = m_window;
     const gfx::Result r =
-        system_->createDevice(0, gfx::DEVTYPE_HAL, window_, gfx::CREATE_HARDWARE_VERTEXPROCESSING, p, &device_);
+        m_system->createDevice(0, gfx::DEVTYPE_HAL, m_window, gfx::CREATE_HARDWARE_VERTEXPROCESSING, p, &m_device);
     if (gfx::failed(r)) {
         if (error) *error = "createDevice failed";
         return false;
@@ -46,19 +46,19 @@ bool GlTestDevice::open(uint32_t width, uint32_t height, std::string* error) {
 }
 
 GlTestDevice::~GlTestDevice() {
-    delete device_;
-    system_.reset();
-    gfx::destroyGlWindow(window_);
-    if (videoStarted_) gfx::quitVideo();
+    delete m_device;
+    m_system.reset();
+    gfx::destroyGlWindow(m_window);
+    if (m_videoStarted) gfx::quitVideo();
 }
 
 std::vector<uint32_t> GlTestDevice::readTarget(uint32_t* width, uint32_t* height) {
     gfx::Surface* rt = nullptr;
-    device_->getRenderTarget(0, &rt);
+    m_device->getRenderTarget(0, &rt);
     const gfx::SurfaceDesc d = rt->getDesc();
     gfx::Surface* copy = nullptr;
-    device_->createOffscreenPlainSurface(d.width, d.height, gfx::FMT_A8R8G8B8, gfx::POOL_SYSTEMMEM, &copy);
-    device_->getRenderTargetData(rt, copy);
+    m_device->createOffscreenPlainSurface(d.width, d.height, gfx::FMT_A8R8G8B8, gfx::POOL_SYSTEMMEM, &copy);
+    m_device->getRenderTargetData(rt, copy);
     rt->release();
     gfx::LockedRect lr;
     copy->lockRect(lr, nullptr, gfx::LOCK_READONLY);

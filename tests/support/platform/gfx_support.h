@@ -16,17 +16,17 @@ public:
     bool open(uint32_t width, uint32_t height, std::string* error);
     ~GlTestDevice();
 
-    gfx::System* system() { return system_.get(); }
-    gfx::Device* device() { return device_; }
-    gfx::NativeWindow* window() { return window_; }
+    gfx::System* system() { return m_system.get(); }
+    gfx::Device* device() { return m_device; }
+    gfx::NativeWindow* window() { return m_window; }
     // Reads the current render target as 0xAARRGGBB, row 0 at the top.
     std::vector<uint32_t> readTarget(uint32_t* width = nullptr, uint32_t* height = nullptr);
 
 private:
-    bool videoStarted_ = false;
-    gfx::NativeWindow* window_ = nullptr;
-    std::unique_ptr<gfx::System> system_;
-    gfx::Device* device_ = nullptr;
+    bool m_videoStarted = false;
+    gfx::NativeWindow* m_window = nullptr;
+    std::unique_ptr<gfx::System> m_system;
+    gfx::Device* m_device = nullptr;
 };
 
 gfx::PresentParameters windowedParameters(uint32_t width, uint32_t height);

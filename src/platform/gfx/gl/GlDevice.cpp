@@ -62,8 +62,8 @@ void main() {
 }  // namespace
 
 GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, const PresentParameters& params, DeviceType type)
-    : window_(window), context_(context), params_(params) {
-    caps_.deviceType = type;
+    : m_window(window), m_context(context), m_params(params) {
+    m_caps.deviceType = type;
 }
 
 bool GlDevice::initialise(std::string* error) {
@@ -71,78 +71,78 @@ bool GlDevice::initialise(std::string* error) {
         if (error) *error = "OpenGL 3.3 core is not available";
         return false;
     }
-    anisotropy_ = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-                  epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
-    s3tc_ = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    m_anisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                   epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    m_s3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
     GLint maxTex = 2048;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
-    caps_.maxTextureWidth = caps_.maxTextureHeight = uint32_t(maxTex);
-    caps_.maxTextureRepeat = 8192;
-    caps_.textureCaps = PTEXTURECAPS_TEXREPEATNOTSCALEDBYSIZE;
-    caps_.textureFilterCaps =
+    m_caps.maxTextureWidth = m_caps.maxTextureHeight = uint32_t(maxTex);
+    m_caps.maxTextureRepeat = 8192;
+    m_caps.textureCaps = PTEXTURECAPS_TEXREPEATNOTSCALEDBYSIZE;
+    m_caps.textureFilterCaps =
         PTFILTERCAPS_MINFPOINT | PTFILTERCAPS_MINFLINEAR | PTFILTERCAPS_MAGFPOINT | PTFILTERCAPS_MAGFLINEAR;
-    caps_.maxAnisotropy = 1;
-    if (anisotropy_) {
+    m_caps.maxAnisotropy = 1;
+    if (m_anisotropy) {
         GLfloat maxAniso = 1;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAniso);
-        caps_.maxAnisotropy = uint32_t(maxAniso);
-        caps_.textureFilterCaps |= PTFILTERCAPS_MINFANISOTROPIC | PTFILTERCAPS_MAGFANISOTROPIC;
+        m_caps.maxAnisotropy = uint32_t(maxAniso);
+        m_caps.textureFilterCaps |= PTFILTERCAPS_MINFANISOTROPIC | PTFILTERCAPS_MAGFANISOTROPIC;
     }
-    caps_.maxPrimitiveCount = 0xFFFFF;
-    caps_.maxVertexIndex = 0xFFFFFF;
-    caps_.vertexShaderVersion = vertexShaderVersion(3, 0);
-    caps_.pixelShaderVersion = pixelShaderVersion(3, 0);
+    m_caps.maxPrimitiveCount = 0xFFFFF;
+    m_caps.maxVertexIndex = 0xFFFFFF;
+    m_caps.vertexShaderVersion = vertexShaderVersion(3, 0);
+    m_caps.pixelShaderVersion = pixelShaderVersion(3, 0);
 
     std::string log;
-    vertexShader_ = compileShader(GL_VERTEX_SHADER, kVertexShader, 0, &log);
-    GLuint fs = vertexShader_ ? compileShader(GL_FRAGMENT_SHADER, kFixedFragmentShader, 0, &log) : 0;
-    fixed_.program = fs ? linkProgram(vertexShader_, fs, &log) : 0;
+    m_vertexShader = compileShader(GL_VERTEX_SHADER, kVertexShader, 0, &log);
+    GLuint fs = m_vertexShader ? compileShader(GL_FRAGMENT_SHADER, kFixedFragmentShader, 0, &log) : 0;
+    m_fixed.program = fs ? linkProgram(m_vertexShader, fs, &log) : 0;
     if (fs) glDeleteShader(fs);
-    if (!fixed_.program) {
+    if (!m_fixed.program) {
         if (error) *error = "device shader: " + log;
         return false;
     }
-    fixed_.locate();
-    glGenVertexArrays(1, &vao_);
-    glBindVertexArray(vao_);
-    glGenBuffers(1, &streamVbo_);
+    m_fixed.locate();
+    glGenVertexArrays(1, &m_vao);
+    glBindVertexArray(m_vao);
+    glGenBuffers(1, &m_streamVbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glFrontFace(GL_CCW);
 
-    backBuffer_ = new GlRenderbufferSurface(this, 1, 1, FMT_X8R8G8B8, false);
-    return succeeded(reset(params_));
+    m_backBuffer = new GlRenderbufferSurface(this, 1, 1, FMT_X8R8G8B8, false);
+    return succeeded(reset(m_params));
 }
 
 GlDevice::~GlDevice() {
-    SDL_GL_MakeCurrent(window_, context_);
-    delete backBuffer_;
-    backBuffer_ = nullptr;
-    for (GlObject* o : std::vector<GlObject*>(objects_.begin(), objects_.end())) o->orphan();
-    if (fixed_.program) glDeleteProgram(fixed_.program);
-    if (vertexShader_) glDeleteShader(vertexShader_);
-    if (streamVbo_) glDeleteBuffers(1, &streamVbo_);
-    if (vao_) glDeleteVertexArrays(1, &vao_);
-    SDL_GL_MakeCurrent(window_, nullptr);
-    SDL_GL_DeleteContext(context_);
+    SDL_GL_MakeCurrent(m_window, m_context);
+    delete m_backBuffer;
+    m_backBuffer = nullptr;
+    for (GlObject* o : std::vector<GlObject*>(m_objects.begin(), m_objects.end())) o->orphan();
+    if (m_fixed.program) glDeleteProgram(m_fixed.program);
+    if (m_vertexShader) glDeleteShader(m_vertexShader);
+    if (m_streamVbo) glDeleteBuffers(1, &m_streamVbo);
+    if (m_vao) glDeleteVertexArrays(1, &m_vao);
+    SDL_GL_MakeCurrent(m_window, nullptr);
+    SDL_GL_DeleteContext(m_context);
 }
 
 void GlDevice::forget(GlTexture* t) {
-    if (texture_ == t) texture_ = nullptr;
-    if (renderTarget_ && renderTarget_->target() == t->target() && t->target()) renderTarget_ = backBuffer_;
-    if (boundTexture_ == t->name()) boundTexture_ = ~0U;
+    if (m_texture == t) m_texture = nullptr;
+    if (m_renderTarget && m_renderTarget->target() == t->target() && t->target()) m_renderTarget = m_backBuffer;
+    if (m_boundTexture == t->name()) m_boundTexture = ~0U;
 }
 
 void GlDevice::forget(GlRenderbufferSurface* s) {
-    if (depth_ == s) depth_ = nullptr;
-    if (renderTarget_ == s) renderTarget_ = backBuffer_;
-    boundFbo_ = ~0U;
+    if (m_depth == s) m_depth = nullptr;
+    if (m_renderTarget == s) m_renderTarget = m_backBuffer;
+    m_boundFbo = ~0U;
 }
 
 void GlDevice::forget(GlVertexBuffer* b) {
-    if (stream_ == b) stream_ = nullptr;
-    if (boundArray_ == b->name()) boundArray_ = ~0U;
-    if (attribKey_.vbo == b->name()) attribKey_ = {};
+    if (m_stream == b) m_stream = nullptr;
+    if (m_boundArray == b->name()) m_boundArray = ~0U;
+    if (m_attribKey.vbo == b->name()) m_attribKey = {};
 }
 
 void GlDevice::applyWindowMode(const PresentParameters& p) {
@@ -151,59 +151,59 @@ void GlDevice::applyWindowMode(const PresentParameters& p) {
         mode.w = int(p.backBufferWidth);
         mode.h = int(p.backBufferHeight);
         mode.refresh_rate = int(p.fullScreenRefreshRateInHz);
-        SDL_SetWindowDisplayMode(window_, &mode);
-        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
-    } else if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
-        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowDisplayMode(m_window, &mode);
+        SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN);
+    } else if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) {
+        SDL_SetWindowFullscreen(m_window, 0);
     }
 }
 
 Result GlDevice::reset(const PresentParameters& params) {
-    if (defaultPool_.count() > 0 || params.enableAutoDepthStencil || inScene_) return ERR_INVALIDCALL;
-    SDL_GL_MakeCurrent(window_, context_);
-    params_ = params;
+    if (m_defaultPool.count() > 0 || params.enableAutoDepthStencil || m_inScene) return ERR_INVALIDCALL;
+    SDL_GL_MakeCurrent(m_window, m_context);
+    m_params = params;
     int ww = 0, wh = 0;
-    SDL_GL_GetDrawableSize(window_, &ww, &wh);
-    if (params_.backBufferWidth == 0) params_.backBufferWidth = uint32_t(std::max(ww, 1));
-    if (params_.backBufferHeight == 0) params_.backBufferHeight = uint32_t(std::max(wh, 1));
-    if (params_.backBufferFormat == FMT_UNKNOWN) params_.backBufferFormat = FMT_X8R8G8B8;
-    applyWindowMode(params_);
-    SDL_GL_SetSwapInterval(params_.presentationInterval == PRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+    SDL_GL_GetDrawableSize(m_window, &ww, &wh);
+    if (m_params.backBufferWidth == 0) m_params.backBufferWidth = uint32_t(std::max(ww, 1));
+    if (m_params.backBufferHeight == 0) m_params.backBufferHeight = uint32_t(std::max(wh, 1));
+    if (m_params.backBufferFormat == FMT_UNKNOWN) m_params.backBufferFormat = FMT_X8R8G8B8;
+    applyWindowMode(m_params);
+    SDL_GL_SetSwapInterval(m_params.presentationInterval == PRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     invalidateBindings();
-    backBuffer_->resize(params_.backBufferWidth, params_.backBufferHeight);
-    state_.setDefaults(false);
-    state_.viewport = {0, 0, params_.backBufferWidth, params_.backBufferHeight, 0.0f, 1.0f};
-    renderTarget_ = backBuffer_;
-    depth_ = nullptr;
-    texture_ = nullptr;
-    stream_ = nullptr;
-    effect_ = nullptr;
+    m_backBuffer->resize(m_params.backBufferWidth, m_params.backBufferHeight);
+    m_state.setDefaults(false);
+    m_state.viewport = {0, 0, m_params.backBufferWidth, m_params.backBufferHeight, 0.0f, 1.0f};
+    m_renderTarget = m_backBuffer;
+    m_depth = nullptr;
+    m_texture = nullptr;
+    m_stream = nullptr;
+    m_effect = nullptr;
     return OK;
 }
 
 Result GlDevice::present() {
-    if (inScene_) return ERR_INVALIDCALL;
+    if (m_inScene) return ERR_INVALIDCALL;
     int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, backBuffer_->target()->fbo);
+    SDL_GL_GetDrawableSize(m_window, &dw, &dh);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_backBuffer->target()->fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, GLint(params_.backBufferWidth), GLint(params_.backBufferHeight), 0, dh, dw, 0,
+    glBlitFramebuffer(0, 0, GLint(m_params.backBufferWidth), GLint(m_params.backBufferHeight), 0, dh, dw, 0,
                       GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    boundFbo_ = ~0U;
-    SDL_GL_SwapWindow(window_);
+    m_boundFbo = ~0U;
+    SDL_GL_SwapWindow(m_window);
     return OK;
 }
 
 Result GlDevice::beginScene() {
-    if (inScene_) return ERR_INVALIDCALL;
-    inScene_ = true;
+    if (m_inScene) return ERR_INVALIDCALL;
+    m_inScene = true;
     return OK;
 }
 
 Result GlDevice::endScene() {
-    if (!inScene_) return ERR_INVALIDCALL;
-    inScene_ = false;
+    if (!m_inScene) return ERR_INVALIDCALL;
+    m_inScene = false;
     return OK;
 }
 
@@ -211,13 +211,13 @@ Result GlDevice::createTexture(uint32_t width, uint32_t height, uint32_t levels,
                                Pool pool, Texture** out) {
     if (!out) return ERR_INVALIDCALL;
     *out = nullptr;
-    if (width == 0 || height == 0 || width > caps_.maxTextureWidth || height > caps_.maxTextureHeight ||
+    if (width == 0 || height == 0 || width > m_caps.maxTextureWidth || height > m_caps.maxTextureHeight ||
         !isKnownColorFormat(format) || pool == POOL_SCRATCH) {
         return ERR_INVALIDCALL;
     }
     if ((usage & USAGE_RENDERTARGET) && (pool != POOL_DEFAULT || isCompressed(format))) return ERR_INVALIDCALL;
     while (glGetError() != GL_NO_ERROR) {}
-    *out = new GlTexture(this, width, height, levels, usage, format, pool, s3tc_);
+    *out = new GlTexture(this, width, height, levels, usage, format, pool, m_s3tc);
     return glGetError() == GL_OUT_OF_MEMORY ? (delete *out, *out = nullptr, ERR_OUTOFVIDEOMEMORY) : OK;
 }
 
@@ -267,53 +267,53 @@ Result GlDevice::createEffect(const char* text, size_t length, Effect** out, std
     }
     std::string log;
     GLuint fs = compileShader(GL_FRAGMENT_SHADER, source.data(), GLint(source.size()), &log);
-    GLuint program = fs ? linkProgram(vertexShader_, fs, &log) : 0;
+    GLuint program = fs ? linkProgram(m_vertexShader, fs, &log) : 0;
     if (fs) glDeleteShader(fs);
-    usedProgram_ = ~0U;
+    m_usedProgram = ~0U;
     if (!program) {
         if (errors) *errors = log;
         return ERR_INVALIDDATA;
     }
     *out = new GlEffect(this, program, std::move(techniques));
-    usedProgram_ = ~0U;
+    m_usedProgram = ~0U;
     return OK;
 }
 
 Result GlDevice::getBackBuffer(uint32_t, uint32_t index, BackBufferType, Surface** out) {
     if (!out || index != 0) return ERR_INVALIDCALL;
-    *out = backBuffer_;
+    *out = m_backBuffer;
     return OK;
 }
 
 Result GlDevice::getRenderTarget(uint32_t index, Surface** out) {
     if (!out || index != 0) return ERR_INVALIDCALL;
-    *out = renderTarget_;
-    return renderTarget_ ? OK : ERR_NOTFOUND;
+    *out = m_renderTarget;
+    return m_renderTarget ? OK : ERR_NOTFOUND;
 }
 
 Result GlDevice::setRenderTarget(uint32_t index, Surface* target) {
     auto* s = dynamic_cast<GlSurfaceBase*>(target);
     if (index != 0 || !s || !s->target()) return ERR_INVALIDCALL;
-    renderTarget_ = s;
+    m_renderTarget = s;
     const GlTarget* t = s->target();
-    state_.viewport = {0, 0, t->width, t->height, 0.0f, 1.0f};
+    m_state.viewport = {0, 0, t->width, t->height, 0.0f, 1.0f};
     return OK;
 }
 
 Result GlDevice::getDepthStencilSurface(Surface** out) {
     if (!out) return ERR_INVALIDCALL;
-    *out = depth_;
-    return depth_ ? OK : ERR_NOTFOUND;
+    *out = m_depth;
+    return m_depth ? OK : ERR_NOTFOUND;
 }
 
 Result GlDevice::setDepthStencilSurface(Surface* depth) {
     if (!depth) {
-        depth_ = nullptr;
+        m_depth = nullptr;
         return OK;
     }
     auto* s = dynamic_cast<GlSurfaceBase*>(depth);
     if (!s || !s->depthRenderbuffer()) return ERR_INVALIDCALL;
-    depth_ = s;
+    m_depth = s;
     return OK;
 }
 
@@ -337,30 +337,30 @@ Result GlDevice::getRenderTargetData(Surface* target, Surface* dest) {
     return OK;
 }
 
-GlTarget* GlDevice::currentTarget() { return renderTarget_ ? renderTarget_->target() : nullptr; }
+GlTarget* GlDevice::currentTarget() { return m_renderTarget ? m_renderTarget->target() : nullptr; }
 
 void GlDevice::bindTarget() {
     GlTarget* t = currentTarget();
     bindFramebuffer(t->fbo);
-    const GLuint depth = depth_ ? depth_->depthRenderbuffer() : 0;
-    const GLenum point = depth_ && depth_->depthHasStencil() ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    const GLuint depth = m_depth ? m_depth->depthRenderbuffer() : 0;
+    const GLenum point = m_depth && m_depth->depthHasStencil() ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
     if (t->attachedDepth != depth || (depth && t->attachedDepthPoint != point)) {
         if (t->attachedDepth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, t->attachedDepthPoint, GL_RENDERBUFFER, 0);
         if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, point, GL_RENDERBUFFER, depth);
         t->attachedDepth = depth;
         t->attachedDepthPoint = point;
     }
-    const Viewport& v = state_.viewport;
+    const Viewport& v = m_state.viewport;
     glViewport(GLint(v.x), GLint(v.y), GLsizei(v.width), GLsizei(v.height));
     glDepthRange(v.minZ, v.maxZ);
 }
 
 Result GlDevice::clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) {
     if (!currentTarget() || (flags & ~7U) || !flags) return ERR_INVALIDCALL;
-    if ((flags & (CLEAR_ZBUFFER | CLEAR_STENCIL)) && !depth_) return ERR_INVALIDCALL;
-    if ((flags & CLEAR_STENCIL) && !depth_->depthHasStencil()) return ERR_INVALIDCALL;
+    if ((flags & (CLEAR_ZBUFFER | CLEAR_STENCIL)) && !m_depth) return ERR_INVALIDCALL;
+    if ((flags & CLEAR_STENCIL) && !m_depth->depthHasStencil()) return ERR_INVALIDCALL;
     bindTarget();
-    const Viewport& v = state_.viewport;
+    const Viewport& v = m_state.viewport;
     glEnable(GL_SCISSOR_TEST);
     glScissor(GLint(v.x), GLint(v.y), GLsizei(v.width), GLsizei(v.height));
     GLbitfield bits = 0;
@@ -389,43 +389,43 @@ Result GlDevice::setViewport(const Viewport& v) {
     // A viewport reaching past the target is clipped by it (a full-screen back
     // buffer smaller than the logical screen).
     if (!currentTarget() || v.width == 0 || v.height == 0) return ERR_INVALIDCALL;
-    state_.viewport = v;
+    m_state.viewport = v;
     return OK;
 }
 
 Result GlDevice::setRenderState(RenderState s, uint32_t value) {
     if (!StateBlock::validRenderState(s)) return ERR_INVALIDCALL;
-    state_.render[s] = value;
+    m_state.render[s] = value;
     return OK;
 }
 
 Result GlDevice::getRenderState(RenderState s, uint32_t* value) const {
     if (!StateBlock::validRenderState(s) || !value) return ERR_INVALIDCALL;
-    *value = state_.render[s];
+    *value = m_state.render[s];
     return OK;
 }
 
 Result GlDevice::setTextureStageState(uint32_t stage, TextureStageState t, uint32_t value) {
     if (stage >= STAGE_COUNT || t >= STAGE_STATE_COUNT) return ERR_INVALIDCALL;
-    state_.stage[stage][t] = value;
+    m_state.stage[stage][t] = value;
     return OK;
 }
 
 Result GlDevice::getTextureStageState(uint32_t stage, TextureStageState t, uint32_t* value) const {
     if (stage >= STAGE_COUNT || t >= STAGE_STATE_COUNT || !value) return ERR_INVALIDCALL;
-    *value = state_.stage[stage][t];
+    *value = m_state.stage[stage][t];
     return OK;
 }
 
 Result GlDevice::setSamplerState(uint32_t sampler, SamplerState t, uint32_t value) {
     if (sampler >= SAMPLER_COUNT || t >= SAMPLER_STATE_COUNT) return ERR_INVALIDCALL;
-    state_.sampler[sampler][t] = value;
+    m_state.sampler[sampler][t] = value;
     return OK;
 }
 
 Result GlDevice::getSamplerState(uint32_t sampler, SamplerState t, uint32_t* value) const {
     if (sampler >= SAMPLER_COUNT || t >= SAMPLER_STATE_COUNT || !value) return ERR_INVALIDCALL;
-    *value = state_.sampler[sampler][t];
+    *value = m_state.sampler[sampler][t];
     return OK;
 }
 
@@ -433,19 +433,19 @@ Result GlDevice::setTexture(uint32_t stage, Texture* texture) {
     if (stage >= STAGE_COUNT) return ERR_INVALIDCALL;
     if (stage != 0) return OK;  // only stage 0 ever samples
     if (texture && !dynamic_cast<GlTexture*>(texture)) return ERR_INVALIDCALL;
-    texture_ = static_cast<GlTexture*>(texture);
+    m_texture = static_cast<GlTexture*>(texture);
     return OK;
 }
 
 Result GlDevice::setTransform(TransformType t, const Matrix& m) {
-    Matrix* slot = state_.transform(t);
+    Matrix* slot = m_state.transform(t);
     if (!slot) return ERR_INVALIDCALL;
     *slot = m;
     return OK;
 }
 
 Result GlDevice::getTransform(TransformType t, Matrix& out) const {
-    const Matrix* slot = state_.transform(t);
+    const Matrix* slot = m_state.transform(t);
     if (!slot) return ERR_INVALIDCALL;
     out = *slot;
     return OK;
@@ -453,23 +453,23 @@ Result GlDevice::getTransform(TransformType t, Matrix& out) const {
 
 Result GlDevice::setFVF(uint32_t fvf) {
     if (fvfStride(fvf) == 0) return ERR_INVALIDCALL;
-    state_.fvf = fvf;
+    m_state.fvf = fvf;
     return OK;
 }
 
 Result GlDevice::setStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) {
     if (stream != 0) return ERR_INVALIDCALL;
     if (buffer && !dynamic_cast<GlVertexBuffer*>(buffer)) return ERR_INVALIDCALL;
-    stream_ = static_cast<GlVertexBuffer*>(buffer);
-    streamOffset_ = offset;
-    streamStride_ = stride;
+    m_stream = static_cast<GlVertexBuffer*>(buffer);
+    m_streamOffset = offset;
+    m_streamStride = stride;
     return OK;
 }
 
 void GlDevice::setupAttributes(GLuint vbo, uint32_t fvf, uint32_t stride, uintptr_t offset) {
     const AttribKey key{vbo, fvf, stride, offset};
-    if (key == attribKey_) return;
-    attribKey_ = key;
+    if (key == m_attribKey) return;
+    m_attribKey = key;
     bindArrayBuffer(vbo);
     uintptr_t at = offset;
     const bool rhw = (fvf & FVF_POSITION_MASK) == FVF_XYZRHW;
@@ -499,7 +499,7 @@ void GlDevice::setupAttributes(GLuint vbo, uint32_t fvf, uint32_t stride, uintpt
 
 void GlDevice::applyState(bool pretransformed) {
     bindTarget();
-    const auto& rs = state_.render;
+    const auto& rs = m_state.render;
 
     if (rs[RS_ALPHABLENDENABLE]) {
         glEnable(GL_BLEND);
@@ -515,7 +515,7 @@ void GlDevice::applyState(bool pretransformed) {
         glDisable(GL_BLEND);
     }
 
-    if (rs[RS_ZENABLE] && depth_) {
+    if (rs[RS_ZENABLE] && m_depth) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(glCmpOf(rs[RS_ZFUNC]));
         glDepthMask(rs[RS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
@@ -539,11 +539,11 @@ void GlDevice::applyState(bool pretransformed) {
             break;
     }
 
-    ProgramInfo& p = effect_ ? effect_->info() : fixed_;
-    if (usedProgram_ != p.program) glUseProgram(usedProgram_ = p.program);
+    ProgramInfo& p = m_effect ? m_effect->info() : m_fixed;
+    if (m_usedProgram != p.program) glUseProgram(m_usedProgram = p.program);
     const int pre = pretransformed ? 1 : 0;
     if (p.lastPretransformed != pre) glUniform1i(p.pretransformed, p.lastPretransformed = pre);
-    const Viewport& v = state_.viewport;
+    const Viewport& v = m_state.viewport;
     const float vp[4] = {float(v.x), float(v.y), float(v.width), float(v.height)};
     if (std::memcmp(vp, p.lastViewport, sizeof vp) != 0) {
         std::memcpy(p.lastViewport, vp, sizeof vp);
@@ -555,21 +555,21 @@ void GlDevice::applyState(bool pretransformed) {
             for (int i = 0; i < 4; ++i)
                 for (int j = 0; j < 4; ++j) {
                     float s = 0;
-                    for (int k = 0; k < 4; ++k) s += state_.world.m[i][k] * state_.view.m[k][j];
+                    for (int k = 0; k < 4; ++k) s += m_state.world.m[i][k] * m_state.view.m[k][j];
                     a.m[i][j] = s;
                 }
             Matrix b;
             for (int i = 0; i < 4; ++i)
                 for (int j = 0; j < 4; ++j) {
                     float s = 0;
-                    for (int k = 0; k < 4; ++k) s += a.m[i][k] * state_.projection.m[k][j];
+                    for (int k = 0; k < 4; ++k) s += a.m[i][k] * m_state.projection.m[k][j];
                     b.m[i][j] = s;
                 }
             return b;
         }();
         glUniformMatrix4fv(p.wvp, 1, GL_FALSE, &wvp.m[0][0]);
     }
-    const auto& st = state_.stage[0];
+    const auto& st = m_state.stage[0];
     const int colorOp[3] = {int(st[TSS_COLOROP]), int(st[TSS_COLORARG1]), int(st[TSS_COLORARG2])};
     const int alphaOp[3] = {int(st[TSS_ALPHAOP]), int(st[TSS_ALPHAARG1]), int(st[TSS_ALPHAARG2])};
     if (p.colorOp >= 0 && std::memcmp(colorOp, p.lastColorOp, sizeof colorOp) != 0) {
@@ -580,16 +580,16 @@ void GlDevice::applyState(bool pretransformed) {
         std::memcpy(p.lastAlphaOp, alphaOp, sizeof alphaOp);
         glUniform3iv(p.alphaOp, 1, alphaOp);
     }
-    const int hasTexture = texture_ ? 1 : 0;
+    const int hasTexture = m_texture ? 1 : 0;
     if (p.hasTexture >= 0 && p.lastHasTexture != hasTexture) glUniform1i(p.hasTexture, p.lastHasTexture = hasTexture);
 
-    if (texture_) {
-        bindTexture(texture_->name());
-        const auto& s = state_.sampler[0];
-        GlTexture& t = *texture_;
+    if (m_texture) {
+        bindTexture(m_texture->name());
+        const auto& s = m_state.sampler[0];
+        GlTexture& t = *m_texture;
         const uint32_t aniso =
-            anisotropy_ && (s[SAMP_MAGFILTER] == TEXF_ANISOTROPIC || s[SAMP_MINFILTER] == TEXF_ANISOTROPIC)
-                ? std::max(1u, std::min(s[SAMP_MAXANISOTROPY], caps_.maxAnisotropy))
+            m_anisotropy && (s[SAMP_MAGFILTER] == TEXF_ANISOTROPIC || s[SAMP_MINFILTER] == TEXF_ANISOTROPIC)
+                ? std::max(1u, std::min(s[SAMP_MAXANISOTROPY], m_caps.maxAnisotropy))
                 : 1u;
         if (t.appliedMag != s[SAMP_MAGFILTER])
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, glFilterOf(t.appliedMag = s[SAMP_MAGFILTER]));
@@ -599,14 +599,14 @@ void GlDevice::applyState(bool pretransformed) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, glAddressOf(t.appliedU = s[SAMP_ADDRESSU]));
         if (t.appliedV != s[SAMP_ADDRESSV])
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, glAddressOf(t.appliedV = s[SAMP_ADDRESSV]));
-        if (anisotropy_ && t.appliedAniso != aniso)
+        if (m_anisotropy && t.appliedAniso != aniso)
             glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, float(t.appliedAniso = aniso));
     }
 }
 
 Result GlDevice::draw(PrimitiveType type, uint32_t count, GLuint vbo, uint32_t stride, uintptr_t offset,
                       uint32_t first) {
-    const uint32_t fvf = state_.fvf;
+    const uint32_t fvf = m_state.fvf;
     if (!fvf || !currentTarget()) return ERR_INVALIDCALL;
     const uint32_t vertices = primitiveVertexCount(type, count);
     if (vertices == 0) return OK;
@@ -617,27 +617,28 @@ Result GlDevice::draw(PrimitiveType type, uint32_t count, GLuint vbo, uint32_t s
 }
 
 Result GlDevice::drawPrimitive(PrimitiveType type, uint32_t start, uint32_t count) {
-    if (!stream_ || !streamStride_) return ERR_INVALIDCALL;
-    const uint64_t end = uint64_t(streamOffset_) + uint64_t(start + primitiveVertexCount(type, count)) * streamStride_;
-    if (end > stream_->getLength()) return ERR_INVALIDCALL;
-    return draw(type, count, stream_->name(), streamStride_, streamOffset_, start);
+    if (!m_stream || !m_streamStride) return ERR_INVALIDCALL;
+    const uint64_t end =
+        uint64_t(m_streamOffset) + uint64_t(start + primitiveVertexCount(type, count)) * m_streamStride;
+    if (end > m_stream->getLength()) return ERR_INVALIDCALL;
+    return draw(type, count, m_stream->name(), m_streamStride, m_streamOffset, start);
 }
 
 Result GlDevice::drawPrimitiveUP(PrimitiveType type, uint32_t count, const void* data, uint32_t stride) {
     if (!data || stride == 0) return ERR_INVALIDCALL;
     const size_t bytes = size_t(primitiveVertexCount(type, count)) * stride;
     if (bytes == 0) return OK;
-    bindArrayBuffer(streamVbo_);
-    if (bytes > streamCapacity_) {
-        streamCapacity_ = std::max(bytes, size_t(64 * 1024));
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(streamCapacity_), nullptr, GL_STREAM_DRAW);
+    bindArrayBuffer(m_streamVbo);
+    if (bytes > m_streamCapacity) {
+        m_streamCapacity = std::max(bytes, size_t(64 * 1024));
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_streamCapacity), nullptr, GL_STREAM_DRAW);
     } else {
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(streamCapacity_), nullptr, GL_STREAM_DRAW);  // orphan
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_streamCapacity), nullptr, GL_STREAM_DRAW);  // orphan
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
     // The stream buffer is reused: a new upload needs the attributes set again.
-    attribKey_ = {};
-    const Result r = draw(type, count, streamVbo_, stride, 0, 0);
+    m_attribKey = {};
+    const Result r = draw(type, count, m_streamVbo, stride, 0, 0);
     return r;
 }
 

@@ -41,7 +41,7 @@ public:
     Result beginScene() override;
     Result endScene() override;
     Result getDeviceCaps(Caps& out) const override {
-        out = caps_;
+        out = m_caps;
         return OK;
     }
     Result evictManagedResources() override { return OK; }
@@ -65,7 +65,7 @@ public:
     Result clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) override;
     Result setViewport(const Viewport& viewport) override;
     Result getViewport(Viewport& out) const override {
-        out = state_.viewport;
+        out = m_state.viewport;
         return OK;
     }
 
@@ -84,32 +84,32 @@ public:
     Result drawPrimitiveUP(PrimitiveType type, uint32_t count, const void* data, uint32_t stride) override;
 
     // Book-keeping for the objects.
-    void track(GlObject* o) { objects_.insert(o); }
-    void untrack(GlObject* o) { objects_.erase(o); }
-    DefaultPoolCounter& defaultPool() { return defaultPool_; }
+    void track(GlObject* o) { m_objects.insert(o); }
+    void untrack(GlObject* o) { m_objects.erase(o); }
+    DefaultPoolCounter& defaultPool() { return m_defaultPool; }
     void forget(GlTexture* texture);
     void forget(GlRenderbufferSurface* surface);
     void forget(GlVertexBuffer* buffer);
-    void setEffect(GlEffect* effect) { effect_ = effect; }
+    void setEffect(GlEffect* effect) { m_effect = effect; }
     void effectGone(GlEffect* effect) {
-        if (effect_ == effect) effect_ = nullptr;
+        if (m_effect == effect) m_effect = nullptr;
     }
     void invalidateBindings() {
-        boundFbo_ = ~0U;
-        boundTexture_ = ~0U;
-        boundArray_ = ~0U;
-        usedProgram_ = ~0U;
-        attribKey_ = {};
+        m_boundFbo = ~0U;
+        m_boundTexture = ~0U;
+        m_boundArray = ~0U;
+        m_usedProgram = ~0U;
+        m_attribKey = {};
     }
-    bool anisotropySupported() const { return anisotropy_; }
+    bool anisotropySupported() const { return m_anisotropy; }
     void bindFramebuffer(GLuint fbo) {
-        if (boundFbo_ != fbo) glBindFramebuffer(GL_FRAMEBUFFER, boundFbo_ = fbo);
+        if (m_boundFbo != fbo) glBindFramebuffer(GL_FRAMEBUFFER, m_boundFbo = fbo);
     }
     void bindTexture(GLuint tex) {
-        if (boundTexture_ != tex) glBindTexture(GL_TEXTURE_2D, boundTexture_ = tex);
+        if (m_boundTexture != tex) glBindTexture(GL_TEXTURE_2D, m_boundTexture = tex);
     }
     void bindArrayBuffer(GLuint vbo) {
-        if (boundArray_ != vbo) glBindBuffer(GL_ARRAY_BUFFER, boundArray_ = vbo);
+        if (m_boundArray != vbo) glBindBuffer(GL_ARRAY_BUFFER, m_boundArray = vbo);
     }
 
 private:
@@ -120,36 +120,36 @@ private:
     void setupAttributes(GLuint vbo, uint32_t fvf, uint32_t stride, uintptr_t offset);
     Result draw(PrimitiveType type, uint32_t count, GLuint vbo, uint32_t stride, uintptr_t offset, uint32_t first);
 
-    SDL_Window* window_;
-    SDL_GLContext context_;
-    PresentParameters params_;
-    Caps caps_;
-    StateBlock state_;
-    bool anisotropy_ = false, s3tc_ = false;
-    DefaultPoolCounter defaultPool_;
-    std::unordered_set<GlObject*> objects_;
+    SDL_Window* m_window;
+    SDL_GLContext m_context;
+    PresentParameters m_params;
+    Caps m_caps;
+    StateBlock m_state;
+    bool m_anisotropy = false, m_s3tc = false;
+    DefaultPoolCounter m_defaultPool;
+    std::unordered_set<GlObject*> m_objects;
 
-    GlRenderbufferSurface* backBuffer_ = nullptr;
-    GlSurfaceBase* renderTarget_ = nullptr;
-    GlSurfaceBase* depth_ = nullptr;
-    GlTexture* texture_ = nullptr;
-    GlVertexBuffer* stream_ = nullptr;
-    uint32_t streamOffset_ = 0, streamStride_ = 0;
-    GlEffect* effect_ = nullptr;
-    bool inScene_ = false;
+    GlRenderbufferSurface* m_backBuffer = nullptr;
+    GlSurfaceBase* m_renderTarget = nullptr;
+    GlSurfaceBase* m_depth = nullptr;
+    GlTexture* m_texture = nullptr;
+    GlVertexBuffer* m_stream = nullptr;
+    uint32_t m_streamOffset = 0, m_streamStride = 0;
+    GlEffect* m_effect = nullptr;
+    bool m_inScene = false;
 
-    GLuint vao_ = 0, streamVbo_ = 0, vertexShader_ = 0;
-    size_t streamCapacity_ = 0;
-    ProgramInfo fixed_;
+    GLuint m_vao = 0, m_streamVbo = 0, m_vertexShader = 0;
+    size_t m_streamCapacity = 0;
+    ProgramInfo m_fixed;
 
     // Bindings and pipeline state as last sent to OpenGL.
-    GLuint boundFbo_ = ~0U, boundTexture_ = ~0U, boundArray_ = ~0U, usedProgram_ = ~0U;
+    GLuint m_boundFbo = ~0U, m_boundTexture = ~0U, m_boundArray = ~0U, m_usedProgram = ~0U;
     struct AttribKey {
         GLuint vbo = ~0U;
         uint32_t fvf = 0, stride = 0;
         uintptr_t offset = 0;
         bool operator==(const AttribKey&) const = default;
-    } attribKey_;
+    } m_attribKey;
 };
 
 }  // namespace gfx

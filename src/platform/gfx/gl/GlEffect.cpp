@@ -7,63 +7,64 @@
 namespace gfx {
 
 GlEffect::GlEffect(GlDevice* device, GLuint program, std::vector<std::string> techniques)
-    : GlObject(device), techniques_(std::move(techniques)) {
-    info_.program = program;
-    info_.locate();
+    : GlObject(device), m_techniques(std::move(techniques)) {
+    m_info.program = program;
+    m_info.locate();
 }
 
 GlEffect::~GlEffect() {
-    if (device_) {
-        device_->effectGone(this);
-        glDeleteProgram(info_.program);
-        device_->invalidateBindings();
+    if (m_device) {
+        m_device->effectGone(this);
+        glDeleteProgram(m_info.program);
+        m_device->invalidateBindings();
     }
 }
 
 void GlEffect::orphan() { GlObject::orphan(); }
 
 Result GlEffect::setTechnique(const char* name) {
-    if (!name || std::find(techniques_.begin(), techniques_.end(), name) == techniques_.end()) return ERR_INVALIDCALL;
-    technique_ = true;
+    if (!name || std::find(m_techniques.begin(), m_techniques.end(), name) == m_techniques.end())
+        return ERR_INVALIDCALL;
+    m_technique = true;
     return OK;
 }
 
 Result GlEffect::setVector(const char* name, const Vector4& v) {
-    if (!device_ || !name) return ERR_INVALIDCALL;
+    if (!m_device || !name) return ERR_INVALIDCALL;
     // A uniform that the compiler removed has no location: that is not an error.
-    const GLint loc = glGetUniformLocation(info_.program, name);
+    const GLint loc = glGetUniformLocation(m_info.program, name);
     if (loc >= 0) {
-        glUseProgram(info_.program);
+        glUseProgram(m_info.program);
         glUniform4f(loc, v.x, v.y, v.z, v.w);
-        device_->invalidateBindings();
+        m_device->invalidateBindings();
     }
     return OK;
 }
 
 Result GlEffect::begin(uint32_t* passes, uint32_t) {
-    if (!technique_ || begun_) return ERR_INVALIDCALL;
-    begun_ = true;
+    if (!m_technique || m_begun) return ERR_INVALIDCALL;
+    m_begun = true;
     if (passes) *passes = 1;
     return OK;
 }
 
 Result GlEffect::beginPass(uint32_t pass) {
-    if (!begun_ || inPass_ || pass != 0 || !device_) return ERR_INVALIDCALL;
-    inPass_ = true;
-    device_->setEffect(this);
+    if (!m_begun || m_inPass || pass != 0 || !m_device) return ERR_INVALIDCALL;
+    m_inPass = true;
+    m_device->setEffect(this);
     return OK;
 }
 
 Result GlEffect::endPass() {
-    if (!inPass_) return ERR_INVALIDCALL;
-    inPass_ = false;
-    if (device_) device_->setEffect(nullptr);
+    if (!m_inPass) return ERR_INVALIDCALL;
+    m_inPass = false;
+    if (m_device) m_device->setEffect(nullptr);
     return OK;
 }
 
 Result GlEffect::end() {
-    if (!begun_ || inPass_) return ERR_INVALIDCALL;
-    begun_ = false;
+    if (!m_begun || m_inPass) return ERR_INVALIDCALL;
+    m_begun = false;
     return OK;
 }
 

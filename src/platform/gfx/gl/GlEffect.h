@@ -22,12 +22,12 @@ public:
     Result end() override;
     Result onLostDevice() override { return OK; }
     Result onResetDevice() override { return OK; }
-    ProgramInfo& info() { return info_; }
+    ProgramInfo& info() { return m_info; }
 
 private:
-    ProgramInfo info_;
-    std::vector<std::string> techniques_;
-    bool technique_ = false, begun_ = false, inPass_ = false;
+    ProgramInfo m_info;
+    std::vector<std::string> m_techniques;
+    bool m_technique = false, m_begun = false, m_inPass = false;
 };
 
 }  // namespace gfx

@@ -4,11 +4,11 @@
 
 namespace gfx {
 
-SurfaceDesc GlLevelSurface::getDesc() const { return texture_->getLevelDesc(level_); }
+SurfaceDesc GlLevelSurface::getDesc() const { return m_texture->getLevelDesc(m_level); }
 Result GlLevelSurface::lockRect(LockedRect& out, const Rect* area, uint32_t flags) {
-    return texture_->lockRect(level_, out, area, flags);
+    return m_texture->lockRect(m_level, out, area, flags);
 }
-Result GlLevelSurface::unlockRect() { return texture_->unlockRect(level_); }
-GlTarget* GlLevelSurface::target() { return level_ == 0 ? texture_->target() : nullptr; }
+Result GlLevelSurface::unlockRect() { return m_texture->unlockRect(m_level); }
+GlTarget* GlLevelSurface::target() { return m_level == 0 ? m_texture->target() : nullptr; }
 
 }  // namespace gfx

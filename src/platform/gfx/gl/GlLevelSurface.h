@@ -8,7 +8,7 @@ class GlTexture;
 // One mip level of a texture, seen as a surface.
 class GlLevelSurface : public GlSurfaceBase {
 public:
-    GlLevelSurface(GlTexture* texture, uint32_t level) : texture_(texture), level_(level) {}
+    GlLevelSurface(GlTexture* texture, uint32_t level) : m_texture(texture), m_level(level) {}
     void release() override {}
     SurfaceDesc getDesc() const override;
     Result lockRect(LockedRect& out, const Rect* area, uint32_t flags) override;
@@ -16,8 +16,8 @@ public:
     GlTarget* target() override;
 
 private:
-    GlTexture* texture_;
-    uint32_t level_;
+    GlTexture* m_texture;
+    uint32_t m_level;
 };
 
 }  // namespace gfx

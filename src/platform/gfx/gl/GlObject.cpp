@@ -4,9 +4,9 @@
 
 namespace gfx {
 
-GlObject::GlObject(GlDevice* device) : device_(device) { device_->track(this); }
+GlObject::GlObject(GlDevice* device) : m_device(device) { m_device->track(this); }
 GlObject::~GlObject() {
-    if (device_) device_->untrack(this);
+    if (m_device) m_device->untrack(this);
 }
 
 }  // namespace gfx

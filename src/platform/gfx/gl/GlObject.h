@@ -9,10 +9,10 @@ class GlObject {
 public:
     explicit GlObject(GlDevice* device);
     virtual ~GlObject();
-    virtual void orphan() { device_ = nullptr; }
+    virtual void orphan() { m_device = nullptr; }
 
 protected:
-    GlDevice* device_;
+    GlDevice* m_device;
 };
 
 }  // namespace gfx

@@ -11,23 +11,23 @@ public:
     ~GlRenderbufferSurface() override;
     void orphan() override;
     void release() override {
-        if (ownedByCaller_) delete this;
+        if (m_ownedByCaller) delete this;
     }
-    SurfaceDesc getDesc() const override { return desc_; }
+    SurfaceDesc getDesc() const override { return m_desc; }
     Result lockRect(LockedRect&, const Rect*, uint32_t) override { return ERR_INVALIDCALL; }
     Result unlockRect() override { return ERR_INVALIDCALL; }
-    GlTarget* target() override { return isDepth() ? nullptr : &target_; }
-    GLuint depthRenderbuffer() const override { return isDepth() ? rb_ : 0; }
-    bool depthHasStencil() const override { return desc_.format == FMT_D24S8; }
+    GlTarget* target() override { return isDepth() ? nullptr : &m_target; }
+    GLuint depthRenderbuffer() const override { return isDepth() ? m_rb : 0; }
+    bool depthHasStencil() const override { return m_desc.format == FMT_D24S8; }
     void resize(uint32_t width, uint32_t height);
 
 private:
-    bool isDepth() const { return desc_.format == FMT_D24S8 || desc_.format == FMT_D16; }
+    bool isDepth() const { return m_desc.format == FMT_D24S8 || m_desc.format == FMT_D16; }
     void allocate();
-    SurfaceDesc desc_;
-    GLuint rb_ = 0;
-    GlTarget target_;
-    bool ownedByCaller_;
+    SurfaceDesc m_desc;
+    GLuint m_rb = 0;
+    GlTarget m_target;
+    bool m_ownedByCaller;
 };
 
 }  // namespace gfx

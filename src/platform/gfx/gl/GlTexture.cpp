@@ -10,13 +10,13 @@ namespace gfx {
 
 GlTexture::GlTexture(GlDevice* device, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
                      Pool pool, bool s3tc)
-    : GlObject(device), format_(format), pool_(pool), usage_(usage), s3tc_(s3tc) {
+    : GlObject(device), m_format(format), m_pool(pool), m_usage(usage), m_s3tc(s3tc) {
     if (levels == 0) {
         levels = 1;
         for (uint32_t s = std::max(width, height); s > 1; s >>= 1) ++levels;
     }
-    glGenTextures(1, &tex_);
-    device_->bindTexture(tex_);
+    glGenTextures(1, &m_tex);
+    m_device->bindTexture(m_tex);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     const GlPixel px = glPixelOf(format);
@@ -28,7 +28,7 @@ GlTexture::GlTexture(GlDevice* device, uint32_t width, uint32_t height, uint32_t
         l.surface = std::make_unique<GlLevelSurface>(this, i);
         if (isCompressed(format)) {
             l.staging.assign(size_t(rowPitch(format, l.width)) * storageRows(format, l.height), 0);
-            if (s3tc_) {
+            if (m_s3tc) {
                 glCompressedTexImage2D(GL_TEXTURE_2D, GLint(i), compressedInternal(format), GLsizei(l.width),
                                        GLsizei(l.height), 0, GLsizei(l.staging.size()), l.staging.data());
             } else {
@@ -39,35 +39,35 @@ GlTexture::GlTexture(GlDevice* device, uint32_t width, uint32_t height, uint32_t
             glTexImage2D(GL_TEXTURE_2D, GLint(i), GL_RGBA8, GLsizei(l.width), GLsizei(l.height), 0, GL_BGRA,
                          GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
         }
-        levels_.push_back(std::move(l));
+        m_levels.push_back(std::move(l));
     }
     if (!isCompressed(format) && !(usage & USAGE_RENDERTARGET)) {
         // New textures hold transparent black, as the device this replaces gives them.
-        std::vector<uint32_t> zero(size_t(levels_[0].width) * levels_[0].height, 0);
+        std::vector<uint32_t> zero(size_t(m_levels[0].width) * m_levels[0].height, 0);
         for (uint32_t i = 0; i < levels; ++i)
-            glTexSubImage2D(GL_TEXTURE_2D, GLint(i), 0, 0, GLsizei(levels_[i].width), GLsizei(levels_[i].height),
+            glTexSubImage2D(GL_TEXTURE_2D, GLint(i), 0, 0, GLsizei(m_levels[i].width), GLsizei(m_levels[i].height),
                             GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, zero.data());
     }
     if (usage & USAGE_RENDERTARGET) {
-        target_.width = width;
-        target_.height = height;
-        glGenFramebuffers(1, &target_.fbo);
-        device_->bindFramebuffer(target_.fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex_, 0);
+        m_target.width = width;
+        m_target.height = height;
+        glGenFramebuffers(1, &m_target.fbo);
+        m_device->bindFramebuffer(m_target.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_tex, 0);
         // Render targets start cleared to transparent black.
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    if (pool == POOL_DEFAULT) device_->defaultPool().add();
+    if (pool == POOL_DEFAULT) m_device->defaultPool().add();
 }
 
 GlTexture::~GlTexture() {
-    if (device_) {
-        device_->forget(this);
-        if (pool_ == POOL_DEFAULT) device_->defaultPool().remove();
-        if (target_.fbo) glDeleteFramebuffers(1, &target_.fbo);
-        glDeleteTextures(1, &tex_);
+    if (m_device) {
+        m_device->forget(this);
+        if (m_pool == POOL_DEFAULT) m_device->defaultPool().remove();
+        if (m_target.fbo) glDeleteFramebuffers(1, &m_target.fbo);
+        glDeleteTextures(1, &m_tex);
     }
 }
 
@@ -76,35 +76,35 @@ void GlTexture::release() { delete this; }
 
 SurfaceDesc GlTexture::getLevelDesc(uint32_t level) const {
     SurfaceDesc d;
-    if (level >= levels_.size()) return d;
-    d.width = levels_[level].width;
-    d.height = levels_[level].height;
-    d.format = format_;
-    d.pool = pool_;
-    d.usage = usage_;
+    if (level >= m_levels.size()) return d;
+    d.width = m_levels[level].width;
+    d.height = m_levels[level].height;
+    d.format = m_format;
+    d.pool = m_pool;
+    d.usage = m_usage;
     d.type = RTYPE_TEXTURE;
     return d;
 }
 
 Result GlTexture::getSurfaceLevel(uint32_t level, Surface** out) {
-    if (!out || level >= levels_.size()) return ERR_INVALIDCALL;
-    *out = levels_[level].surface.get();
+    if (!out || level >= m_levels.size()) return ERR_INVALIDCALL;
+    *out = m_levels[level].surface.get();
     return OK;
 }
 
 Result GlTexture::lockRect(uint32_t level, LockedRect& out, const Rect* area, uint32_t flags) {
-    if (!device_ || level >= levels_.size() || (usage_ & USAGE_RENDERTARGET)) return ERR_INVALIDCALL;
-    Level& l = levels_[level];
+    if (!m_device || level >= m_levels.size() || (m_usage & USAGE_RENDERTARGET)) return ERR_INVALIDCALL;
+    Level& l = m_levels[level];
     if (l.locked) return ERR_INVALIDCALL;
     const SurfaceDesc d = getLevelDesc(level);
-    const uint32_t pitch = rowPitch(format_, l.width);
+    const uint32_t pitch = rowPitch(m_format, l.width);
     size_t offset;
     if (Result r = lockOffset(d, pitch, area, offset); failed(r)) return r;
-    if (!isCompressed(format_)) {
+    if (!isCompressed(m_format)) {
         l.staging.resize(size_t(pitch) * l.height);
         if (!(flags & LOCK_DISCARD)) {
-            const GlPixel px = glPixelOf(format_);
-            device_->bindTexture(tex_);
+            const GlPixel px = glPixelOf(m_format);
+            m_device->bindTexture(m_tex);
             glGetTexImage(GL_TEXTURE_2D, GLint(level), px.format, px.type, l.staging.data());
         }
     }
@@ -117,11 +117,11 @@ Result GlTexture::lockRect(uint32_t level, LockedRect& out, const Rect* area, ui
 }
 
 Result GlTexture::unlockRect(uint32_t level) {
-    if (level >= levels_.size() || !levels_[level].locked) return ERR_INVALIDCALL;
-    Level& l = levels_[level];
+    if (level >= m_levels.size() || !m_levels[level].locked) return ERR_INVALIDCALL;
+    Level& l = m_levels[level];
     l.locked = false;
-    if (!l.readOnly && device_) upload(level, l.lockArea);
-    if (!isCompressed(format_)) {
+    if (!l.readOnly && m_device) upload(level, l.lockArea);
+    if (!isCompressed(m_format)) {
         l.staging.clear();
         l.staging.shrink_to_fit();
     }
@@ -129,23 +129,23 @@ Result GlTexture::unlockRect(uint32_t level) {
 }
 
 void GlTexture::upload(uint32_t level, const Rect& area) {
-    Level& l = levels_[level];
-    device_->bindTexture(tex_);
-    if (isCompressed(format_)) {
-        if (s3tc_) {
-            glCompressedTexImage2D(GL_TEXTURE_2D, GLint(level), compressedInternal(format_), GLsizei(l.width),
+    Level& l = m_levels[level];
+    m_device->bindTexture(m_tex);
+    if (isCompressed(m_format)) {
+        if (m_s3tc) {
+            glCompressedTexImage2D(GL_TEXTURE_2D, GLint(level), compressedInternal(m_format), GLsizei(l.width),
                                    GLsizei(l.height), 0, GLsizei(l.staging.size()), l.staging.data());
         } else {
             // No S3TC in the driver: decode in software.
             std::vector<uint32_t> px(size_t(l.width) * l.height);
-            decodeBlocks(format_, l.staging.data(), l.width, l.height, px.data());
+            decodeBlocks(m_format, l.staging.data(), l.width, l.height, px.data());
             glTexImage2D(GL_TEXTURE_2D, GLint(level), GL_RGBA8, GLsizei(l.width), GLsizei(l.height), 0, GL_BGRA,
                          GL_UNSIGNED_INT_8_8_8_8_REV, px.data());
         }
         return;
     }
-    const GlPixel px = glPixelOf(format_);
-    const uint32_t bpp = bytesPerPixel(format_);
+    const GlPixel px = glPixelOf(m_format);
+    const uint32_t bpp = bytesPerPixel(m_format);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(l.width));
     glTexSubImage2D(GL_TEXTURE_2D, GLint(level), area.left, area.top, area.right - area.left, area.bottom - area.top,
                     px.format, px.type, l.staging.data() + size_t(area.top) * l.width * bpp + size_t(area.left) * bpp);

@@ -15,13 +15,13 @@ public:
     void orphan() override;
     void release() override;
     SurfaceDesc getLevelDesc(uint32_t level) const override;
-    uint32_t getLevelCount() const override { return uint32_t(levels_.size()); }
+    uint32_t getLevelCount() const override { return uint32_t(m_levels.size()); }
     Result getSurfaceLevel(uint32_t level, Surface** out) override;
     Result lockRect(uint32_t level, LockedRect& out, const Rect* area, uint32_t flags) override;
     Result unlockRect(uint32_t level) override;
 
-    GLuint name() const { return tex_; }
-    GlTarget* target() { return (usage_ & USAGE_RENDERTARGET) ? &target_ : nullptr; }
+    GLuint name() const { return m_tex; }
+    GlTarget* target() { return (m_usage & USAGE_RENDERTARGET) ? &m_target : nullptr; }
     // Sampler parameters last applied to this texture.
     uint32_t appliedMag = ~0U, appliedMin = ~0U, appliedU = ~0U, appliedV = ~0U, appliedAniso = ~0U;
 
@@ -36,13 +36,13 @@ private:
     };
     void upload(uint32_t level, const Rect& area);
 
-    GLuint tex_ = 0;
-    Format format_;
-    Pool pool_;
-    uint32_t usage_;
-    bool s3tc_;
-    std::vector<Level> levels_;
-    GlTarget target_;
+    GLuint m_tex = 0;
+    Format m_format;
+    Pool m_pool;
+    uint32_t m_usage;
+    bool m_s3tc;
+    std::vector<Level> m_levels;
+    GlTarget m_target;
 };
 
 }  // namespace gfx

@@ -14,21 +14,21 @@ public:
     ~GlVertexBuffer() override;
     void orphan() override;
     void release() override { delete this; }
-    uint32_t getLength() const override { return uint32_t(shadow_.size()); }
-    uint32_t getFVF() const override { return fvf_; }
-    Pool getPool() const override { return pool_; }
+    uint32_t getLength() const override { return uint32_t(m_shadow.size()); }
+    uint32_t getFVF() const override { return m_fvf; }
+    Pool getPool() const override { return m_pool; }
     Result lock(uint32_t offset, uint32_t size, void** out, uint32_t flags) override;
     Result unlock() override;
-    GLuint name() const { return vbo_; }
+    GLuint name() const { return m_vbo; }
 
 private:
-    GLuint vbo_ = 0;
-    std::vector<uint8_t> shadow_;
-    uint32_t fvf_;
-    Pool pool_;
-    bool locked_ = false;
-    uint32_t lockOffset_ = 0, lockSize_ = 0;
-    bool counted_;
+    GLuint m_vbo = 0;
+    std::vector<uint8_t> m_shadow;
+    uint32_t m_fvf;
+    Pool m_pool;
+    bool m_locked = false;
+    uint32_t m_lockOffset = 0, m_lockSize = 0;
+    bool m_counted;
 };
 
 }  // namespace gfx
