@@ -218,8 +218,9 @@ void Dungeon2D::afterBattle() {
     const auto [x, y] = m_kari->getBattleMonsterPosition();
     m_s.defeatedMap[m_s.roomNo].push_back({m_kari->getDungeonCount(m_s.dungeonNo), y, x});
     const bool escaped = m_kari->isEscaped();
-    auto found = std::find_if(m_s.monsterList.begin(), m_s.monsterList.end(),
-                              [&](const DungeonState::Monster& m) { return m.enemy.homeX == x && m.enemy.homeY == y; });
+    auto found = std::find_if(
+        m_s.monsterList.begin(), m_s.monsterList.end(),
+        [&, x = x, y = y](const DungeonState::Monster& m) { return m.enemy.homeX == x && m.enemy.homeY == y; });
     if (found != m_s.monsterList.end() && !escaped) {
         for (DungeonState::MonsterPit& p : m_s.monsterPitList)
             if (p.x == x && p.y == y && p.count > 0) --p.count;

@@ -176,7 +176,7 @@ void Dungeon2D::drawGimmicks() {
     }
     switches(m_s.leverList, "lever", "lever_p", 32);
     const auto [boxW, boxH] = size("t-box");
-    const auto box = [&](int cell) {
+    const auto box = [&, boxW = boxW, boxH = boxH](int cell) {
         const auto [c, r] = cellXY(cell);
         if (visible("t-box", c * kTile, r * kTile))
             put("t-box", c * kTile - sx + 16 - boxW / 2, r * kTile - sy + 32 - boxH, 0xFFFFFFFF);

@@ -62,7 +62,7 @@ private:
     int rowValue(const Buki* item) const;
 
     StatusContext m_context;
-    WindowImageDraw m_frames{"window_equip.png"};
+    WindowImageDraw m_frames{m_context.gui.graphic, "window_equip.png"};
     std::unique_ptr<PageSelectDialog> m_list;
     std::vector<const Buki*> m_listItems;  // parallel to the list; null for the first line
     int m_memberIndex = 0;

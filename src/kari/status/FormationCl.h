@@ -39,7 +39,7 @@ private:
     void drawChara(SpineChara& chara, int cellX, int cellY);
 
     StatusContext m_context;
-    WindowImageDraw m_frames{"window_formation.png"};
+    WindowImageDraw m_frames{m_context.gui.graphic, "window_formation.png"};
     std::map<int, Mikata*> m_cells;  // by cell key; a key is never shared
     Mikata* m_picked = nullptr;
     int m_column = kStartColumn;

@@ -224,15 +224,15 @@ void ItemCl::draw() {
     for (int k = 0; k < memberCount(); ++k) {
         const Mikata& m = *party[std::size_t(k)];
         const int y = 30 + kPanelPitch * k;
-        drawNumber(digits, 600, y, m.level, 24, false, 3);
-        drawNumber(digits, 600, y + 36, m.hp, 16, false, 6);
-        drawNumber(digits, 700, y + 36, m.fullHp(), 16, true, 6);
-        drawNumber(digits, 600, y + 60, m.mp, 16, false, 6);
-        drawNumber(digits, 700, y + 60, m.fullMp(), 16, true, 6);
-        drawNumber(digits, 600, y + 84, m.experience, 16, true, 6);
+        drawNumber(m_context.gui.graphic, digits, 600, y, m.level, 24, false, 3);
+        drawNumber(m_context.gui.graphic, digits, 600, y + 36, m.hp, 16, false, 6);
+        drawNumber(m_context.gui.graphic, digits, 700, y + 36, m.fullHp(), 16, true, 6);
+        drawNumber(m_context.gui.graphic, digits, 600, y + 60, m.mp, 16, false, 6);
+        drawNumber(m_context.gui.graphic, digits, 700, y + 60, m.fullMp(), 16, true, 6);
+        drawNumber(m_context.gui.graphic, digits, 600, y + 84, m.experience, 16, true, 6);
         const int next = statustext::nextLevelExp(m.level);
         if (next >= 0) {
-            drawNumber(digits, 700, y + 84, next, 16, true, 6);
+            drawNumber(m_context.gui.graphic, digits, 700, y + 84, next, 16, true, 6);
         } else if (m_context.text) {
             m_context.text->addString(700, y + 84, "------", 0, kWhite);
         }

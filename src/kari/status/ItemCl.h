@@ -52,7 +52,7 @@ private:
     SpineChara* charaOf(const Mikata& member) const;
 
     StatusContext m_context;
-    WindowImageDraw m_frames{"window_item.png"};
+    WindowImageDraw m_frames{m_context.gui.graphic, "window_item.png"};
     std::unique_ptr<PageSelectDialog> m_list;
     std::vector<const Item*> m_listItems;
     int m_target = -1;

@@ -56,18 +56,18 @@ std::string MemberStatusDraw::skillName(const StatusContext& context, const Mika
 void MemberStatusDraw::draw(const StatusContext& context, int x, int y, const Mikata& member, bool parametersView) {
     const int digits = context.digitImage;
     FreeTypeTexture* text = context.text;
-    drawNumber(digits, x, y + 8, member.level, 24, false, 0);
-    drawNumber(digits, x - 25, y + 44, member.experience, 16, true, 6);
+    drawNumber(context.gui.graphic, digits, x, y + 8, member.level, 24, false, 0);
+    drawNumber(context.gui.graphic, digits, x - 25, y + 44, member.experience, 16, true, 6);
     const int next = statustext::nextLevelExp(member.level);
     if (next >= 0) {
-        drawNumber(digits, x + 75, y + 44, next, 16, true, 6);
+        drawNumber(context.gui.graphic, digits, x + 75, y + 44, next, 16, true, 6);
     } else if (text) {
         text->addString(x + 75, y + 44, kNoNextLevel, 0, kWhite);
     }
-    drawNumber(digits, x + 10, y + 68, member.hp, 16, false, 4);
-    drawNumber(digits, x + 85, y + 68, member.fullHp(), 16, false, 4);
-    drawNumber(digits, x + 10, y + 92, member.mp, 16, false, 4);
-    drawNumber(digits, x + 85, y + 92, member.fullMp(), 16, false, 4);
+    drawNumber(context.gui.graphic, digits, x + 10, y + 68, member.hp, 16, false, 4);
+    drawNumber(context.gui.graphic, digits, x + 85, y + 68, member.fullHp(), 16, false, 4);
+    drawNumber(context.gui.graphic, digits, x + 10, y + 92, member.mp, 16, false, 4);
+    drawNumber(context.gui.graphic, digits, x + 85, y + 92, member.fullMp(), 16, false, 4);
     if (!parametersView) {
         for (int k = 0; k < Mikata::kSkillSlots; ++k) {
             if (text)
@@ -78,8 +78,9 @@ void MemberStatusDraw::draw(const StatusContext& context, int x, int y, const Mi
     int row = 0;
     for (Stat stat : kValueRows) {
         const int rowY = y + 116 + kLineHeight * row++;
-        drawNumber(digits, x + 10, rowY, valueOf(member, stat) + statOf(member.bonus, stat), 16, false, 4);
-        drawNumber(digits, x + 85, rowY, equipmentSum(context, member, int(stat)), 16, false, 4);
+        drawNumber(context.gui.graphic, digits, x + 10, rowY, valueOf(member, stat) + statOf(member.bonus, stat), 16,
+                   false, 4);
+        drawNumber(context.gui.graphic, digits, x + 85, rowY, equipmentSum(context, member, int(stat)), 16, false, 4);
     }
     if (!text) return;
     for (int slot = 0; slot < Mikata::kEquipSlots; ++slot) {

@@ -23,6 +23,6 @@ public:
 
 private:
     StatusContext m_context;
-    WindowImageDraw m_frames{"window_map.png"};
+    WindowImageDraw m_frames{m_context.gui.graphic, "window_map.png"};
     std::string m_text;
 };

@@ -27,7 +27,7 @@ private:
     void flip();
 
     StatusContext m_context;
-    WindowImageDraw m_frames{"window_command.png"};
+    WindowImageDraw m_frames{m_context.gui.graphic, "window_command.png"};
     int m_member = 0;
     int m_row = 0;
     RowHighlight m_highlight;

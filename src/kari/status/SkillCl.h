@@ -50,7 +50,7 @@ private:
     void removeSprites();
 
     StatusContext m_context;
-    WindowImageDraw m_frames{"window_skill.png"};
+    WindowImageDraw m_frames{m_context.gui.graphic, "window_skill.png"};
     std::unique_ptr<PageSelectDialog> m_list;
     std::vector<const Skill*> m_listSkills;  // parallel to the list; null for the first line
     int m_memberIndex = 0;

@@ -49,7 +49,7 @@ private:
     static int runList(PageSelectDialog& list);
 
     StatusContext m_context;
-    WindowImageDraw m_frames{"window_manage.png"};
+    WindowImageDraw m_frames{m_context.gui.graphic, "window_manage.png"};
     std::unique_ptr<PageSelectDialog> m_skills;
     std::unique_ptr<PageSelectDialog> m_targets;
     std::vector<const Skill*> m_listSkills;

@@ -39,7 +39,7 @@ private:
     void cursorKeys();
 
     StatusContext m_context;
-    WindowImageDraw m_frames{"window_status.png"};
+    WindowImageDraw m_frames{m_context.gui.graphic, "window_status.png"};
     bool m_parametersView = true;
     int m_cursor = 0;
     int m_memberCount;

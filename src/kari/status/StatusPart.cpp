@@ -92,8 +92,8 @@ void StatusPart::init() {
     dispose();
     const GuiContext gui{*m_input, m_graphics, m_images};
     m_sheet = std::make_unique<TexturePackerGUI>(gui, "status.png", "status.xml");
-    m_text = FreeTypeTexture::getInstance(kFontSize, __FILE__, __LINE__, kFontTexture, kFontOutline, kFontOutlineColor,
-                                          kFontColor);
+    m_text = FreeTypeTexture::getInstance(m_graphics, kFontSize, __FILE__, __LINE__, kFontTexture, kFontOutline,
+                                          kFontOutlineColor, kFontColor);
     m_text->topColor = 0xFFFFFFFF;
     m_digitImage = m_images.addImage("number_han2.png", 0, 0, nullptr, 0);
     m_context =
