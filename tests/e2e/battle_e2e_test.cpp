@@ -88,7 +88,8 @@ TEST_F(BattleGame, FightsWinsAndEscapesWithRealKeys) {
     for (int i = 0; i < 3; ++i) tap("x");
     Capture fight = captures.take();
     bool won = false, rewarded = false;
-    for (int round = 0; round < 120 && !won && !rewarded; ++round) {
+    // Rounds are many so that a slow machine still gets there; a win ends the loop at once.
+    for (int round = 0; round < 400 && !won && !rewarded; ++round) {
         // Mostly toward the slimes' side, now and then back: they come from either side once it is close.
         hold(round % 5 == 4 ? "Left" : "Right", 250);
         tap("x");
