@@ -124,6 +124,9 @@ void Dungeon2D::dispose() {
     if (m_scene) m_scene->setSaveEnabled(1);
     clearRoomLists();
     releaseDarkTexture();
+    // The key line's glyph texture goes back to the pool; kept, it would outlive the device.
+    if (m_keyAssistText) FreeTypeTexture::releaseInstance(m_keyAssistText);
+    m_keyAssistText = nullptr;
     m_s.grid.release();
     m_background.reset();
     m_zenkeiSheet.reset();
