@@ -107,7 +107,8 @@ GLuint RawFrame::addTexture(const uint32_t* pixels, int width, int height) {
 
 GLuint RawFrame::addPng(const std::vector<uint8_t>& png) {
     gfx::DecodedImage img;
-    if (gfx::failed(gfx::decodePng(png.data(), png.size(), img, nullptr))) std::fprintf(stderr, "raw texture: not a PNG\n");
+    if (gfx::failed(gfx::decodePng(png.data(), png.size(), img, nullptr)))
+        std::fprintf(stderr, "raw texture: not a PNG\n");
     return addTexture(reinterpret_cast<const uint32_t*>(img.data.data()), int(img.width), int(img.height));
 }
 
