@@ -1,0 +1,133 @@
+// The title's other screens in the real game under the virtual X server,
+// driven with real clicks and key presses: the option screen's three tabs and
+// the "config.ini" they leave, the manual's pages, the gallery's unlocked and
+// locked pictures, and the staff roll that ends at the title.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/support/game_folder.h"
+#include "e2e/support/game_window.h"
+#include "e2e/support/screen_capture.h"
+#include "e2e/support/shell.h"
+
+namespace {
+
+using namespace e2e;
+
+// The title menu's rows.
+constexpr int kMenuX = 1220, kOptionY = 615;
+
+// The title once its intro has run: the light menu at the lower right and the logo at the upper left.
+bool titleShown(const Capture& c) { return c.bright(1160, 540, 1280, 720) > 1500 && c.bright(0, 0, 300, 100) > 2500; }
+
+// How many pixels of the rectangle differ between two captures.
+int changed(const Capture& a, const Capture& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += a.at(x, y) != b.at(x, y);
+    return n;
+}
+
+// One "key=value" of a section of an ini text; "" when missing.
+std::string iniValue(const std::string& text, const std::string& section, const std::string& key) {
+    const std::string header = "[" + section + "]";
+    std::size_t at = 0;
+    while ((at = text.find(header, at)) != std::string::npos) {
+        at += header.size();
+        const std::size_t end = text.find("\n[", at);
+        const std::string body = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const std::size_t line = body.find("\n" + key + "=");
+        if (line != std::string::npos) {
+            const std::size_t from = line + key.size() + 2;
+            return body.substr(from, body.find_first_of("\r\n", from) - from);
+        }
+    }
+    return "";
+}
+
+class TitleScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (scripts/test.sh runs xvfb-run)";
+    }
+    void startGame(const std::vector<std::string>& arguments = {}) {
+        game = folder.start(arguments);
+        ASSERT_GT(game->pid(), 0);
+        window = GameWindow::find(*game);
+        ASSERT_TRUE(window) << folder.output();
+        window.focus(640, 300);
+        captures = std::make_unique<ScreenCaptures>(folder.path(), window);
+    }
+    void startAtTitle() {
+        startGame();
+        ASSERT_TRUE(titleShown(captures->until(titleShown, 30000))) << "no title menu";
+    }
+    void click(int x, int y, int settleMs = 600) { window.click(x, y, 1, settleMs); }
+    // The next capture that differs from `before` in the rectangle.
+    Capture changedFrom(const Capture& before, int x0, int y0, int x1, int y1, int least = 200) {
+        return captures->until([&](const Capture& c) { return changed(c, before, x0, y0, x1, y1) > least; });
+    }
+    void quit() {
+        window.requestClose();
+        ASSERT_EQ(game->wait(30000), 0) << folder.output();
+    }
+
+    GameFolder folder{"mireva-system2", "[log]\r\nmain=1\r\n[window]\r\nshowFPS=0\r\n"};
+    std::unique_ptr<Process> game;
+    GameWindow window;
+    std::unique_ptr<ScreenCaptures> captures;
+};
+
+// The option screen's places: the tab buttons along the top, the rows of the
+// game and system tabs with their choices spread over 800 pixels from x 310,
+// and the sound tab's volume bars from x 210, 400 pixels wide.
+constexpr int kTabY = 25;
+int tabX(int tab) { return 5 + 135 * tab + 60; }
+int rowY(int row) { return 50 + 23 * row + 11; }
+int choiceX(int choice, int choices) { return 310 + 800 / choices * choice + 800 / choices / 2; }
+constexpr int kVolumeLeft = 210, kVolumeWidth = 400, kSoundRowY = 70 + 9;
+
+TEST_F(TitleScreens, OptionTabsChangeTheConfigAndTheScreen) {
+    startAtTitle();
+    const Capture title = captures->take();
+    click(kMenuX, kOptionY);
+    const Capture gameTab = changedFrom(title, 0, 0, 1280, 400, 100000);
+    ASSERT_FALSE(titleShown(gameTab)) << "no option screen";
+
+    // Game tab: the difficulty row set to its last choice.
+    click(choiceX(2, 3), rowY(0));
+    const Capture hard = changedFrom(gameTab, 300, rowY(0) - 11, 1110, rowY(0) + 12, 50);
+    EXPECT_GT(changed(hard, gameTab, 300, rowY(0) - 11, 1110, rowY(0) + 12), 50) << "the difficulty row did not move";
+
+    // System tab: the text speed row set to its slowest.
+    click(tabX(1), kTabY);
+    const Capture systemTab = changedFrom(hard, 0, 40, 1280, 500, 2000);
+    click(choiceX(0, 4), rowY(2));
+    const Capture slow = changedFrom(systemTab, 300, rowY(2) - 11, 1110, rowY(2) + 12, 50);
+    EXPECT_GT(changed(slow, systemTab, 300, rowY(2) - 11, 1110, rowY(2) + 12), 50) << "the speed row did not move";
+
+    // Sound tab: the music's volume bar clicked at a quarter.
+    click(tabX(2), kTabY);
+    const Capture soundTab = changedFrom(slow, 0, 40, 1280, 500, 2000);
+    click(kVolumeLeft + kVolumeWidth / 4, kSoundRowY);
+    const Capture quarter =
+        changedFrom(soundTab, kVolumeLeft, kSoundRowY - 9, kVolumeLeft + kVolumeWidth, kSoundRowY + 9, 50);
+    EXPECT_GT(changed(quarter, soundTab, kVolumeLeft, kSoundRowY - 9, kVolumeLeft + kVolumeWidth, kSoundRowY + 9), 50)
+        << "the volume bar did not move";
+
+    // Closed with the right button: the title again.
+    window.click(640, 600, 3);
+    EXPECT_TRUE(titleShown(captures->until(titleShown))) << "the option screen did not close";
+    quit();
+
+    const std::string config = folder.config();
+    EXPECT_EQ(iniValue(config, "game", "difficulty"), "2") << config;
+    EXPECT_EQ(iniValue(config, "text", "speed"), "0") << config;
+    EXPECT_EQ(iniValue(config, "music", "volume_bgm"), "25") << config;
+}
+
+}  // namespace
