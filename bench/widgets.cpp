@@ -7,8 +7,8 @@
 //   EmptyFrame      the frame alone, beside RawEmptyFrame: the fixed cost every pair shares
 //   WarmTextFrame   a page of 26 rows of glyph-texture text whose glyphs are all cached
 //   RawTextFrame    the same glyph quads streamed per frame in one draw
-// Each frame is drawn into the 2048 x 2048 frame target and composed, then
-// glFinish. Prints each pair and its ratio.
+// Each frame is drawn into the 2048 x 2048 frame target, composed and presented,
+// then glFinish. Prints each pair and its ratio.
 //
 // Runs on SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise.
 #include <cstdio>

@@ -151,6 +151,7 @@ void RawFrame::draw(GLuint texture, int firstVertex, int vertexCount) {
 void RawFrame::end() {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    SDL_GL_SwapWindow(m_window.window());
     glFinish();
 }
 

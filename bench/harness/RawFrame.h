@@ -3,7 +3,7 @@
 // drawn by a minimal OpenGL loop in the raw context. A frame clears a 1280 x 720
 // area of its own 2048 x 2048 frame target, draws with one small program (texture
 // times vertex colour, source-alpha blending), then copies the frame onto the
-// window like the game's composition and waits for OpenGL to finish.
+// window and swaps it, as the game composes and presents, and waits for OpenGL.
 #include <epoxy/gl.h>
 
 #include <cstddef>
@@ -39,7 +39,7 @@ public:
     // Writes part of the buffer, for quads uploaded run by run.
     void write(std::size_t offset, const void* vertices, std::size_t bytes);
     void draw(GLuint texture, int firstVertex, int vertexCount);
-    // Composes the frame onto the window and waits for OpenGL.
+    // Copies the frame onto the window, swaps it and waits for OpenGL.
     void end();
 
     std::size_t stride() const;

@@ -45,6 +45,7 @@ void SideBySide::addFrame(const std::string& name, std::function<void()> draw) {
         g.startDrawTexture();
         draw();
         g.endDrawTexture();
+        g.present();
         glFinish();
     });
 }

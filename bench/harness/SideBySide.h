@@ -18,7 +18,7 @@ class SideBySide {
 public:
     SideBySide(BenchWindow& window, int argc, char** argv);
 
-    // A frame of the game: startDrawTexture, `draw`, endDrawTexture, glFinish.
+    // A frame of the game: startDrawTexture, `draw`, endDrawTexture, present, glFinish.
     void addFrame(const std::string& name, std::function<void()> draw);
     // Any work in the device's context, run as it is (it waits for OpenGL itself).
     void addDeviceWork(const std::string& name, std::function<void()> work);

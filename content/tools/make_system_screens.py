@@ -666,7 +666,13 @@ MANUALS = [
         ("オプション", ["文字の速さや音量を変えられます。", "変更はすぐにゲームに反映され、", "config.ini に保存されます。"],
          "slider"),
     ]),
-    (1, "セーブとロード", 0, 0, [
+    (1, "ダンジョンの歩き方", 100, 0, [
+        ("ダンジョンの歩き方", ["←→で歩き、Zでジャンプします。", "↓を押しながらZで足場から降ります。",
+                          "Xで攻撃、↑で宝箱やレバーを調べます。"], "dungeon_keys"),
+        ("地図とメニュー", ["Cで左上の地図の大きさを変えます。", "Vでメニューを開きます。",
+                      "メニューのシステムからセーブできます。"], "menu"),
+    ]),
+    (2, "セーブとロード", 0, 0, [
         ("セーブ", ["空いている枠を選ぶとセーブします。", "使用中の枠は上書きの確認が出ます。",
                   "枠には画面の縮小画像が残ります。"], "slots"),
         ("ロード", ["ロード画面で枠を選ぶと続きから遊べます。", "クイックとオートの枠は", "上のタブで切り替えます。"], "slots"),
@@ -690,6 +696,12 @@ def manual_page(title, lines, figure, number, count):
             d.rounded_rectangle((fx, fy + i * 90, fx + 140, fy + 70 + i * 90), 10, fill=(255, 255, 255, 255),
                                 outline=(90, 90, 130, 255), width=3)
             d.text((fx + 70, fy + 35 + i * 90), key, font=font(28), fill=(60, 70, 130, 255), anchor="mm")
+    elif figure == "dungeon_keys":
+        for i, key in enumerate(["←", "→", "↑", "↓", "Z", "X", "C", "V"]):
+            x, y = fx + (i % 4) * 76, fy + (i // 4) * 90
+            d.rounded_rectangle((x, y, x + 64, y + 64), 10, fill=(255, 255, 255, 255), outline=(90, 90, 130, 255),
+                                width=3)
+            d.text((x + 32, y + 32), key, font=font(28), fill=(60, 70, 130, 255), anchor="mm")
     elif figure == "menu":
         box = panel(280, 300, 14)
         img.alpha_composite(box, (fx, fy))

@@ -44,6 +44,20 @@ protected:
     int consumed = 0;
 };
 
+TEST_F(SaveTest, AfterALoadTheRoomsInitScriptRunsAgainAtTheNextDraw) {
+    busyRoom();
+    const std::vector<char> bytes = save(*dungeon);
+    Dungeon2D again(&scene, input.get(), kari.get(), &env.graphics(), &env.layer());
+    scene.scripts.clear();
+    ASSERT_EQ(load(again, bytes), 0);
+    // What the scene's own block loads after this one replaces the script that entering the room started.
+    scene.scripts.clear();
+    again.draw();
+    EXPECT_EQ(scene.scripts, (std::vector<std::string>{"dun_init1-1.scr"}));
+    again.draw();
+    EXPECT_EQ(scene.scripts.size(), 1u);
+}
+
 TEST_F(SaveTest, TheBlockRoundTripsByteForByte) {
     busyRoom();
     const std::vector<char> first = save(*dungeon);

@@ -6,6 +6,7 @@
 
 #include "core/FlagValue.h"
 #include "core/Globals.h"
+#include "core/Logger.h"
 #include "core/Message.h"
 #include "core/SceneBase.h"
 #include "core/TextProperty.h"
@@ -182,9 +183,19 @@ int Dungeon2D::update() {
     int left = 0, right = 0, ground = m_player->groundKind;
     if (playerControls(left, right, ground, r)) return 0;
     stepChara(*m_player, left, right, ground, true);
+    if (left == 0 && right == 0) noteStandingTile();
     for (DungeonState::Monster& m : m_s.monsterList) moveMonster(m);
     updateNpcs();
     return 0;
+}
+
+// The log names the tile the player comes to rest on, once per tile: where a walk or a jump ended.
+void Dungeon2D::noteStandingTile() {
+    if (m_player->groundKind == 0 || m_player->jumpTimer != 0) return;
+    const std::pair tile(m_player->x / kTile, (m_player->height - 1) / kTile);
+    if (tile == m_standingTile) return;
+    m_standingTile = tile;
+    Logger::print(&g_mainLog, "Dungeon2D: player stands at %d,%d", tile.first, tile.second);
 }
 
 void Dungeon2D::afterDialogs(bool& stop) {

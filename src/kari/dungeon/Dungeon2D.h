@@ -5,6 +5,7 @@
 // run over it and may pause until a scripted scroll or walk has ended.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/SaveBase.h"
@@ -142,6 +143,7 @@ private:
     void releaseDarkTexture();
     bool readDungeonPart(BinaryReader& reader, int version);
     void forgetAuto() { m_s.rememberedAuto = -1; }
+    void noteStandingTile();
     DungeonEvent* monsterEventOf(const DungeonState::Monster& monster);
     void startBattle(const DungeonState::Monster& monster, int group, const std::string& formation,
                      const char* logLine);
@@ -164,4 +166,5 @@ private:
     DungeonState m_s;
     bool m_darkErrorShown = false;
     int m_walkLeft = 0, m_walkRight = 0;  // the player's walk inputs of this frame
+    std::pair<int, int> m_standingTile{-1, -1};
 };

@@ -44,6 +44,7 @@ bool Dungeon2D::draw() {
     if (!m_s.pendingScript.empty()) {
         const std::string script = std::move(m_s.pendingScript);
         m_s.pendingScript.clear();
+        Logger::print(&g_mainLog, "Dungeon2D: %s runs again", script.c_str());
         startScript(script);
         return true;
     }

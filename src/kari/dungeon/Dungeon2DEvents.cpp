@@ -186,6 +186,7 @@ void Dungeon2D::execDungeonEvent(DungeonEvent& e, int x, int y) {
         else std::snprintf(text, sizeof text, "%sを%d個手に入れた", record->name.c_str(), count);
         openInfo(text);
         m_kari->addItem(item, count);
+        Logger::print(&g_mainLog, "Dungeon2D: item %d x%d, %d held", item, count, m_kari->getItemCount(item));
         m_s.eventRunning = true;
     } else if (k == "move") {
         const std::vector<std::string> p = splitString(e.argument, ',');

@@ -81,6 +81,7 @@ void Dungeon2D::setPlayerPosition(int tx, int ty) {
 
 void Dungeon2D::goDungeon(int d, int r, int x, int y) {
     m_s.dungeonNo = d;
+    m_standingTile = {-1, -1};
     if (!m_dungeonMap || m_dungeonMap->getDungeonNo() != d)
         m_dungeonMap = std::make_unique<DungeonMap>(m_kari->getFlags(), d, m_graphics, m_images);
     if (m_s.minimapScale >= 1) m_dungeonMap->scale = 1.0f / float(m_s.minimapScale);

@@ -295,9 +295,10 @@ int Dungeon2D::loadData(BinaryReader& reader, int version, Logger* log) {
     m_s.moveFloorList = saved.floors;
     m_s.monsterPitList = saved.pits;
     m_s.minimapScale = std::clamp(saved.minimap, 0, 4);
+    // The script that entering the room started is gone once the scene's own block has been read,
+    // and with it what the room's init script builds (opened walls, pictures): it runs again.
     m_s.pendingScript.clear();
-    NovelPart* novel = m_scene ? m_scene->getNovelPart() : nullptr;
-    if (novel && novel->isDungeonScript() && saved.dungeon != -1) {
+    if (saved.dungeon != -1) {
         char name[64];
         std::snprintf(name, sizeof name, "dun_init%d-%d.scr", saved.dungeon, saved.room);
         m_s.pendingScript = name;
