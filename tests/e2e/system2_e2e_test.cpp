@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +21,7 @@ namespace {
 using namespace e2e;
 
 // The title menu's rows.
-constexpr int kMenuX = 1220, kOptionY = 615;
+constexpr int kMenuX = 1220, kOptionY = 615, kExtrasY = 645;
 
 // The title once its intro has run: the light menu at the lower right and the logo at the upper left.
 bool titleShown(const Capture& c) { return c.bright(1160, 540, 1280, 720) > 1500 && c.bright(0, 0, 300, 100) > 2500; }
@@ -128,6 +130,53 @@ TEST_F(TitleScreens, OptionTabsChangeTheConfigAndTheScreen) {
     EXPECT_EQ(iniValue(config, "game", "difficulty"), "2") << config;
     EXPECT_EQ(iniValue(config, "text", "speed"), "0") << config;
     EXPECT_EQ(iniValue(config, "music", "volume_bgm"), "25") << config;
+}
+
+// A "sys.dat" holding only named entries set to "1": the way the game marks a picture as seen.
+std::string sysDatSeen(const std::vector<std::string>& names) {
+    auto int32 = [](std::uint32_t v) {
+        return std::string{char(v & 0xFF), char(v >> 8 & 0xFF), char(v >> 16 & 0xFF), char(v >> 24 & 0xFF)};
+    };
+    std::string bytes = "KORVENBIN00" + int32(0) + int32(std::uint32_t(names.size()));
+    for (const std::string& name : names) bytes += name + '\0' + "1" + '\0';
+    return bytes;
+}
+
+// The gallery's grid: four columns of 230 x 130 cells from (60, 30), 240 and 150 apart.
+int cellX(int key) { return 60 + 240 * (key % 4); }
+int cellY(int key) { return 30 + 150 * (key / 4); }
+// Pixels of a cell that are not the gallery's dark navy ground.
+int cellPictured(const Capture& c, int key) {
+    return c.count(cellX(key), cellY(key), cellX(key) + 230, cellY(key) + 130,
+                   [](int r, int g, int b) { return r > 120 || g > 120 || b > 160; });
+}
+
+// The light lock mark in the middle of a cell.
+int lockMark(const Capture& c, int key) {
+    return c.count(cellX(key) + 85, cellY(key) + 30, cellX(key) + 145, cellY(key) + 95,
+                   [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; });
+}
+
+TEST_F(TitleScreens, GalleryShowsSeenPicturesAndLocksTheRest) {
+    // The first two pictures seen in an earlier play.
+    {
+        std::ofstream out(folder / "savedata/sys.dat", std::ios::binary);
+        out << sysDatSeen({"301", "302"});
+    }
+    startAtTitle();
+    click(kMenuX, kExtrasY);
+    const Capture gallery =
+        captures->until([](const Capture& c) { return !titleShown(c) && cellPictured(c, 0) > 5000; });
+    ASSERT_FALSE(titleShown(gallery)) << "no gallery";
+    // Seen: the thumbnail in full colour. Not seen: darkened, with the lock mark over it.
+    for (int key : {0, 1}) EXPECT_GT(cellPictured(gallery, key), 15000) << "picture " << key << " not shown";
+    for (int key : {2, 3, 4, 5}) {
+        EXPECT_LT(cellPictured(gallery, key), 8000) << "picture " << key << " not locked";
+        EXPECT_GT(lockMark(gallery, key), 300) << "no lock mark on picture " << key;
+    }
+    window.click(640, 600, 3);
+    EXPECT_TRUE(titleShown(captures->until(titleShown))) << "the gallery did not close";
+    quit();
 }
 
 }  // namespace
