@@ -179,4 +179,51 @@ TEST_F(TitleScreens, GalleryShowsSeenPicturesAndLocksTheRest) {
     quit();
 }
 
+// A script the test writes beside the game (it reads scripts from its folder first) and starts with.
+void writeScript(const GameFolder& folder, const std::string& name, const std::string& text) {
+    std::ofstream(folder / name, std::ios::binary) << text;
+}
+
+// The manual's page: its cream panel, over which nothing else moves.
+constexpr int kPageLeft = 170, kPageTop = 100, kPageRight = 1110, kPageBottom = 620;
+int pageChanged(const Capture& a, const Capture& b) {
+    return changed(a, b, kPageLeft, kPageTop, kPageRight, kPageBottom);
+}
+
+TEST_F(TitleScreens, ManualPagesTurnWithTheArrowAndTheKey) {
+    writeScript(folder, "manual_e2e.scr", "*start\r\n[showManual no=0]\r\nManual check.<e>\r\n");
+    startGame({"manual_e2e.scr"});
+    // The first manual has three pages; the right arrow sits at the lower right.
+    const Capture blank = captures->take();
+    captures->until([&](const Capture& c) { return pageChanged(c, blank) > 200000; });
+    sleepMs(800);  // the page's fade in
+    const Capture page1 = captures->take();
+    click(1080, 680);
+    const Capture page2 = captures->until([&](const Capture& c) { return pageChanged(c, page1) > 3000; });
+    EXPECT_GT(pageChanged(page2, page1), 3000) << "the arrow did not turn the page";
+    window.key("Right");
+    const Capture page3 = captures->until([&](const Capture& c) { return pageChanged(c, page2) > 3000; });
+    EXPECT_GT(pageChanged(page3, page2), 3000) << "the key did not turn the page";
+    window.key("Left");
+    const Capture back = captures->until([&](const Capture& c) { return pageChanged(c, page2) < 100; });
+    EXPECT_LT(pageChanged(back, page2), 100) << "the left key did not bring the second page back";
+    quit();
+}
+
+TEST_F(TitleScreens, StaffRollEndsAtTheTitle) {
+    writeScript(folder, "staff_e2e.scr", "*start\r\n[changeScene name=staff]\r\n");
+    startGame({"staff_e2e.scr"});
+    const Capture roll =
+        captures->until([](const Capture& c) { return !titleShown(c) && c.bright(0, 0, 1280, 720) > 500; });
+    ASSERT_FALSE(titleShown(roll)) << "the staff roll did not start";
+    // The roll scrolls to its end picture on the black ground, which waits for a click.
+    const auto endPicture = [](const Capture& c) {
+        return c.bright(500, 320, 780, 400) > 300 && c.dark(0, 0, 1280, 300) > 1280 * 300 - 100;
+    };
+    ASSERT_TRUE(endPicture(captures->until(endPicture, 240000))) << "the staff roll did not reach its end picture";
+    click(640, 360);
+    EXPECT_TRUE(titleShown(captures->until(titleShown, 30000))) << "the staff roll did not end at the title";
+    quit();
+}
+
 }  // namespace
