@@ -361,9 +361,9 @@ bool Gakuen::onSelect(PageSelectDialog*, const std::string& menu, const std::str
 }
 
 void Gakuen::openStatus() {
+    // The menu draws over a still copy of the hub.
     m_gui.graphic.storeScreen();
-    // LATER: the status menu opens here once it is registered.
-    if (m_scene->changeSubPart("statuspart") == nullptr) Logger::print(&g_mainLog, "Gakuen: no status menu yet");
+    if (m_scene->changeSubPart("statuspart") == nullptr) Logger::print(&g_mainLog, "Gakuen: no status menu registered");
 }
 
 void Gakuen::chooseSortie(const SortieEntry& entry) {
