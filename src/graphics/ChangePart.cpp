@@ -209,6 +209,20 @@ void ChangeImage::setPosition(int px, int py) {
     }
 }
 
+void ChangeImage::drawOver(DirectGraphic& graphic) {
+    ImageLayer::ImagePlane* plane = image == -1 ? nullptr : g_imageLayer->findImage(image);
+    if (plane == nullptr || plane->texture == nullptr) return;
+    if (plane->flags & IMAGE_SCREEN) {
+        if (plane->texture->textureHeight == 512) {
+            graphic.drawTexture512(plane->texture, x, y, color);
+        } else {
+            graphic.drawImage(plane->texture, x, y, color);
+        }
+    } else {
+        g_imageLayer->drawImageAtColor(image, x, y, color);
+    }
+}
+
 void ChangeImage::draw(DirectGraphic& graphic) {
     if (image == -1) {
         if (surface) graphic.drawTextureQuad(x, y, width, height, surface, color, 0.0f, 0.0f, 1.0f, 1.0f);
@@ -219,16 +233,7 @@ void ChangeImage::draw(DirectGraphic& graphic) {
     plane->color = color;
     switch (kind) {
         case kPlain:
-            if (plane->texture == nullptr) break;
-            if (plane->flags & IMAGE_SCREEN) {
-                if (plane->texture->textureHeight == 512) {
-                    graphic.drawTexture512(plane->texture, x, y, color);
-                } else {
-                    graphic.drawImage(plane->texture, x, y, color);
-                }
-            } else {
-                g_imageLayer->drawImageAtColor(image, x, y, color);
-            }
+            drawOver(graphic);
             break;
         case kScaled:
             // A whole-number scale: 4, 3 or 2 while "small" runs, never a fraction.
@@ -283,6 +288,14 @@ void ChangePart::init(const char* src, const char* dst, const char* type, int va
         if (frame) frame->release();
     } else if (source == "src") {
         m_source.fromScreenImage();
+        if (m_source.image == -1) {
+            // No picture on the screen (a script that ended cleared it just
+            // before the next one began): the last frame stands in, so that
+            // nothing behind the story (or a stale frame) shows through.
+            gfx::Surface* frame = m_graphic.captureScreenSurface();
+            m_source.fromSurface(m_graphic, frame);
+            if (frame) frame->release();
+        }
     } else if (source == "save") {
         m_source = m_saved;
     } else {
@@ -418,6 +431,9 @@ void ChangePart::draw() {
         default:
             m_source.draw(m_graphic);
             m_destination.draw(m_graphic);
+            // A registry plane is drawn by the layers beneath, under a captured
+            // source: it is drawn once more over it.
+            if (m_source.surface && m_destination.kind == ChangeImage::kPlane) m_destination.drawOver(m_graphic);
             break;
     }
 }

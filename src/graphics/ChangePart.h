@@ -45,6 +45,8 @@ struct ChangeImage {
     // Removes the registry image (unless kept) and the captured texture.
     void release();
     void draw(DirectGraphic& graphic);
+    // Draws the registry picture at x, y in its colour, whatever its kind.
+    void drawOver(DirectGraphic& graphic);
     void setColor(std::uint32_t color);
     void setPosition(int x, int y);
 

@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "graphics/ChangePart.h"
 #include "graphics/ImageLayer.h"
+#include "graphics/TextureEntry.h"
 #include "support/media/graphics_env.h"
 #include "support/media/input_frames.h"
 #include "support/platform/input_support.h"
@@ -204,6 +205,36 @@ TEST_F(TransitionTest, CurrentScreenImageAsSourceIsRemovedAtTheEnd) {
     part->update();
     EXPECT_FALSE(part->isActive());
     EXPECT_EQ(plane(background), nullptr);
+}
+
+// A script that ended has cleared the screen's picture before the next one
+// starts its transition: the last frame is the source, never what lies
+// behind the story, and the destination is drawn over it.
+TEST_F(TransitionTest, WithoutAScreenPictureTheLastFrameIsTheSource) {
+    for (const char* type : {"fade", "lslide", "white"}) {
+        part->init("src", "b.png", type, 10, false);
+        EXPECT_EQ(part->getSource().image, -1) << type;
+        ASSERT_NE(part->getSource().surface, nullptr) << type;
+        clock.advance(300);
+        part->update();
+        ASSERT_TRUE(part->isActive()) << type;
+        gfx::RecordingDevice* device = env.recordingDevice();
+        device->clearLog();
+        part->draw();
+        const TextureEntry* destination = g_imageLayer->getImageTexture(part->getDestination().image);
+        ASSERT_NE(destination, nullptr) << type;
+        int source = -1, over = -1;
+        for (std::size_t i = 0; i < device->draws.size(); ++i) {
+            if (device->draws[i].texture == part->getSource().surface && source == -1) source = int(i);
+            if (device->draws[i].texture == destination->texture) over = int(i);
+        }
+        EXPECT_GE(source, 0) << type;
+        if (std::string(type) != "white") EXPECT_GT(over, source) << type;  // white shows the source first
+        clock.advance(5000);
+        part->update();
+        EXPECT_FALSE(part->isActive()) << type;
+        EXPECT_EQ(part->getSource().surface, nullptr) << type;
+    }
 }
 
 TEST_F(TransitionTest, SavedPictureServesEverySaveTransition) {
