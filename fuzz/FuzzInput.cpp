@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+#include <vector>
 
 #include "core/FileManager.h"
 #include "core/Globals.h"
@@ -21,6 +22,7 @@
 namespace {
 
 std::atomic<long> g_fatalCount{0};
+gfx::RecordingDevice* g_recording = nullptr;
 
 void atEnd() {
     std::fprintf(stderr, "fatal inputs refused by the game: %ld\n", g_fatalCount.load());
@@ -96,9 +98,24 @@ FuzzGraphics& fuzzGraphics() {
         graphics->init(nullptr, 1280, 720, true, false);
         g_directGraphic = graphics;
         g_imageLayer = new ImageLayer(*graphics);
+        g_recording = dynamic_cast<gfx::RecordingDevice*>(graphics->getDevice());
         return new FuzzGraphics{*graphics, *g_imageLayer};
     }();
     return *made;
+}
+
+void forgetRecordedDrawing() {
+    if (!g_recording) return;
+    // Swapped rather than cleared, so that their storage goes too.
+    std::vector<std::string>().swap(g_recording->calls);
+    std::vector<gfx::RecordedDraw>().swap(g_recording->draws);
+}
+
+void dropLeftImages() {
+    if (!g_imageLayer) return;
+    std::vector<int> numbers;
+    for (const auto& [number, plane] : g_imageLayer->getImageTable()) numbers.push_back(number);
+    for (int number : numbers) g_imageLayer->removeImage(number, true);
 }
 
 void writeSmallPicture(const std::string& category, const std::string& name) {

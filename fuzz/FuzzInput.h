@@ -44,6 +44,14 @@ FuzzGraphics& fuzzGraphics();
 // Writes a plain 16 x 16 PNG picture under that name into a category's folder.
 void writeSmallPicture(const std::string& category, const std::string& name);
 
+// Forgets what the recording device noted during an input. Kept, the notes
+// would grow without end, and every input would leave allocations behind,
+// which makes libFuzzer search the whole heap for leaks after each one.
+void forgetRecordedDrawing();
+// Removes the pictures still in the image registry. A fatal report thrown out
+// of a constructor leaves behind what it had added (the game would have ended).
+void dropLeftImages();
+
 // Runs body; a fatal report inside it ends only this input.
 template <class Body>
 void guarded(Body&& body) {
@@ -51,5 +59,7 @@ void guarded(Body&& body) {
         body();
     } catch (const FatalInput& fatal) {
         countFatal(fatal.text);
+        dropLeftImages();
     }
+    forgetRecordedDrawing();
 }

@@ -113,6 +113,8 @@ public:
                          float du, float dv);
     void drawImage(const TextureEntry* entry, int x, int y, uint32_t color);
     void drawTexture512(const TextureEntry* entry, int x, int y, uint32_t color);
+    // A packed screen picture (either packing) at scale times the screen it was made for.
+    void drawImageScaled(const TextureEntry* entry, int x, int y, uint32_t color, float scale);
     void drawTexture800x600(const TextureEntry* entry, int x, int y, uint32_t color, float scale);
     void drawTriangles(const gfx::ScreenVertex* vertices, int triangles, gfx::Texture* texture);
     void drawTrianglesTex(const gfx::ScreenVertex* vertices, int triangles, const TextureEntry* entry);

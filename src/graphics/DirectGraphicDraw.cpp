@@ -316,6 +316,23 @@ void DirectGraphic::drawImage(const TextureEntry* entry, int x, int y, uint32_t 
     m_device->drawPrimitiveUP(PT_TRIANGLESTRIP, 2, row, sizeof(ScreenVertex));
 }
 
+void DirectGraphic::drawImageScaled(const TextureEntry* entry, int x, int y, uint32_t color, float scale) {
+    if (!entry) fatalError("DirectX", 77);
+    if (!(scale > 0.0f)) return;
+    if (entry->textureHeight == 512) {
+        drawTexture800x600(entry, x, y, color, scale);
+        return;
+    }
+    // As drawImage, with the 719 stored rows stretched over the whole height.
+    const float X = float(x) - 0.5f, Y = float(y) - 0.5f, t = 1.0f / 1024.0f;
+    const float split = X + 1024 * scale, right = X + 1280 * scale, bottom = Y + 720 * scale;
+    const float pieces[2][12] = {
+        {X, Y, split, bottom, 0, 0, 1, 0, 0, 719 * t, 1, 719 * t},
+        {split, Y, right, bottom, 720 * t, 719 * t, 720 * t, 975 * t, 1 * t, 719 * t, 1 * t, 975 * t},
+    };
+    drawScreenQuads(entry, pieces, 2, color);
+}
+
 void DirectGraphic::drawTexture512(const TextureEntry* entry, int x, int y, uint32_t color) {
     if (!entry) fatalError("DirectX", 77);
     const float X = float(x) - 0.5f, Y = float(y) - 0.5f, t = 1.0f / 1024.0f, s = 1.0f / 512.0f;

@@ -82,6 +82,7 @@ bool ImageLayer::fill(ImagePlane* p, std::string f, int x, int y, ImageListener*
     p->name = f;
     p->texture = entry;
     p->u0 = p->v0 = 0;
+    p->scale = 1.0f;
     p->u1 = entry->textureWidth ? float(entry->imageWidth) / float(entry->textureWidth) : 0.0f;
     p->v1 = entry->textureHeight ? float(entry->imageHeight) / float(entry->textureHeight) : 0.0f;
     return true;
@@ -214,7 +215,8 @@ void ImageLayer::drawImages() {
     DirectGraphic* g = &m_graphic;
     for (ImagePlane* p : m_visible) {
         if (!(p->flags & IMAGE_SCREEN) || !p->texture) continue;
-        if (p->texture->textureHeight == 512) g->drawTexture512(p->texture, p->x, p->y, p->color);
+        if (p->scale != 1.0f) g->drawImageScaled(p->texture, p->x, p->y, p->color, p->scale);
+        else if (p->texture->textureHeight == 512) g->drawTexture512(p->texture, p->x, p->y, p->color);
         else g->drawImage(p->texture, p->x, p->y, p->color);
     }
     for (ImagePlane* p : m_visible) {
@@ -248,6 +250,7 @@ void ImageLayer::reset() {
             } else {
                 setVisible(n, old->visible);
                 m_table[n]->color = old->color;
+                m_table[n]->scale = old->scale;
             }
         }
         delete old;

@@ -95,6 +95,7 @@ public:
         ImageListener* loader = nullptr;
         TextureEntry* texture = nullptr;
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+        float scale = 1.0f;  // a screen plane's drawn size against the screen it was packed for
     };
 
     explicit ImageLayer(DirectGraphic& graphic);

@@ -18,10 +18,17 @@ bool PackerTatieSheet::getSpriteSize(const std::string& name, float& width, floa
 
 void PackerTatieSheet::clearQuads() { m_packer->clearQuads(); }
 
-void PackerTatieSheet::addQuad(const std::string& name, int x, int y, uint32_t colour) {
+void PackerTatieSheet::addQuad(const std::string& name, int x, int y, uint32_t colour, float scale) {
     // A frame the sheet lacks is left out rather than ending the program.
-    if (const SpriteFrame* frame = m_packer->findSprite(name))
+    const SpriteFrame* frame = m_packer->findSprite(name);
+    if (!frame) return;
+    if (scale == 1.0f) {
         m_packer->addQuad(*frame, float(x), float(y), colour, 100);
+        return;
+    }
+    // The trimmed frame's offset scales with it; the half-pixel shift matches the unscaled quad.
+    m_packer->addQuadRect(*frame, float(x) - 0.5f + frame->oX * (scale - 1.0f),
+                          float(y) - 0.5f + frame->oY * (scale - 1.0f), frame->w * scale, frame->h * scale, colour);
 }
 
 void PackerTatieSheet::flushQuads() { m_packer->flushQuads(); }

@@ -14,7 +14,7 @@ public:
     ~PackerTatieSheet() override;
     bool getSpriteSize(const std::string& name, float& width, float& height) const override;
     void clearQuads() override;
-    void addQuad(const std::string& name, int x, int y, uint32_t colour) override;
+    void addQuad(const std::string& name, int x, int y, uint32_t colour, float scale) override;
     void flushQuads() override;
 
     static TatieSheetMaker maker(const GuiContext& gui);

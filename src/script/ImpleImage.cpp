@@ -1,5 +1,7 @@
 #include "script/ImpleImage.h"
 
+#include <algorithm>
+
 #include "core/Logger.h"
 #include "core/Message.h"
 #include "graphics/ChangePart.h"
@@ -48,26 +50,26 @@ void ImpleImage::setPosition(int no, int x, int y) {
     }
 }
 
+void ImpleImage::keepExtent(const TextureEntry& entry) {
+    m_loaded.try_emplace(
+        entry.name, Extent{int(entry.imageWidth), int(entry.imageHeight), entry.textureWidth, entry.textureHeight});
+}
+
 void ImpleImage::setImageSize(int no, int width, int height) {
     TextureEntry* entry = m_layer.getImageTexture(no);
     if (!entry) return;
-    m_loaded.try_emplace(
-        no, Extent{int(entry->imageWidth), int(entry->imageHeight), entry->textureWidth, entry->textureHeight});
+    keepExtent(*entry);
     entry->imageWidth = uint32_t(width);
     entry->imageHeight = uint32_t(height);
     entry->textureWidth = DirectGraphic::roundUpPow2(width);
     entry->textureHeight = DirectGraphic::roundUpPow2(height);
 }
 
-void ImpleImage::deleteImage(int no) {
-    m_loaded.erase(no);
-    m_layer.removeImage(no, true);
-}
+void ImpleImage::deleteImage(int no) { m_layer.removeImage(no, true); }
 
 int ImpleImage::addBackground(const char* file) {
     deleteBg();
     if (m_layer.getBackgroundNumber() != -1) {
-        m_loaded.erase(m_layer.getBackgroundNumber());
         m_layer.removeImage(m_layer.getBackgroundNumber(), true);
     }
     const int no = m_layer.addImage(file ? file : "", 0, 0, nullptr, IMAGE_SCREEN);
@@ -85,23 +87,20 @@ void ImpleImage::setBg(const char* file) { showPlane(addBackground(file)); }
 
 void ImpleImage::setBgScaled(const char* file, int x, int y, int scale) {
     const int no = addBackground(file);
+    ImageLayer::ImagePlane* plane = m_layer.findImage(no);
+    if (!plane || !plane->texture) return;
+    TextureEntry& entry = *plane->texture;
     const double f = double(float(scale)) / 100.0;
     // A screen plane's file holds a packed 1280 x 720 (or 800 x 600) picture.
-    int w = 0, h = 0;
-    getImageSize(no, &w, &h);
-    if (const TextureEntry* entry = m_layer.getImageTexture(no); entry && entry->textureHeight == kPackedSmallHeight) {
-        w = 800;
-        h = 600;
-    } else if (entry) {
-        w = 1280;
-        h = 720;
-    }
-    const int scaledWidth = int(w * f), scaledHeight = int(h * f);
-    setImageSize(no, scaledWidth, scaledHeight);
-    if (ImageLayer::ImagePlane* plane = m_layer.findImage(no)) {
-        plane->x = int(-float(scaledWidth * x) / 100);
-        plane->y = int(-float(scaledHeight * y) / 100);
-    }
+    const bool small = entry.textureHeight == kPackedSmallHeight;
+    const int scaledWidth = int((small ? 800 : 1280) * f), scaledHeight = int((small ? 600 : 720) * f);
+    // The entry's texture sides stay as loaded: they tell the layer how the picture is packed.
+    keepExtent(entry);
+    entry.imageWidth = uint32_t(std::max(scaledWidth, 0));
+    entry.imageHeight = uint32_t(std::max(scaledHeight, 0));
+    plane->scale = float(f);
+    plane->x = int(-float(scaledWidth * x) / 100);
+    plane->y = int(-float(scaledHeight * y) / 100);
     showPlane(no);
 }
 
@@ -113,7 +112,7 @@ void ImpleImage::drawImage(int no, int x, int y, unsigned colour, int width, int
     // The picture's own part of its texture, stretched to the drawn size: a
     // rescaled entry keeps the texture it was loaded into.
     Extent extent{int(entry->imageWidth), int(entry->imageHeight), entry->textureWidth, entry->textureHeight};
-    if (auto it = m_loaded.find(no); it != m_loaded.end()) extent = it->second;
+    if (auto it = m_loaded.find(entry->name); it != m_loaded.end()) extent = it->second;
     if (extent.textureWidth <= 0 || extent.textureHeight <= 0 || width <= 0 || height <= 0) return;
     m_graphic.drawTextureRect(entry, x, y, colour, width, height, 0, 0,
                               float(extent.imageWidth) / float(extent.textureWidth),

@@ -3,12 +3,14 @@
 // scene's transition part.
 
 #include <map>
+#include <string>
 
 #include "script/OuterImage.h"
 
 class ChangePart;
 class DirectGraphic;
 class ImageLayer;
+struct TextureEntry;
 
 class ImpleImage : public OuterImage {
 public:
@@ -28,16 +30,19 @@ public:
     void startTransition(const char* type, const char* src, const char* dst, int speed, int flag) override;
 
 private:
-    // What the picture's texture really holds, kept before its sizes are first rewritten.
+    // What a picture file's texture really holds, kept before its entry's sizes
+    // are first rewritten. Keyed by file: planes of one file share the entry,
+    // and plane numbers are handed out again after the registry is emptied.
     struct Extent {
         int imageWidth, imageHeight, textureWidth, textureHeight;
     };
 
+    void keepExtent(const TextureEntry& entry);
     int addBackground(const char* file);
     void showPlane(int no);
 
     ImageLayer& m_layer;
     DirectGraphic& m_graphic;
     ChangePart* m_change;
-    std::map<int, Extent> m_loaded;
+    std::map<std::string, Extent> m_loaded;
 };

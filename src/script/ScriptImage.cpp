@@ -353,7 +353,8 @@ void ScriptImage::draw() {
     }
 }
 
-void ScriptImage::addLayers(TatiePicture& picture, std::vector<TatieLayer>& layers, uint32_t now, bool advance) {
+void ScriptImage::addLayers(TatiePicture& picture, std::vector<TatieLayer>& layers, uint32_t now, bool advance,
+                            float scale) {
     for (TatieLayer& layer : layers) {
         if (layer.frames.empty()) continue;
         if (layer.frame < 0 || layer.frame >= int(layer.frames.size())) layer.frame = 0;
@@ -363,7 +364,8 @@ void ScriptImage::addLayers(TatiePicture& picture, std::vector<TatieLayer>& laye
             layer.lastSwitch = now;
         }
         const TatieFrame& frame = layer.frames[layer.frame];
-        picture.sheet->addQuad(frame.sprite, picture.x + layer.x, picture.y + layer.y, picture.colour);
+        picture.sheet->addQuad(frame.sprite, picture.x + int(float(layer.x) * scale),
+                               picture.y + int(float(layer.y) * scale), picture.colour, scale);
         if (advance && frame.duration != 0 && layer.lastSwitch + uint32_t(frame.duration) <= now) {
             layer.frame = (layer.frame + 1) % int(layer.frames.size());
             layer.lastSwitch = now;
@@ -373,13 +375,19 @@ void ScriptImage::addLayers(TatiePicture& picture, std::vector<TatieLayer>& laye
 
 void ScriptImage::drawAnimated(TatiePicture& picture, uint32_t now) {
     TatieSheet& sheet = *picture.sheet;
+    // The picture's drawn width against its sprite's gives the scale it was shown at.
+    float spriteWidth = 0, spriteHeight = 0;
+    float scale = 1.0f;
+    if (sheet.getSpriteSize(picture.file, spriteWidth, spriteHeight) && spriteWidth > 0 &&
+        int(spriteWidth) != picture.width)
+        scale = float(picture.width) / spriteWidth;
     sheet.clearQuads();
-    sheet.addQuad(picture.file, picture.x, picture.y, picture.colour);
+    sheet.addQuad(picture.file, picture.x, picture.y, picture.colour, scale);
     if (auto it = picture.def->animation.find(picture.face); it != picture.def->animation.end())
-        addLayers(picture, it->second, now, true);
+        addLayers(picture, it->second, now, true, scale);
     if (m_lipSync.count(picture.chara)) {
         if (auto it = picture.def->lipSync.find(picture.face); it != picture.def->lipSync.end())
-            addLayers(picture, it->second, now, !m_voicePlaying || m_voicePlaying(picture.chara));
+            addLayers(picture, it->second, now, !m_voicePlaying || m_voicePlaying(picture.chara), scale);
     }
     sheet.flushQuads();
 }

@@ -103,7 +103,7 @@ private:
     int screenWidth() const;
     int screenHeight() const;
     void drawAnimated(TatiePicture& picture, uint32_t now);
-    void addLayers(TatiePicture& picture, std::vector<TatieLayer>& layers, uint32_t now, bool advance);
+    void addLayers(TatiePicture& picture, std::vector<TatieLayer>& layers, uint32_t now, bool advance, float scale);
 
     TatieSheetMaker m_sheetMaker;
     std::map<std::string, TatieDef> m_defs;

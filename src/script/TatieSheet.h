@@ -13,7 +13,8 @@ public:
     // False when the sheet has no sprite of that name.
     virtual bool getSpriteSize(const std::string& name, float& width, float& height) const = 0;
     virtual void clearQuads() = 0;
-    virtual void addQuad(const std::string& name, int x, int y, uint32_t colour) = 0;
+    // scale 1.0 draws the sprite at its own size.
+    virtual void addQuad(const std::string& name, int x, int y, uint32_t colour, float scale) = 0;
     virtual void flushQuads() = 0;
 };
 

@@ -55,7 +55,7 @@ public:
         return true;
     }
     void clearQuads() override { m_transcript.push_back("sheet clear"); }
-    void addQuad(const std::string& name, int x, int y, uint32_t) override {
+    void addQuad(const std::string& name, int x, int y, uint32_t, float) override {
         m_transcript.push_back("sheet " + name + " " + std::to_string(x) + "," + std::to_string(y));
     }
     void flushQuads() override { m_transcript.push_back("sheet flush"); }
