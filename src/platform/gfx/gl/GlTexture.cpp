@@ -8,6 +8,16 @@
 
 namespace gfx {
 
+namespace {
+
+// Every context of the program runs on the same driver: asked once.
+bool canClearTextures() {
+    static const bool can = epoxy_gl_version() >= 44 || epoxy_has_gl_extension("GL_ARB_clear_texture");
+    return can;
+}
+
+}  // namespace
+
 GlTexture::GlTexture(GlDevice* device, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
                      Pool pool, bool s3tc)
     : GlObject(device), m_format(format), m_pool(pool), m_usage(usage), m_s3tc(s3tc) {
@@ -43,10 +53,16 @@ GlTexture::GlTexture(GlDevice* device, uint32_t width, uint32_t height, uint32_t
     }
     if (!isCompressed(format) && !(usage & USAGE_RENDERTARGET)) {
         // New textures hold transparent black, as the device this replaces gives them.
-        std::vector<uint32_t> zero(size_t(m_levels[0].width) * m_levels[0].height, 0);
-        for (uint32_t i = 0; i < levels; ++i)
-            glTexSubImage2D(GL_TEXTURE_2D, GLint(i), 0, 0, GLsizei(m_levels[i].width), GLsizei(m_levels[i].height),
-                            GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, zero.data());
+        if (canClearTextures()) {
+            // Cleared in place: no zero picture the size of the texture to allocate and send.
+            for (uint32_t i = 0; i < levels; ++i)
+                glClearTexImage(m_tex, GLint(i), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        } else {
+            std::vector<uint32_t> zero(size_t(m_levels[0].width) * m_levels[0].height, 0);
+            for (uint32_t i = 0; i < levels; ++i)
+                glTexSubImage2D(GL_TEXTURE_2D, GLint(i), 0, 0, GLsizei(m_levels[i].width), GLsizei(m_levels[i].height),
+                                GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, zero.data());
+        }
     }
     if (usage & USAGE_RENDERTARGET) {
         m_target.width = width;
