@@ -173,6 +173,23 @@ Result loadSurfaceFromFileInMemory(Surface* dest, const void* data, size_t size,
     return writeArgb(dest, wholeRect(d), canvas.data(), d.width, LOCK_DISCARD);
 }
 
+Result loadNewSurfaceFromFileInMemory(Surface* dest, const void* data, size_t size, std::string* error) {
+    if (!dest) return ERR_INVALIDCALL;
+    ImageInfo info;
+    if (Result r = getImageInfoFromFileInMemory(data, size, info, error); failed(r)) return r;
+    const SurfaceDesc d = dest->getDesc();
+    if (info.fileFormat != IFF_PNG || d.format != FMT_A8R8G8B8 || info.width > d.width || info.height > d.height)
+        return loadSurfaceFromFileInMemory(dest, data, size, error);
+    // The picture decodes straight into its own rectangle; no copy of it, and
+    // nothing of the empty rest, passes through memory.
+    const Rect area{0, 0, int32_t(info.width), int32_t(info.height)};
+    LockedRect lr;
+    if (Result r = dest->lockRect(lr, &area, LOCK_DISCARD); failed(r)) return r;
+    const Result r = decodePngInto(data, size, static_cast<uint8_t*>(lr.bits), lr.pitch, error);
+    const Result unlocked = dest->unlockRect();
+    return failed(r) ? r : unlocked;
+}
+
 namespace {
 uint32_t pow2Side(uint32_t n) {
     uint32_t s = 1;
@@ -205,7 +222,7 @@ Result createTextureFromFileInMemory(Device* device, const void* data, size_t si
     }
     Surface* level = nullptr;
     tex->getSurfaceLevel(0, &level);
-    const Result r = loadSurfaceFromFileInMemory(level, data, size, error);
+    const Result r = loadNewSurfaceFromFileInMemory(level, data, size, error);
     level->release();
     if (failed(r)) {
         tex->release();
