@@ -10,19 +10,16 @@
 #include <epoxy/gl.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/Globals.h"
-#include "core/TextProperty.h"
 #include "graphics/D3DFont.h"
 #include "graphics/DirectGraphic.h"
 #include "graphics/FreeTypeTexture.h"
 #include "graphics/TextMarkup.h"
+#include "harness/BenchWindow.h"
 #include "platform/Encoding.h"
-#include "platform/gfx/GlDevice.h"
 #include "platform/gfx/RecordingDevice.h"
 
 namespace {
@@ -46,36 +43,16 @@ int glyphCount() {
 }
 
 struct Screen {
-    gfx::NativeWindow* window = nullptr;
-    std::unique_ptr<TextProperty> config;
-    std::unique_ptr<DirectGraphic> graphics;
+    bench::BenchWindow window;
+    DirectGraphic* graphics = nullptr;
 
     bool open() {
-        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        std::string error;
-        if (!gfx::initVideo(&error)) return std::fprintf(stderr, "video: %s\n", error.c_str()), false;
-        gfx::WindowOptions o;
-        o.title = "text bench";
-        o.visible = false;
-        window = gfx::createGlWindow(o, &error);
-        if (!window) return std::fprintf(stderr, "window: %s\n", error.c_str()), false;
-        const std::string ini = "[window]\nlarge=0\nvsync=0\n";
-        config = std::make_unique<TextProperty>(ini.data(), ini.size());
-        g_config = config.get();
-        graphics = std::make_unique<DirectGraphic>();
-        g_directGraphic = graphics.get();
-        graphics->init(window, 1280, 720, true, false);
+        if (!window.open("text bench")) return false;
+        graphics = &window.graphics();
         return true;
     }
 
-    ~Screen() {
-        FreeTypeTexture::disposePool();
-        graphics.reset();
-        g_directGraphic = nullptr;
-        g_config = nullptr;
-        gfx::destroyGlWindow(window);
-        gfx::quitVideo();
-    }
+    ~Screen() { FreeTypeTexture::disposePool(); }
 };
 
 Screen* g_screen = nullptr;
@@ -126,7 +103,7 @@ void BM_MarkupLayoutPage(benchmark::State& state) {
 void BM_SurfaceFontPageCached(benchmark::State& state) {
     gfx::MemorySurface surface(1280, 720, gfx::FMT_A8R8G8B8, gfx::POOL_SYSTEMMEM, 0, gfx::RTYPE_SURFACE, false);
     D3DFont font(true);
-    font.setSize(g_screen->graphics.get(), 24);
+    font.setSize(g_screen->graphics, 24);
     for (auto _ : state) {
         font.beginGlyph(&surface);
         int y = 520;

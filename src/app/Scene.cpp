@@ -178,6 +178,9 @@ int Scene::loadData(BinaryReader& reader, int version, Logger* log) {
     const char* saved = reader.readString();
     std::string name = saved ? saved : "";
     if (!stackName.empty()) name = stackName;  // saved from the save screen: resume under it
+    // Saved from the save screen over no part (a story started from the title):
+    // the screen is an overlay that the load has closed, never a part to resume in.
+    if (name == "savepart") name.clear();
 
     ScenePart* next = name.empty() ? nullptr : getScenePart(name);
     ScenePart* saveScreen = getScenePart("savepart");  // already disposed by the save container

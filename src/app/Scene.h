@@ -201,6 +201,7 @@ private:
     bool m_showFps = true;
     bool m_reboot = false;
     int m_saveOverlayMode = 0;
+    bool m_loadedFromSaveScreen = false;  // the open load screen has loaded a game (showLoaded)
     void makeSystemScreens();
     void makeGame();
     void disposeSystemScreens();

@@ -96,11 +96,12 @@ void Scene::update() {
     if (m_saveOverlayMode != 0) {
         ScenePart* saveScreen = getScenePart("savepart");
         if (saveScreen && saveScreen->update() == -1) return;
-        // A load screen that has just loaded a game stays initialised: the
-        // loaded state continues in it. Every other closing disposes it.
-        const bool justLoaded = m_saveOverlayMode == 2 && m_savePart && m_savePart->isLoaded();
+        // A load screen that has just loaded a game stays as the load left it:
+        // the loaded state continues from there. Every other closing disposes it.
+        const bool justLoaded = m_saveOverlayMode == 2 && m_loadedFromSaveScreen;
         if (saveScreen && !justLoaded) saveScreen->dispose();
         m_saveOverlayMode = 0;
+        m_loadedFromSaveScreen = false;
         return;
     }
 
@@ -270,6 +271,7 @@ int Scene::openSavePart(bool saveMode, bool captureNow) {
         m_savePart->setSaveMode(saveMode);
     }
     pushScenePart("savepart", 1);
+    m_loadedFromSaveScreen = false;
     m_saveOverlay = saveScreen;
     m_saveOverlayMode = saveMode ? 1 : 2;
     return m_saveOverlayMode;
@@ -404,6 +406,7 @@ void Scene::showInfo(const char* text) {
 }
 
 void Scene::showLoaded() {
+    m_loadedFromSaveScreen = m_saveOverlayMode == 2;
     m_saveOverlay = nullptr;
     if (m_subPart) {
         m_subPart->dispose();

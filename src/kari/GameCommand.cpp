@@ -279,8 +279,9 @@ int GameCommand::goBattle(const Args& args) {
     const int group = argNumber(args, "groupNo");
     const std::string endScript = argText(args, "endScript", false);
     std::string music = argText(args, "bgm", false);
-    // LATER: the dungeon keeps the player's place, and its own number is the default dungeon.
-    const int dungeon = dungeonText.empty() ? m_kari.getCurrentDungeon() : toInt(dungeonText);
+    if (m_dungeon) m_dungeon->storePlayerPosition();
+    const int here = m_dungeon ? m_dungeon->state().dungeonNo : m_kari.getCurrentDungeon();
+    const int dungeon = dungeonText.empty() ? here : toInt(dungeonText);
     if (music.empty()) {
         if (const DungeonData* data = m_kari.getDungeon(dungeon)) music = data->battleBgm;
     }

@@ -302,6 +302,58 @@ TEST_F(SceneTest, SaveScreenOverlayRunsBeforeTheOthers) {
     EXPECT_EQ(takeJournal(), (Journal{"optionpart.update"}));
 }
 
+// Closing the save screen disposes it, except after the load screen loaded a
+// game: the load already closed it, and the loaded state goes on from there.
+TEST_F(SceneTest, SaveScreenIsDisposedOnClosingUnlessItJustLoaded) {
+    struct Case {
+        bool saveMode;
+        bool loaded;
+        bool disposed;
+    };
+    const Case cases[] = {{false, true, false}, {false, false, true}, {true, false, true}, {true, true, true}};
+    add("current");
+    RecordingPart* saveScreen = add("savepart");
+    scene->changeScenePart("current");
+    for (const Case& c : cases) {
+        scene->openSavePart(c.saveMode, true);
+        saveScreen->updateResult = -1;
+        scene->update();
+        if (c.loaded) scene->showLoaded();
+        saveScreen->updateResult = 0;
+        takeJournal();
+        scene->update();
+        const Journal expected =
+            c.disposed ? Journal{"savepart.update", "savepart.dispose"} : Journal{"savepart.update"};
+        EXPECT_EQ(takeJournal(), expected) << c.saveMode << c.loaded;
+        EXPECT_EQ(scene->getSaveOverlayMode(), 0);
+        // The screen pops itself as it closes; the part it was opened over goes on.
+        scene->popScenePart();
+        EXPECT_EQ(scene->getSaveOverlay(), nullptr);
+        EXPECT_EQ(scene->getNowPartName(), "current");
+    }
+}
+
+// A story started from the title runs over no part: its save, made from the
+// save screen, resumes with no current part, never in the save screen.
+TEST_F(SceneTest, SaveFromTheSaveScreenOverNoPartResumesInNoPart) {
+    add("title");
+    add("savepart");
+    scene->changeScenePart("title");
+    scene->disposeNowPart();
+    scene->pushScenePart("savepart", 1);
+    const std::vector<char> bytes = saveBlock();
+
+    scene->popScenePart();
+    scene->changeScenePart("title");
+    scene->pushScenePart("savepart", 1);
+    takeJournal();
+    loadBlock(bytes);
+    EXPECT_EQ(takeJournal(), (Journal{"title.dispose"}));
+    EXPECT_EQ(scene->getNowPart(), nullptr);
+    EXPECT_EQ(scene->getNowPartName(), "");
+    EXPECT_TRUE(scene->getPartStack().empty());
+}
+
 TEST_F(SceneTest, NoSaveScreenNoSaveOverlay) {
     add("current");
     scene->changeScenePart("current");

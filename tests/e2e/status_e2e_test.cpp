@@ -1,335 +1,224 @@
 // The status menu in the real game under the virtual X server, driven by real
-// key presses: opened over a running script with the cancel key, a weapon
-// worn (the attack figure changes), a potion drunk (the HP figure changes), a
-// member moved in the formation, and the load screen opened from the system
-// page; each page checked in the game's own captures by its border colour.
-#include <fcntl.h>
+// key presses and clicks. A script of the test's own starts a battle: there
+// the menu opens on its orders page, an order is switched and a potion drunk
+// (the HP figure changes). The won battle's end script sends the party to the
+// school hub, where saving is allowed: the menu opened from the hub's menu, a
+// weapon taken off and worn again (the attack figure changes), a member moved
+// in the formation, and the game saved from the system page. Each page is
+// checked in the game's own captures by its border colour; the save file is
+// read with the drivers' own reader.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "platform/gfx/Image.h"
-
-// Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
-#include <X11/Xlib.h>
-
-extern char** environ;
+#include "e2e/support/game_folder.h"
+#include "e2e/support/game_window.h"
+#include "e2e/support/save_file.h"
+#include "e2e/support/screen_capture.h"
+#include "e2e/support/shell.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace e2e;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The tabs' border colours, in battle and outside.
+constexpr std::uint32_t kOrdersColour = 0xFF914C, kBattleItemColour = 0x2CCF2C;
+constexpr std::uint32_t kStatusColour = 0xFF7F7F, kEquipColour = 0xE9D716;
+constexpr std::uint32_t kFormationColour = 0x7FBEFF, kSystemColour = 0xFF7FBF;
+
+// The page's border in the tab's colour: the left edge, the right edge and the bottom.
+bool border(const Capture& c, std::uint32_t rgb) {
+    const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+    return c.near(0, 300, 5, 420, r, g, b) > 500 && c.near(1275, 60, 1280, 140, r, g, b) > 300 &&
+           c.near(600, 715, 680, 720, r, g, b) > 300;
+}
+// The pixels of a rectangle, to compare two captures.
+std::vector<std::uint32_t> area(const Capture& c, int x0, int y0, int x1, int y1) {
+    std::vector<std::uint32_t> out;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) out.push_back(c.at(x, y));
+    return out;
 }
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-bool run(const std::string& command, std::string* output = nullptr) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return false;
-    std::string text;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
-    const int status = pclose(pipe);
-    if (output) *output = text;
-    return status == 0;
+// The battle: the party display's navy face panel and the enemies' teal HP bars.
+bool partyShown(const Capture& c) {
+    return c.count(305, 575, 420, 690, [](int r, int g, int b) { return b > r + 20 && r < 70; }) > 1500;
+}
+int enemyBars(const Capture& c) {
+    return c.count(0, 60, 200, 90, [](int r, int g, int b) { return r < 110 && g > 130 && b > 140; });
+}
+int victoryBanner(const Capture& c) { return c.near(500, 100, 800, 200, 255, 236, 150); }
+int rewardWindow(const Capture& c) {
+    return c.count(420, 260, 1100, 520, [](int r, int g, int b) { return b > r + 20 && r < 70 && g < 80; });
 }
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
-    for (int waited = 0; waited < timeoutMs; waited += 100) {
-        if (condition()) return true;
-        sleepMs(100);
-    }
-    return condition();
+// The hub: its menu window top left and the lawn in the bottom right corner.
+bool navy(int r, int g, int b) { return b > r + 20 && b > g + 8 && r < 90; }
+bool lawn(int r, int g, int b) { return std::abs(r - 123) < 14 && std::abs(g - 134) < 14 && std::abs(b - 107) < 14; }
+bool showsHub(const Capture& c) {
+    return c.count(45, 45, 255, 175, navy) > 15000 && c.count(1150, 560, 1280, 720, lawn) > 8000;
 }
+// The hub menu's rows, 24 pixels high from y 50; the fifth opens the status menu.
+constexpr int hubRow(int i) { return 62 + 24 * i; }
 
-// The game started with arguments in its folder; killed when the test ends first.
-class GameProcess {
-public:
-    GameProcess(const fs::path& folder, const std::vector<std::string>& arguments) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-        const std::string output = (folder / "game.txt").string();
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        std::vector<std::string> args = {(folder / "mireva").string()};
-        args.insert(args.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            if (entry.rfind("SDL_AUDIODRIVER=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
-                env.push_back(entry);
-        }
-        env.push_back("SDL_AUDIODRIVER=dummy");
-        env.push_back("XDG_RUNTIME_DIR=" + (folder / "run").string());
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        if (posix_spawn(&m_pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~GameProcess() {
-        if (m_pid > 0 && !m_exited) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    pid_t pid() const { return m_pid; }
-    bool running() {
-        if (m_exited || m_pid <= 0) return false;
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_exited = true;
-            m_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        return !m_exited;
-    }
-    int wait(int timeoutMs) {
-        for (int waited = 0; running() && waited < timeoutMs; waited += 50) sleepMs(50);
-        return running() ? -1 : m_code;
-    }
-
-private:
-    pid_t m_pid = -1;
-    bool m_exited = false;
-    int m_code = -1;
-};
-
-void requestClose(unsigned long window) {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-    XCloseDisplay(display);
-}
-
-struct Shot {
-    gfx::DecodedImage picture;
-
-    uint32_t at(int x, int y) const {
-        return reinterpret_cast<const uint32_t*>(picture.data.data() + y * picture.pitch)[x];
-    }
-    bool near(int x, int y, uint32_t rgb) const {
-        const uint32_t p = at(x, y);
-        for (int shift : {16, 8, 0})
-            if (std::abs(int((p >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) > 10) return false;
-        return true;
-    }
-    // The page's border, in the tab's colour, on the left and right edges.
-    bool border(uint32_t rgb) const { return near(2, 360, rgb) && near(1277, 100, rgb) && near(640, 717, rgb); }
-    // The glyphs' dark outline in a rectangle.
-    int dark(int x0, int y0, int x1, int y1) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += (at(x, y) & 0xFFFFFF) < 0x606060 && ((at(x, y) >> 8) & 0xFF) < 0x60;
-        return n;
-    }
-    // The classroom's warm light.
-    int lit(int x0, int y0, int x1, int y1) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += ((at(x, y) >> 16) & 0xFF) >= 238;
-        return n;
-    }
-    // The pixels of a rectangle, to compare two shots.
-    std::vector<uint32_t> area(int x0, int y0, int x1, int y1) const {
-        std::vector<uint32_t> out;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) out.push_back(at(x, y));
-        return out;
-    }
-};
-
-// The tabs' border colours outside battle.
-constexpr uint32_t kStatusColour = 0xFF7F7F, kItemColour = 0x2CCE2C, kEquipColour = 0xE9D716;
-constexpr uint32_t kFormationColour = 0x7FBEFF, kSystemColour = 0xFF7FBF;
-
-// A script of the test's own beside the game (the game reads a file its
-// archives lack from its folder): the menu allowed and a line to wait on. The
-// party is the new game's: the first adventurer in her short sword and
-// breastplate, with the starting potions.
-constexpr const char* kScript =
+// The test's scripts beside the game (the game reads a file its archives lack
+// from its folder). The party is the new game's: the first adventurer in her
+// short sword and breastplate, with the starting potions; a new level fills
+// her HP without the breastplate's bonus, so a potion has 10 HP to heal.
+constexpr const char* kBattleScript =
     "*start\r\n"
     "[setMenuEnable true]\r\n"
+    "[setLevel no=1 level=8]\r\n"
     "[bg bg_classroom type=fade speed=100]\r\n"
     "Status menu check.<e>\r\n"
-    "The end.<e>\r\n";
+    "[goBattle dungeonNo=1 groupNo=1 endScript=status_e2e_hub.scr,status_e2e_hub.scr]\r\n";
+constexpr const char* kHubScript =
+    "*start\r\n"
+    "[goGakuen]\r\n";
 
 class StatusGame : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (scripts/test.sh runs xvfb-run)";
-        std::random_device seed;
-        folder = fs::temp_directory_path() / ("mireva-status-" + std::to_string(std::mt19937_64(seed())()));
-        fs::create_directories(folder / "savedata");
-        fs::create_directories(folder / "run");
-        const fs::path game = MIREVA_GAME_DIR;
-        fs::copy_file(game / "mireva", folder / "mireva");
-        fs::permissions(folder / "mireva", fs::perms::owner_all);
-        for (const auto& entry : fs::directory_iterator(game))
-            if (entry.path().extension() == ".pck") fs::create_symlink(entry.path(), folder / entry.path().filename());
-        std::ofstream(folder / "savedata" / "config.ini", std::ios::binary)
-            << "[log]\r\nmain=1\r\n[window]\r\nshowFPS=0\r\n[text]\r\nspeed=3\r\n";
-        std::ofstream(folder / "status_e2e.scr", std::ios::binary) << kScript;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
+        std::ofstream(folder / "status_e2e.scr", std::ios::binary) << kBattleScript;
+        std::ofstream(folder / "status_e2e_hub.scr", std::ios::binary) << kHubScript;
     }
 
-    // A key held for a few frames, as a person presses it.
-    void key(const std::string& name, int times = 1) {
-        for (int i = 0; i < times; ++i) {
-            run("xdotool keydown " + name + " sleep 0.12 keyup " + name);
-            sleepMs(150);
-        }
-    }
-    Shot capture() {
-        const std::string number = std::to_string(shots++);
-        const fs::path file = folder / "capture" / ("image" + std::string(4 - number.size(), '0') + number + ".png");
-        run("xdotool keydown alt sleep 0.15 key p sleep 0.15 keyup alt");
-        Shot s;
-        EXPECT_TRUE(waitFor(
-            [&] {
-                const std::string png = readFile(file);
-                return !png.empty() && gfx::succeeded(gfx::decodeImage(png.data(), png.size(), s.picture));
-            },
-            20000))
-            << file;
-        return s;
-    }
-    Shot captureUntil(const std::function<bool(const Shot&)>& ready, int timeoutMs = 20000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        Shot s = capture();
-        while (!ready(s) && std::chrono::steady_clock::now() < deadline) {
-            sleepMs(200);
-            s = capture();
-        }
-        return s;
-    }
-    Shot page(uint32_t colour) {
-        return captureUntil([colour](const Shot& s) { return s.border(colour); });
-    }
-
-    fs::path folder;
-    unsigned long window = 0;
-    int shots = 0;
+    GameFolder folder{"mireva-status",
+                      "[log]\r\nmain=1\r\n[window]\r\nshowFPS=0\r\n[text]\r\nspeed=3\r\nautospeed=3\r\n"};
 };
 
-TEST_F(StatusGame, EquipsUsesMovesAndOpensTheLoadScreen) {
-    GameProcess game(folder, {"status_e2e.scr"});
-    ASSERT_GT(game.pid(), 0);
-    ASSERT_TRUE(waitFor(
-        [&] {
-            std::string out;
-            if (!game.running()) return true;
-            if (run("xdotool search --onlyvisible --pid " + std::to_string(game.pid()) + " 2>/dev/null", &out))
-                window = std::strtoul(out.c_str(), nullptr, 10);
-            return window != 0;
-        },
-        30000));
-    ASSERT_TRUE(game.running()) << readFile(folder / "game.txt");
-    const std::string id = std::to_string(window);
-    run("xdotool windowfocus --sync " + id + " mousemove --window " + id + " 640 300");
-    // The script's line over the lit classroom: the menu is allowed from here on.
-    const auto ready = [](const Shot& s) {
-        return s.dark(280, 585, 900, 625) > 200 && s.lit(300, 20, 1000, 300) > 60000;
-    };
-    Shot line = captureUntil(ready, 30000);
-    ASSERT_TRUE(ready(line)) << "the script's line is not shown";
+// A key held for a few frames, as a person presses it.
+void press(const std::string& name, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+        run("xdotool keydown " + name + " sleep 0.12 keyup " + name);
+        sleepMs(150);
+    }
+}
+void hold(const std::string& key, int ms) {
+    run("xdotool keydown " + key + " sleep " + std::to_string(ms / 1000.0) + " keyup " + key);
+}
 
-    // The cancel key over the running script opens the menu on the status page.
-    key("x");
-    Shot status = page(kStatusColour);
-    ASSERT_TRUE(status.border(kStatusColour)) << "no status page";
+TEST_F(StatusGame, OrdersAndItemsInBattleThenEquipsMovesAndSavesFromTheHub) {
+    auto game = folder.start({"status_e2e.scr"});
+    ASSERT_GT(game->pid(), 0);
+    const GameWindow window = GameWindow::find(*game);
+    ASSERT_TRUE(window) << folder.output();
+    window.focus(640, 300);
+    ScreenCaptures captures(folder.path(), window);
+    auto page = [&](std::uint32_t colour) {
+        return captures.until([colour](const Capture& c) { return border(c, colour); });
+    };
+
+    // The script's line, then the battle.
+    captures.until([](const Capture& c) { return c.dark(280, 585, 900, 625) > 200; }, 30000);
+    window.key("Return", 800);
+    const Capture start = captures.until([](const Capture& c) { return partyShown(c) && enemyBars(c) > 200; });
+    ASSERT_TRUE(partyShown(start) && enemyBars(start) > 200) << "no battle";
+    sleepMs(1500);
+
+    // The battle's menu key opens the menu on the orders page: the leader's first order switched.
+    press("Next");
+    const Capture orders = page(kOrdersColour);
+    ASSERT_TRUE(border(orders, kOrdersColour)) << "no orders page";
+    const auto firstOrder = [](const Capture& c) { return area(c, 272, 272, 345, 296); };
+    press("z");
+    const Capture switched = captures.until([&](const Capture& c) { return firstOrder(c) != firstOrder(orders); });
+    EXPECT_NE(firstOrder(switched), firstOrder(orders)) << "the order's state word did not change";
+
+    // The item page (two pages on in battle): a potion for the leader, 10 HP short of full.
+    press("c", 2);
+    const Capture items = page(kBattleItemColour);
+    ASSERT_TRUE(border(items, kBattleItemColour)) << "no item page";
+    const auto hp = [](const Capture& c) { return area(c, 590, 62, 700, 84); };
+    press("z");
+    press("z");
+    const Capture healed = captures.until([&](const Capture& c) { return hp(c) != hp(items); });
+    EXPECT_NE(hp(healed), hp(items)) << "the HP figure did not change";
+    press("x", 2);  // back to the list, then the menu closes
+    const Capture fighting = captures.until([](const Capture& c) { return !border(c, kBattleItemColour); });
+    ASSERT_FALSE(border(fighting, kBattleItemColour)) << "the menu did not close";
+
+    // The fight, until it is won; the rewards; the end script sends the party to the hub.
+    bool won = false, rewarded = false;
+    for (int round = 0; round < 400 && !won && !rewarded; ++round) {
+        hold(round % 5 == 4 ? "Left" : "Right", 250);
+        press("x");
+        const Capture fight = captures.take();
+        won = victoryBanner(fight) > 300;
+        rewarded = rewardWindow(fight) > 60000;
+    }
+    ASSERT_TRUE(won || rewarded) << "the battle was not won";
+    if (!rewarded) press("x");
+    captures.until([](const Capture& c) { return rewardWindow(c) > 60000; });
+    press("x");
+    const Capture hub = captures.until(showsHub, 30000);
+    ASSERT_TRUE(showsHub(hub)) << "not in the hub\n" << folder.mainLog();
+
+    // The hub's fifth entry opens the menu on the status page.
+    window.click(100, hubRow(4), 1, 500);
+    ASSERT_TRUE(border(page(kStatusColour), kStatusColour)) << "no status page";
 
     // The equipment page: the short sword taken off (the attack figure drops),
     // then worn again from the inventory (it comes back).
-    key("c", 3);
-    Shot before = page(kEquipColour);
-    ASSERT_TRUE(before.border(kEquipColour)) << "no equipment page";
-    const auto attack = [](const Shot& s) { return s.area(460, 132, 540, 156); };
-    key("z");
-    key("z");  // "装備を外す", the list's first line
-    Shot bare = captureUntil([&](const Shot& s) { return attack(s) != attack(before); });
+    press("c", 3);
+    const Capture before = page(kEquipColour);
+    ASSERT_TRUE(border(before, kEquipColour)) << "no equipment page";
+    const auto attack = [](const Capture& c) { return area(c, 460, 132, 540, 156); };
+    press("z");
+    press("z");  // "装備を外す", the list's first line
+    const Capture bare = captures.until([&](const Capture& c) { return attack(c) != attack(before); });
     EXPECT_NE(attack(bare), attack(before)) << "the attack figure did not change";
-    key("Down");
-    key("z");
-    Shot armed = captureUntil([&](const Shot& s) { return attack(s) == attack(before); });
+    press("Down");
+    press("z");
+    const Capture armed = captures.until([&](const Capture& c) { return attack(c) == attack(before); });
     EXPECT_EQ(attack(armed), attack(before)) << "the sword did not go back on";
-    key("x");  // leave the list
-
-    // The item page: a potion for the leader, whose HP is 10 short of full in her breastplate.
-    key("v", 2);
-    Shot items = page(kItemColour);
-    ASSERT_TRUE(items.border(kItemColour)) << "no item page";
-    key("z");
-    key("z");
-    Shot healed = captureUntil([&](const Shot& s) { return s.area(590, 62, 700, 84) != items.area(590, 62, 700, 84); });
-    EXPECT_NE(healed.area(590, 62, 700, 84), items.area(590, 62, 700, 84)) << "the HP figure did not change";
-    key("x");
+    press("x");  // leave the list
 
     // The formation: the leader picked up from her cell (1, 1) and put down one row lower.
-    key("c", 5);
-    Shot grid = page(kFormationColour);
-    ASSERT_TRUE(grid.border(kFormationColour)) << "no formation page";
-    key("Left", 3);
-    key("Up");
-    key("z");
-    key("Down");
-    key("z");
-    Shot moved =
-        captureUntil([&](const Shot& s) { return s.area(152, 252, 162, 262) != grid.area(152, 252, 162, 262); });
-    EXPECT_NE(moved.area(152, 252, 162, 262), grid.area(152, 252, 162, 262)) << "the old cell did not change";
-    EXPECT_NE(moved.area(152, 302, 162, 312), grid.area(152, 302, 162, 312)) << "the new cell did not change";
+    press("c", 3);
+    const Capture grid = page(kFormationColour);
+    ASSERT_TRUE(border(grid, kFormationColour)) << "no formation page";
+    press("Left", 3);
+    press("Up");
+    press("z");
+    press("Down");
+    press("z");
+    const auto oldCell = [](const Capture& c) { return area(c, 152, 252, 162, 262); };
+    const Capture moved = captures.until([&](const Capture& c) { return oldCell(c) != oldCell(grid); });
+    EXPECT_NE(oldCell(moved), oldCell(grid)) << "the old cell did not change";
+    EXPECT_NE(area(moved, 152, 302, 162, 312), area(grid, 152, 302, 162, 312)) << "the new cell did not change";
 
-    // The system page. A script started from the command line does not allow
-    // saving, so the page offers the load screen first: it opens over the
-    // menu, and closing it comes back to the menu, which stays open beneath.
-    key("c", 2);
-    Shot system = page(kSystemColour);
-    ASSERT_TRUE(system.border(kSystemColour)) << "no system page";
-    key("z");
-    Shot loading = captureUntil([](const Shot& s) { return !s.border(kSystemColour); });
-    EXPECT_FALSE(loading.border(kSystemColour)) << "the load screen did not open";
-    key("x");
-    Shot back = page(kSystemColour);
-    EXPECT_TRUE(back.border(kSystemColour)) << "the menu did not stay open under the load screen";
-    // The cancel key closes the menu: the script's scene again.
-    key("x");
-    Shot closed = captureUntil([](const Shot& s) { return !s.border(kSystemColour); });
-    EXPECT_FALSE(closed.border(kSystemColour)) << "the menu did not close";
+    // The system page: the hub allows saving, so its first line opens the save
+    // screen over the menu; the first slot is chosen and the question answered.
+    press("c", 2);
+    const Capture system = page(kSystemColour);
+    ASSERT_TRUE(border(system, kSystemColour)) << "no system page";
+    press("z");
+    const Capture saveScreen = captures.until([](const Capture& c) { return !border(c, kSystemColour); });
+    ASSERT_FALSE(border(saveScreen, kSystemColour)) << "the save screen did not open";
+    window.click(320, 137, 1, 800);
+    window.key("Return", 800);
+    ASSERT_TRUE(waitFor([&] { return !folder.read("savedata/save_0.dat").empty(); }, 15000)) << "no save_0.dat\n"
+                                                                                             << folder.mainLog();
+    const SaveFileLayout save = readSaveFile(folder.read("savedata/save_0.dat"));
+    EXPECT_EQ(save.error, "");
+    EXPECT_EQ(save.blockNames(), (std::vector<std::string>{"save", "music", "image", "game", "scene"}));
 
-    requestClose(window);
-    EXPECT_EQ(game.wait(30000), 0) << readFile(folder / "game.txt");
-    const std::string log = readFile(folder / "log" / "main.log");
+    // The save screen closes onto the menu, which stays open beneath; the cancel key closes the menu: the hub again.
+    if (!border(captures.take(), kSystemColour)) window.click(640, 360, 3, 800);
+    EXPECT_TRUE(border(page(kSystemColour), kSystemColour)) << "the menu did not stay open under the save screen";
+    press("x");
+    EXPECT_TRUE(showsHub(captures.until(showsHub))) << "the menu did not close onto the hub";
+
+    window.requestClose();
+    EXPECT_EQ(game->wait(30000), 0) << folder.output();
+    const std::string log = folder.mainLog();
     for (const char* bad : {"error", "ERROR", "fatal"}) EXPECT_EQ(log.find(bad), std::string::npos) << log;
 }
 

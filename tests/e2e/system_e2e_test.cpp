@@ -82,6 +82,13 @@ protected:
         }
         return last;
     }
+    // The save screen opened from the text window's button, once it shows.
+    void openSaveScreen() {
+        click(kSaveX, kButtonY);
+        captures->until([](const Capture& c) {
+            return c.count(10, 60, 630, 215, [](int r, int g, int b) { return b > r + 12 && r < 130; }) > 40000;
+        });
+    }
     // Clicks on the story until the text window shows a new line.
     Capture nextLine(const Capture& before) {
         click(640, 300);
@@ -130,15 +137,21 @@ TEST_F(SystemScreens, NewGameSavesQuickSavesAndQuitsThroughTheQuestion) {
     Capture line = settled();
     for (int i = 0; i < 2; ++i) line = nextLine(line);
 
-    // Save into the first slot: the screen opens over the story, the slot is
-    // chosen, the question answered with the decide key.
-    click(kSaveX, kButtonY);
-    captures->until([](const Capture& c) {
-        return c.count(10, 60, 630, 215, [](int r, int g, int b) { return b > r + 12 && r < 130; }) > 40000;
-    });
+    // Save into the first slot: the screen opens over the story and the empty
+    // slot is written at once; the story stays on its line.
+    openSaveScreen();
+    click(kSlotX, kSlotY);
+    ASSERT_TRUE(waitFor([&] { return !folder.read("savedata/save_0.dat").empty(); }, 15000)) << "no save_0.dat";
+    EXPECT_GT(sameText(settled(), line), 0.97) << "the save moved the story on";
+    // Saved over: the question answered with the decide key, which does not
+    // reach the story either.
+    const std::string first = folder.read("savedata/save_0.dat");
+    openSaveScreen();
     click(kSlotX, kSlotY);
     window.key("Return", 800);
-    ASSERT_TRUE(waitFor([&] { return !folder.read("savedata/save_0.dat").empty(); }, 15000)) << "no save_0.dat";
+    ASSERT_TRUE(waitFor([&] { return folder.read("savedata/save_0.dat") != first; }, 15000)) << "not saved over";
+    const Capture saved = settled();
+    EXPECT_GT(sameText(saved, line), 0.97) << "saving over moved the story on";
     // The load screen shows the slot with its thumbnail; the right button closes it.
     click(kLoadX, kButtonY);
     const Capture loadScreen =
@@ -184,8 +197,16 @@ TEST_F(SystemScreens, NewGameSavesQuickSavesAndQuitsThroughTheQuestion) {
     const Capture loadFromTitle =
         captures->until([](const Capture& c) { return pictured(c, kThumbLeft, kThumbTop) > 20000; });
     EXPECT_GT(pictured(loadFromTitle, kThumbLeft, kThumbTop), 20000) << "no thumbnail after the restart";
-    // LATER: load the slot from here and find the saved line (the load screen
-    // over the title does not answer the slot yet).
+    // The slot loads over the title: the title gives way to the saved line.
+    click(kSlotX, kSlotY);
+    window.key("Return", 800);
+    const Capture loaded = captures->until([&](const Capture& c) { return sameText(c, saved) > 0.97; }, 30000);
+    EXPECT_GT(sameText(loaded, saved), 0.97) << "loading from the title did not bring the saved line";
+    // The title has given way: once the message is closed, the story goes on.
+    click(640, 300);
+    const Capture resumed = settled();
+    EXPECT_GT(sameText(resumed, saved), 0.97) << "closing the message moved the story on";
+    EXPECT_LT(sameText(nextLine(resumed), saved), 0.97) << "the story does not go on after the load";
     window.requestClose();
     EXPECT_EQ(game->wait(30000), 0) << folder.output();
 }

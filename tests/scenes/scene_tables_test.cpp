@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "core/BinProperty.h"
 #include "core/BinaryReader.h"
@@ -226,3 +228,19 @@ TEST(ManualTableTest, OnceOnlyAndFlagGates) {
 }
 
 }  // namespace
+
+// The save screen's question takes its pictures from the program's resource
+// table; a picture it names that the game does not carry stops the program.
+TEST(SaveDialogResourceTest, EveryPictureOfTheQuestionIsCarried) {
+    const std::string root = MIREVA_SOURCE_DIR;
+    std::ifstream file(root + "/resources/INFOFILE.ini", std::ios::binary);
+    ASSERT_TRUE(file) << "no INFOFILE.ini";
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    TextProperty info(text.data(), text.size());
+    for (const char* key : {"bgImage", "yesButton", "yesPop", "yesPush", "noButton", "noPop", "noPush"}) {
+        const char* picture = info.getString("SaveDialog", key, "");
+        ASSERT_NE(picture, nullptr) << key;
+        ASSERT_STRNE(picture, "") << key;
+        EXPECT_TRUE(std::ifstream(root + "/content/image/" + picture).good()) << key << ": " << picture;
+    }
+}

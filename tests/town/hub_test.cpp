@@ -259,3 +259,13 @@ TEST(Hub, EveryDemoAdventurerHasSkillsToLearn) {
         EXPECT_TRUE(ownToLearn) << member->charaName;
     }
 }
+
+TEST(Hub, TheFifthEntryAndACancelledMainMenuOpenTheStatusMenu) {
+    TownWorld world;
+    auto hub = world.makeGakuen();
+    for (int index : {4, -1}) {
+        world.scene.calls.clear();
+        EXPECT_TRUE(hub->onSelect(nullptr, "menu", "", index)) << index;
+        EXPECT_EQ(world.scene.calls, std::vector<std::string>{"sub statuspart"}) << index;
+    }
+}

@@ -160,7 +160,7 @@ int Dungeon2D::update() {
     const int r = updateScripted();
     if (!m_s.scrollStop) followCamera();
     if (r != 0 && runTriggers()) return 0;
-    // LATER: the contact tests (attack, then touch) start a battle here once the battle start exists.
+    if (m_kari && (checkAttackHantei(*m_player) || checkAtariHantei(*m_player))) return 0;
     for (MoveFloor& f : m_s.moveFloorList) f.update();
     bool platform = false, floorLeft = false, floorRight = false;
     checkGround(*m_player, platform, floorLeft, floorRight);

@@ -98,6 +98,9 @@ public:
     void moveMonster(DungeonState::Monster& monster);
     // What follows a battle popped over the dungeon (run by the next draw).
     void afterBattle();
+    // The contact tests: true when the player's attack, or its body, started a battle this frame.
+    bool checkAttackHantei(SpineChara& player);
+    bool checkAtariHantei(SpineChara& player);
 
     // ----- movement shared by the player, NPCs and monsters
     void stepChara(SpineChara& chara, int left, int right, int ground, bool isPlayer);
@@ -139,6 +142,9 @@ private:
     void releaseDarkTexture();
     bool readDungeonPart(BinaryReader& reader, int version);
     void forgetAuto() { m_s.rememberedAuto = -1; }
+    DungeonEvent* monsterEventOf(const DungeonState::Monster& monster);
+    void startBattle(const DungeonState::Monster& monster, int group, const std::string& formation,
+                     const char* logLine);
 
     SceneBase* m_scene;
     InputDevice* m_input;

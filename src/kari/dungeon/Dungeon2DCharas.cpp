@@ -210,7 +210,7 @@ void Dungeon2D::moveMonster(DungeonState::Monster& monster) {
     stepChara(m, left, right, m.groundKind, false);
 }
 
-// LATER: the battle start pushes "battle"; this runs in the draw after it pops.
+// Runs in the first draw after the battle pushed by a contact (or a script) has popped.
 void Dungeon2D::afterBattle() {
     if (!m_kari) return;
     if (const DungeonData* data = m_kari->getDungeon(m_s.dungeonNo); data && g_musicLib)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/FlagValue.h"
+#include "core/Logger.h"
 #include "core/Message.h"
 #include "core/StringUtil.h"
 #include "gui/GuiContext.h"
@@ -160,6 +161,7 @@ void Dungeon2D::execDungeonEvent(DungeonEvent& e, int x, int y) {
     char text[512];
     m_s.eventMessage.clear();
     const std::string& k = e.kind;
+    Logger::print(&g_mainLog, "Dungeon2D: event %s %s at %d,%d", k.c_str(), e.argument.c_str(), x, y);
     if (k == "text" || k == "scriptstr") {
         runCommand(e.argument);
     } else if (k == "script") {

@@ -7,6 +7,7 @@
 #include "core/FileManager.h"
 #include "core/FlagValue.h"
 #include "core/Globals.h"
+#include "core/Logger.h"
 #include "core/Message.h"
 #include "core/SceneBase.h"
 #include "graphics/SplitTexture.h"
@@ -113,6 +114,7 @@ void Dungeon2D::goDungeon(int d, int r, int x, int y) {
     startScript(init);
     for (const char* special : kSpecialInitScripts)
         if (init == special) m_s.drawSkipFrames = 0;
+    Logger::print(&g_mainLog, "Dungeon2D: room %d-%d entered at %d,%d", d, r, x, y);
 }
 
 void Dungeon2D::storePlayerPosition() {

@@ -3,13 +3,11 @@
 // faces to pick the member, four equipment rows and the look row; a slot's
 // row opens the list of inventory items the member may wear there, marked
 // against what is worn, with a comparison text for the item under the cursor.
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "graphics/WindowImageDraw.h"
 #include "gui/PageSelectListener.h"
-#include "kari/status/RowHighlight.h"
+#include "kari/status/MemberRowPage.h"
 #include "kari/status/StatusContext.h"
 #include "kari/status/StatusPart.h"
 
@@ -45,31 +43,21 @@ public:
     // The equipment kind the row's list offers (1 weapon, 2 armour, 3 accessory).
     static int rowKind(int row) { return row == 0 ? 1 : row == 1 ? 2 : 3; }
 
-    int getMemberIndex() const { return m_memberIndex; }
-    int getRow() const { return m_row; }
-    bool isListMode() const { return m_listMode; }
-    PageSelectDialog* getList() const { return m_list.get(); }
+    int getMemberIndex() const { return m_page.getMemberIndex(); }
+    int getRow() const { return m_page.getRow(); }
+    bool isListMode() const { return m_page.isListMode(); }
+    PageSelectDialog* getList() const { return m_page.getList(); }
     const std::vector<const Buki*>& getListItems() const { return m_listItems; }
     const std::string& getComparison() const { return m_comparison; }
-    const std::vector<TexturePackerButton*>& getFaceButtons() const { return m_faces; }
+    const std::vector<TexturePackerButton*>& getFaceButtons() const { return m_page.getFaceButtons(); }
 
 private:
-    Mikata& member() const;
+    Mikata& member() const { return m_page.member(); }
     void fillList(int cursor);
-    void layoutFrames(bool withList);
-    void placeMemberSprites();
-    void removeFaces();
     int rowValue(const Buki* item) const;
 
     StatusContext m_context;
-    WindowImageDraw m_frames{m_context.gui.graphic, "window_equip.png"};
-    std::unique_ptr<PageSelectDialog> m_list;
+    MemberRowPage m_page;
     std::vector<const Buki*> m_listItems;  // parallel to the list; null for the first line
-    int m_memberIndex = 0;
-    int m_row = 0;
-    bool m_listMode = false;
-    int m_faceSprite = 0, m_plateSprite = 0, m_paraSprite = 0, m_highlightSprite = 0;
-    std::vector<TexturePackerButton*> m_faces;  // placed in the sheet, owned here
     std::string m_comparison;
-    RowHighlight m_highlight;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "graphics/FreeTypeTexture.h"
-#include "graphics/NumberDraw.h"
 #include "gui/PageSelectDialog.h"
 #include "gui/TexturePackerGUI.h"
 #include "input/InputDevice.h"
@@ -15,8 +14,8 @@ namespace {
 
 constexpr int kListRows = 22, kListColumn = 230, kListRowHeight = 21, kListTexture = 256;
 constexpr int kListX = 100, kListY = 45;
-constexpr int kPanelX = 400, kPanelY = 15, kPanelPitch = 160, kPanelWidth = 440, kPanelHeight = 150;
-constexpr uint32_t kTargetTint = 0xFFFFCCCC, kWhite = 0xFFFFFFFF;
+constexpr int kPanelX = 400, kLabelsX = 550, kFiguresX = 600;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr int kAllAilments = 1 | 2 | 4;
 
 bool isUsable(const Item& item) {
@@ -53,11 +52,9 @@ bool revive(const Item& item, Mikata& member, SpineChara* chara) {
 
 }  // namespace
 
-ItemCl::ItemCl(const StatusContext& context) : m_context(context) {}
+ItemCl::ItemCl(const StatusContext& context) : m_context(context), m_panels(context, kPanelX, kLabelsX, kFiguresX) {}
 
 ItemCl::~ItemCl() { close(); }
-
-int ItemCl::memberCount() const { return std::min(int(m_context.kari.getParty().size()), kMaxMembers); }
 
 SpineChara* ItemCl::charaOf(const Mikata& member) const { return m_context.kari.getSpineChara(member.id); }
 
@@ -105,22 +102,12 @@ void ItemCl::layoutFrames() {
     auto& vertices = m_frames.getVertices();
     vertices.clear();
     m_frames.layout(vertices, 100, 15, 250, 500, kWhite);
-    for (int k = 0; k < memberCount(); ++k)
-        m_frames.layout(vertices, kPanelX, kPanelY + kPanelPitch * k, kPanelWidth, kPanelHeight,
-                        k == m_target ? kTargetTint : kWhite);
+    m_panels.layoutFrames(m_frames, m_target);
 }
 
 void ItemCl::placeSprites() {
-    TexturePackerGUI& sheet = *m_context.sheet;
-    sheet.clearImages();
-    const auto& party = m_context.kari.getParty();
-    for (int k = 0; k < memberCount(); ++k) {
-        const Mikata& member = *party[std::size_t(k)];
-        const int y = kPanelY + kPanelPitch * k;
-        sheet.addImage("small_" + statustext::faceKey(member, &m_context.kari.getFlags()), kPanelX, y);
-        sheet.addImage(member.charaName, kPanelX, y + 110);
-        sheet.addImage("status_para2", 550, y + 20);
-    }
+    m_context.sheet->clearImages();
+    m_panels.placeSprites();
 }
 
 void ItemCl::buildList() {
@@ -194,15 +181,11 @@ int ItemCl::update() {
     } else if (in.checkDown() == BUTTON_RELEASED) {
         setTarget((m_target + 1) % memberCount());
         return 0;
-    } else if (in.eventX != InputDevice::kOutside && in.mouseX >= kPanelX && in.mouseX < kPanelX + kPanelWidth) {
-        for (int k = 0; k < memberCount(); ++k) {
-            const int top = kPanelY + kPanelPitch * k;
-            if (in.mouseY < top || in.mouseY >= top + kPanelHeight) continue;
-            if (k != m_target) setTarget(k);
-            if (in.mouseLeft == BUTTON_RELEASED) {
-                useOnTarget();
-                return 0;
-            }
+    } else if (const int k = m_panels.panelUnderPointer(); k >= 0) {
+        if (k != m_target) setTarget(k);
+        if (in.mouseLeft == BUTTON_RELEASED) {
+            useOnTarget();
+            return 0;
         }
     }
     if (m_target < 0 && m_list->shown) {
@@ -219,24 +202,7 @@ int ItemCl::update() {
 void ItemCl::draw() {
     m_frames.draw();
     m_context.sheet->draw();
-    const auto& party = m_context.kari.getParty();
-    const int digits = m_context.digitImage;
-    for (int k = 0; k < memberCount(); ++k) {
-        const Mikata& m = *party[std::size_t(k)];
-        const int y = 30 + kPanelPitch * k;
-        drawNumber(m_context.gui.graphic, digits, 600, y, m.level, 24, false, 3);
-        drawNumber(m_context.gui.graphic, digits, 600, y + 36, m.hp, 16, false, 6);
-        drawNumber(m_context.gui.graphic, digits, 700, y + 36, m.fullHp(), 16, true, 6);
-        drawNumber(m_context.gui.graphic, digits, 600, y + 60, m.mp, 16, false, 6);
-        drawNumber(m_context.gui.graphic, digits, 700, y + 60, m.fullMp(), 16, true, 6);
-        drawNumber(m_context.gui.graphic, digits, 600, y + 84, m.experience, 16, true, 6);
-        const int next = statustext::nextLevelExp(m.level);
-        if (next >= 0) {
-            drawNumber(m_context.gui.graphic, digits, 700, y + 84, next, 16, true, 6);
-        } else if (m_context.text) {
-            m_context.text->addString(700, y + 84, "------", 0, kWhite);
-        }
-    }
+    m_panels.drawFigures();
     if (m_context.text) {
         if (m_target >= 0 && m_pending)
             m_context.text->addString(100, 600, statustext::format("%sを使用します", m_pending->name.c_str()).c_str(),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/WindowImageDraw.h"
+#include "kari/status/PartyPanels.h"
 #include "kari/status/StatusContext.h"
 #include "kari/status/StatusPart.h"
 
@@ -18,7 +19,7 @@ class SpineChara;
 
 class ItemCl : public StatusPart::SubPart {
 public:
-    static constexpr int kMaxMembers = 4;
+    static constexpr int kMaxMembers = PartyPanels::kMaxMembers;
     static constexpr int kNameColumns = 18;
     enum Effect : int { HealEffect = 6, CureEffect = 7, ReviveEffect = 8 };
 
@@ -48,11 +49,12 @@ private:
     void buildList();
     void layoutFrames();
     void placeSprites();
-    int memberCount() const;
+    int memberCount() const { return m_panels.count(); }
     SpineChara* charaOf(const Mikata& member) const;
 
     StatusContext m_context;
     WindowImageDraw m_frames{m_context.gui.graphic, "window_item.png"};
+    PartyPanels m_panels;
     std::unique_ptr<PageSelectDialog> m_list;
     std::vector<const Item*> m_listItems;
     int m_target = -1;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "graphics/FreeTypeTexture.h"
-#include "graphics/NumberDraw.h"
 #include "gui/PageSelectDialog.h"
 #include "gui/TexturePackerGUI.h"
 #include "input/InputDevice.h"
@@ -12,18 +11,16 @@
 
 namespace {
 
-constexpr int kMaxMembers = 4;
-constexpr int kPanelX = 150, kPanelY = 15, kPanelPitch = 160, kPanelWidth = 440, kPanelHeight = 150;
+constexpr int kPanelX = 150, kLabelsX = 300, kFiguresX = 350;
 constexpr int kSkillsX = 650, kSkillsY = 45, kTargetsX = 1000, kTargetsY = 45;
-constexpr uint32_t kCasterTint = 0xFFFFCCCC, kWhite = 0xFFFFFFFF;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 }  // namespace
 
-SkillUseCl::SkillUseCl(const StatusContext& context) : m_context(context) {}
+SkillUseCl::SkillUseCl(const StatusContext& context)
+    : m_context(context), m_panels(context, kPanelX, kLabelsX, kFiguresX) {}
 
 SkillUseCl::~SkillUseCl() { close(); }
-
-int SkillUseCl::memberCount() const { return std::min(int(m_context.kari.getParty().size()), kMaxMembers); }
 
 Mikata& SkillUseCl::caster() const { return *m_context.kari.getParty()[std::size_t(m_caster)]; }
 
@@ -51,17 +48,9 @@ void SkillUseCl::layout() {
     vertices.clear();
     m_frames.layout(vertices, 650, 15, 300, 500, kWhite);
     m_frames.layout(vertices, 1000, 15, 200, 120, kWhite);
-    TexturePackerGUI& sheet = *m_context.sheet;
-    sheet.clearImages();
-    const auto& party = m_context.kari.getParty();
-    for (int k = 0; k < memberCount(); ++k) {
-        const int y = kPanelY + kPanelPitch * k;
-        m_frames.layout(vertices, kPanelX, y, kPanelWidth, kPanelHeight, k == m_caster ? kCasterTint : kWhite);
-        const Mikata& member = *party[std::size_t(k)];
-        sheet.addImage("small_" + statustext::faceKey(member, &m_context.kari.getFlags()), kPanelX, y);
-        sheet.addImage("status_para2", 300, y + 20);
-        sheet.addImage(member.charaName, kPanelX, y + 110);
-    }
+    m_panels.layoutFrames(m_frames, m_caster);
+    m_context.sheet->clearImages();
+    m_panels.placeSprites();
 }
 
 void SkillUseCl::buildSkillList() {
@@ -189,15 +178,11 @@ int SkillUseCl::update() {
             return 0;
         }
     }
-    if (in.eventX != InputDevice::kOutside && in.mouseX >= kPanelX && in.mouseX < kPanelX + kPanelWidth) {
-        for (int k = 0; k < memberCount(); ++k) {
-            const int top = kPanelY + kPanelPitch * k;
-            if (in.mouseY < top || in.mouseY >= top + kPanelHeight) continue;
-            if (k != m_caster) setCaster(k);
-            if (in.mouseLeft == BUTTON_RELEASED) {
-                m_choosingSkill = true;
-                m_skills->cursorBoxOption = true;
-            }
+    if (const int k = m_panels.panelUnderPointer(); k >= 0) {
+        if (k != m_caster) setCaster(k);
+        if (in.mouseLeft == BUTTON_RELEASED) {
+            m_choosingSkill = true;
+            m_skills->cursorBoxOption = true;
         }
     }
     return 0;
@@ -206,24 +191,7 @@ int SkillUseCl::update() {
 void SkillUseCl::draw() {
     m_frames.draw();
     m_context.sheet->draw();
-    const auto& party = m_context.kari.getParty();
-    const int digits = m_context.digitImage;
-    for (int k = 0; k < memberCount(); ++k) {
-        const Mikata& m = *party[std::size_t(k)];
-        const int y = 30 + kPanelPitch * k;
-        drawNumber(m_context.gui.graphic, digits, 350, y, m.level, 24, false, 3);
-        drawNumber(m_context.gui.graphic, digits, 350, y + 36, m.hp, 16, false, 6);
-        drawNumber(m_context.gui.graphic, digits, 450, y + 36, m.fullHp(), 16, true, 6);
-        drawNumber(m_context.gui.graphic, digits, 350, y + 60, m.mp, 16, false, 6);
-        drawNumber(m_context.gui.graphic, digits, 450, y + 60, m.fullMp(), 16, true, 6);
-        drawNumber(m_context.gui.graphic, digits, 350, y + 84, m.experience, 16, true, 6);
-        const int next = statustext::nextLevelExp(m.level);
-        if (next >= 0) {
-            drawNumber(m_context.gui.graphic, digits, 450, y + 84, next, 16, true, 6);
-        } else if (m_context.text) {
-            m_context.text->addString(450, y + 84, "------", 0, kWhite);
-        }
-    }
+    m_panels.drawFigures();
     if (m_context.text) m_context.text->draw();
     m_skills->draw();
     m_targets->draw();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/WindowImageDraw.h"
+#include "kari/status/PartyPanels.h"
 #include "kari/status/StatusContext.h"
 #include "kari/status/StatusPart.h"
 
@@ -40,7 +41,7 @@ public:
     const std::vector<const Skill*>& getListSkills() const { return m_listSkills; }
 
 private:
-    int memberCount() const;
+    int memberCount() const { return m_panels.count(); }
     Mikata& caster() const;
     void layout();
     void buildSkillList();
@@ -50,6 +51,7 @@ private:
 
     StatusContext m_context;
     WindowImageDraw m_frames{m_context.gui.graphic, "window_manage.png"};
+    PartyPanels m_panels;
     std::unique_ptr<PageSelectDialog> m_skills;
     std::unique_ptr<PageSelectDialog> m_targets;
     std::vector<const Skill*> m_listSkills;

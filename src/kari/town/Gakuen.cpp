@@ -14,6 +14,7 @@
 #include "graphics/DirectGraphic.h"
 #include "gui/LevelMenu.h"
 #include "kari/Kari.h"
+#include "kari/dungeon/Dungeon2D.h"
 #include "sound/MusicLib.h"
 
 namespace {
@@ -94,7 +95,8 @@ void Gakuen::init() {
     if (!g_fileManager.readCsv("data", "gakuen_voice.csv", rows)) Logger::print(&g_mainLog, "gakuen_voice.csv missing");
     loadVoiceList(rows);
     healParty();
-    // LATER: the dungeon's record of beaten monsters is emptied here.
+    if (auto* dungeon = dynamic_cast<Dungeon2D*>(m_scene->getScenePart("dungeon")))
+        dungeon->state().defeatedMap.clear();
     setMode(MainMenu);
     m_scene->setSaveEnabled(true);
 }
@@ -153,9 +155,13 @@ int Gakuen::update() {
     }
     if (m_menu) m_menu->update();
     if (!m_nextScene.empty()) {
-        // LATER: the dungeon enters the target room (goDungeon), asks for an
-        // auto-save and forgets its beaten monsters.
-        if (m_scene->changeScenePart(m_nextScene) == nullptr) {
+        ScenePart* next = m_scene->changeScenePart(m_nextScene);
+        if (auto* dungeon = dynamic_cast<Dungeon2D*>(next)) {
+            dungeon->goDungeon(m_target[0], m_target[1], m_target[2], m_target[3]);
+            dungeon->requestAutoSave();
+            dungeon->state().defeatedMap.clear();
+        }
+        if (next == nullptr) {
             // Nothing to go to: the members a quest sent home come back, and the hub carries on.
             Logger::print(&g_mainLog, "Gakuen: no scene part %s for the sortie to dungeon %d", m_nextScene.c_str(),
                           m_target[0]);
@@ -355,9 +361,9 @@ bool Gakuen::onSelect(PageSelectDialog*, const std::string& menu, const std::str
 }
 
 void Gakuen::openStatus() {
+    // The menu draws over a still copy of the hub.
     m_gui.graphic.storeScreen();
-    // LATER: the status menu opens here once it is registered.
-    if (m_scene->changeSubPart("statuspart") == nullptr) Logger::print(&g_mainLog, "Gakuen: no status menu yet");
+    if (m_scene->changeSubPart("statuspart") == nullptr) Logger::print(&g_mainLog, "Gakuen: no status menu registered");
 }
 
 void Gakuen::chooseSortie(const SortieEntry& entry) {
