@@ -6,12 +6,14 @@
 
 #include "core/BinaryReader.h"
 #include "core/BinaryWriter.h"
+#include "core/FileManager.h"
 #include "core/FlagValue.h"
 #include "core/Globals.h"
 #include "core/Logger.h"
 #include "core/Message.h"
 #include "core/TextProperty.h"
 #include "kari/SpineChara.h"
+#include "kari/battle/EffectDraw.h"
 #include "sound/MusicLib.h"
 
 namespace {
@@ -77,7 +79,7 @@ Kari::Kari(MersenneTwister* random, FlagValue& flags, const Services& services)
     : m_services(services), m_random(random), m_flags(flags) {
     loadTables();
     checkQuestItems();
-    // LATER: the battle's effect animations are made here, before the characters.
+    createEffectDraw();
     createSpineChara(-1);
     m_flags.setInt(kEpisodeValue, 1);
     m_difficulty = g_config ? g_config->getInt("game", "difficulty", kDefaultDifficulty) : kDefaultDifficulty;
@@ -146,8 +148,19 @@ const Action* Kari::getAction(const std::string& section, int number) {
     return action;
 }
 
-void Kari::startEffect(int, int, int) {
-    // LATER: the battle's effect animations play it.
+void Kari::createEffectDraw() {
+    // Without a device, or without the sheet (a party state for the tables
+    // alone), the effects still run their timing but draw nothing.
+    if (m_services.graphics != nullptr && m_services.images != nullptr && g_fileManager.exists("image", "effect.png")) {
+        m_effectDraw = std::make_unique<EffectDraw>(*m_services.graphics, *m_services.images, m_random);
+    } else {
+        m_effectDraw = std::make_unique<EffectDraw>(m_random);
+    }
+    m_effectDraw->loadFile();
+}
+
+void Kari::startEffect(int effect, int x, int y) {
+    if (m_effectDraw) m_effectDraw->start(x, y, effect);
 }
 
 void Kari::playVoice(const std::string& section, const std::string& voice) {

@@ -31,6 +31,8 @@ class MersenneTwister;
 class MusicLib;
 class SpineChara;
 
+class EffectDraw;
+
 class Kari : public OuterSpineChara {
 public:
     static constexpr int kMaxGold = 9999999;
@@ -161,6 +163,9 @@ public:
     int getDifficulty() const { return m_difficulty; }
     void setDifficulty(int difficulty) { m_difficulty = difficulty; }
     std::vector<EffectRequest>& getEffectRequests() { return m_effectRequests; }
+    // The effect animations the characters' actions start, in stage or map
+    // coordinates: the dungeon and the battle update and draw them.
+    EffectDraw* getEffectDraw() const { return m_effectDraw.get(); }
 
     // Counters.
     int getKillCount(int dungeon, int enemyId) const;
@@ -194,6 +199,7 @@ private:
 
     void loadTables();
     void checkQuestItems() const;
+    void createEffectDraw();
     bool isFlagSet(int flag) const;
     bool readSave(BinaryReader& reader, SaveRecord& record, Logger* log) const;
     void applySave(const SaveRecord& record);
@@ -233,6 +239,7 @@ private:
     std::map<const Mikata*, PartySnapshot> m_snapshot;
     std::vector<int> m_snapshotOrder;
     std::vector<EffectRequest> m_effectRequests;
+    std::unique_ptr<EffectDraw> m_effectDraw;
     std::map<int, std::map<int, int>> m_kills;
     std::map<int, int> m_roomMoves;
     int m_acceptedQuest = 0;

@@ -9,6 +9,7 @@
 
 #include "kari/BaseData.h"
 #include "kari/MasterTable.h"
+#include "platform/gfx/Types.h"
 
 class BinaryReader;
 class Logger;
@@ -98,7 +99,16 @@ public:
     std::vector<std::string> faintVoices;
     std::vector<std::string> reviveVoices;
     std::vector<std::string> winVoices;
-    // LATER: the battle's face frames and gauge buffers join here with the battle scene.
+    // What the battle draws of the member while it runs (not saved): the normal
+    // and the weak face frame, the vertex strips of the HP and MP gauges and
+    // their triangle counts as last built. The shown gauge values are
+    // displayHp and displayMp, in hundredths during a battle.
+    struct BattleView {
+        std::string face, weakFace;
+        std::vector<gfx::Vertex3D> hpArc, mpArc;
+        int hpTriangles = 0, mpTriangles = 0;
+    };
+    BattleView battleView;
 
 private:
     bool wearsAccessory(int itemId) const { return equipment[2] == itemId || equipment[3] == itemId; }

@@ -13,6 +13,7 @@
 #include "core/Area.h"
 #include "kari/Action.h"
 #include "kari/SpineSkeletonAnimation.h"
+#include "kari/battle/SpriteSortItem.h"
 
 class BinaryReader;
 class BinaryWriter;
@@ -21,8 +22,8 @@ class ImageLayer;
 class OuterSpineChara;
 class TextProperty;
 
-// LATER: derive from SpriteSortItem (sort key groundY, kind 0) once the battle's sorting exists.
-class SpineChara : public spine::SEL_AnimationStateEventListener {
+// In battle it is drawn among the projectiles by its depth on the ground band.
+class SpineChara : public SpriteSortItem, public spine::SEL_AnimationStateEventListener {
 public:
     enum State : int { Free = 0, Backstep = 2, Guard = 3, Damage = 5, Acting = 8, Fainted = 9, Dead = 10 };
     enum EventType : int { EventStart = 0, EventEnd = 1, EventComplete = 2, EventUser = 3 };
@@ -50,6 +51,10 @@ public:
 
     // Drops the shared "spine.ini" so that the next character reads it again.
     static void forgetSettings();
+
+    // SpriteSortItem: characters sort by the ground y their feet stand on.
+    int getSortKey() const override { return groundY; }
+    int getKind() const override { return Character; }
 
     int update(int cameraX, int cameraY);
     void draw(int cameraX, int cameraY);

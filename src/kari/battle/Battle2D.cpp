@@ -75,8 +75,9 @@ const Action* Battle2D::getAction(const std::string& section, int number) {
 }
 
 void Battle2D::startEffect(int effect, int x, int y) {
-    // Stage coordinates: the effects are drawn at the camera offset.
-    if (m_effects) m_effects->start(x, y, effect);
+    // The characters' and the hits' effects play on the party state's
+    // animations, in stage coordinates: the battle draws them at the camera offset.
+    if (EffectDraw* shared = m_kari->getEffectDraw()) shared->start(x, y, effect);
 }
 
 void Battle2D::playVoice(const std::string& section, const std::string& voice) {
@@ -133,12 +134,14 @@ void Battle2D::init() {
     for (Mikata* member : m_kari->getParty()) {
         addMikata(*member);
         SpineChara* c = m_allies.back();
-        AllyView& v = m_views[c];
+        Mikata::BattleView& v = member->battleView;
         v.face = "bface_" + member->charaName;
         if (member->id == 1 && !flagSet(kFirstFaceFlag)) v.face += "2";
         v.weakFace = v.face + "_2";
         v.hpArc.assign(kArcVertices, {});
         v.mpArc.assign(kArcVertices, {});
+        v.hpTriangles = v.mpTriangles = 0;
+        member->displayHp = member->displayMp = 0;
         if (flagSet(kSealFlagBase + member->id)) {
             m_sealedAllies.push_back(c);
         } else {
@@ -183,6 +186,7 @@ void Battle2D::dispose() {
     m_cutInSheet.reset();
     m_effects.reset();
     m_messageWindow.reset();
+    if (EffectDraw* shared = m_kari->getEffectDraw()) shared->clear();
     for (SpineChara* c : m_allies) {
         c->leftLimit = 0;
         c->rightLimit = 999999;
@@ -190,10 +194,12 @@ void Battle2D::dispose() {
         c->positionDirty = true;
         c->ai = nullptr;
         if (m_kari->getSpineChara(memberOf(c) ? memberOf(c)->id : 0) == c) c->kari = m_kari;
-        if (Mikata* m = memberOf(c); m && m->hp < 1) m->hp = std::min(1, m->fullHp());
+        if (Mikata* m = memberOf(c)) {
+            m->battleView = {};
+            if (m->hp < 1) m->hp = std::min(1, m->fullHp());
+        }
     }
     m_allies.clear();
-    m_views.clear();
     m_ai.clear();
     m_enemies.clear();
     m_enemyCharas.clear();
@@ -283,6 +289,7 @@ void Battle2D::runFrame(const Controls& in) {
         rebuildAllies();
     }
     if (m_comboCount != 0 && m_frameCount >= m_lastComboFrame + kComboEndFrames) endCombo();
+    if (EffectDraw* shared = m_kari->getEffectDraw()) shared->update();
     serveEffectRequests();
     agePopups();
     m_effects->update();

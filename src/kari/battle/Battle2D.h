@@ -31,6 +31,7 @@ class SceneBase;
 class Skill;
 class SplitTexture;
 class SpineChara;
+class SpriteSortItem;
 class SpriteSorter;
 class TexturePacker;
 class WindowImageDraw;
@@ -70,13 +71,6 @@ public:
         int font = 0;
         int age = 0;
         uint32_t color = 0xFFFFFFFF;
-    };
-    // What the party display keeps of a member between frames.
-    struct AllyView {
-        std::string face, weakFace;
-        int shownHp = 0, shownMp = 0;  // hundredths
-        std::vector<gfx::Vertex3D> hpArc, mpArc;
-        int hpTriangles = 0, mpTriangles = 0;
     };
     // Where a character stood before a special move moved it.
     struct Snapshot {
@@ -158,6 +152,8 @@ public:
     static std::array<uint32_t, 20> makeRamp(uint32_t start, uint32_t middle, uint32_t end);
     static double easeInOutExpo(double t, double duration, double end, double start);
     static float depthScale(int groundY) { return float((groundY + 6) * 0.25 / 390.0 + 1.0); }
+    // The enemies, the allies with the leader last, and the projectiles, by ascending depth.
+    std::vector<SpriteSortItem*> sortedItems() const;
 
     // ----- what the tests and the display read
     int getState() const { return m_state; }
@@ -247,7 +243,7 @@ private:
     void drawCharacters();
     void drawShadow(SpineChara* c);
     void drawParty();
-    void drawArc(AllyView& v, int value, int maximum, int cx, bool hp);
+    void drawArc(Mikata& m, int value, int maximum, int cx, bool hp);
     void drawStatusLines();
     void drawCombo();
     void drawKeyAssist();
@@ -285,7 +281,6 @@ private:
     // Characters of members the party state has none for (it makes them only with a device).
     std::map<int, std::unique_ptr<SpineChara>> m_allyCharas;
     std::map<const SpineChara*, std::unique_ptr<AIExec>> m_ai;
-    std::map<const SpineChara*, AllyView> m_views;
     std::vector<std::unique_ptr<Tama>> m_tamas;
     std::unique_ptr<SpriteSorter> m_sorter;
     int m_cameraX = 0, m_cameraY = 0;

@@ -461,8 +461,9 @@ void Battle2D::addEnemy(int enemyNo) {
     const Enemy* master = m_kari->getEnemy(enemyNo);
     if (!master) return;
     std::unique_ptr<Enemy> e = master->clone();
-    // LATER: the accepted quest's enemy-level bonus, once the quest table carries it.
-    e->setLevel(master->level + 2 * m_kari->getDifficulty(), m_kari->getBaseData());
+    const Quest* quest = m_kari->getAcceptedQuest() != 0 ? m_kari->getQuest(m_kari->getAcceptedQuest()) : nullptr;
+    const int questBonus = quest ? quest->battleFactor : 0;
+    e->setLevel(master->level + questBonus + 2 * m_kari->getDifficulty(), m_kari->getBaseData());
     e->slot = int(m_enemies.size()) + kFirstEnemySlot;
     e->enemyNo = enemyNo;
     auto c = std::make_unique<SpineChara>(m_graphics, m_images, this, e->charaName, 0);

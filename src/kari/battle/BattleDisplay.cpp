@@ -28,15 +28,6 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr int kArcCentreY = 643;
 
-// A character in the depth-sorted list.
-class CharaItem : public SpriteSortItem {
-public:
-    explicit CharaItem(SpineChara* c) : chara(c) {}
-    int getSortKey() const override { return chara->groundY; }
-    int getKind() const override { return Character; }
-    SpineChara* chara;
-};
-
 uint32_t withAlpha(uint32_t color, int alpha) { return (uint32_t(alpha) << 24) | (color & 0xFFFFFFu); }
 
 }  // namespace
@@ -113,6 +104,7 @@ bool Battle2D::draw() {
     m_tamaSheet->flushQuads();
     m_tamaSheet->clearQuads();
     m_graphics.setRenderState(gfx::RS_DESTBLEND, gfx::BLEND_INVSRCALPHA);
+    if (EffectDraw* shared = m_kari->getEffectDraw()) shared->draw(-m_cameraX, -m_cameraY);
     m_effects->draw(-m_cameraX, -m_cameraY);
     drawCutInFrames();
     m_graphics.restoreSamplerState();
@@ -137,16 +129,19 @@ bool Battle2D::draw() {
     return false;
 }
 
-void Battle2D::drawCharacters() {
-    std::vector<CharaItem> charas;
-    charas.reserve(m_allies.size() + m_enemies.size());
-    for (SpineChara* c : m_enemies) charas.emplace_back(c);
-    for (std::size_t i = 1; i < m_allies.size(); ++i) charas.emplace_back(m_allies[i]);
-    if (m_leader) charas.emplace_back(m_leader);
+std::vector<SpriteSortItem*> Battle2D::sortedItems() const {
     std::vector<SpriteSortItem*> items;
-    for (CharaItem& c : charas) items.push_back(&c);
-    for (auto& t : m_tamas) items.push_back(t.get());
-    std::sort(items.begin(), items.end(), *m_sorter);
+    items.reserve(m_enemies.size() + m_allies.size() + m_tamas.size());
+    for (SpineChara* c : m_enemies) items.push_back(c);
+    for (std::size_t i = 1; i < m_allies.size(); ++i) items.push_back(m_allies[i]);
+    if (m_leader) items.push_back(m_leader);
+    for (const auto& t : m_tamas) items.push_back(t.get());
+    if (m_sorter) std::sort(items.begin(), items.end(), *m_sorter);
+    return items;
+}
+
+void Battle2D::drawCharacters() {
+    const std::vector<SpriteSortItem*> items = sortedItems();
     const bool moveSide = m_cutInChara != nullptr && isAlly(m_cutInChara);
     for (SpriteSortItem* item : items) {
         if (item->getKind() == SpriteSortItem::Projectile) {
@@ -156,7 +151,7 @@ void Battle2D::drawCharacters() {
             }
             continue;
         }
-        SpineChara* c = static_cast<CharaItem*>(item)->chara;
+        SpineChara* c = static_cast<SpineChara*>(item);
         const bool faded = m_cutInChara && c != m_cutInChara && isAlly(c) == moveSide;
         const uint32_t color = c->getColor();
         if (faded) c->setColor(withAlpha(color, m_cutInFrame < 50 ? (50 - m_cutInFrame) * 255 / 50 : 0));
@@ -190,8 +185,9 @@ void Battle2D::drawShadow(SpineChara* c) {
     piece("shadow3", x0 + 8 * s * float(i));
 }
 
-void Battle2D::drawArc(AllyView& v, int value, int maximum, int cx, bool hp) {
-    int& shown = hp ? v.shownHp : v.shownMp;
+void Battle2D::drawArc(Mikata& m, int value, int maximum, int cx, bool hp) {
+    Mikata::BattleView& v = m.battleView;
+    int& shown = hp ? m.displayHp : m.displayMp;  // hundredths
     int& triangles = hp ? v.hpTriangles : v.mpTriangles;
     std::vector<gfx::Vertex3D>& arc = hp ? v.hpArc : v.mpArc;
     if (shown / 100 != value) {
@@ -211,10 +207,10 @@ void Battle2D::drawParty() {
         SpineChara* c = m_allies[i];
         Mikata* m = memberOf(c);
         if (!m) continue;
-        AllyView& v = m_views[c];
+        const Mikata::BattleView& v = m->battleView;
         const int cx = 452 + 250 * int(i);
-        drawArc(v, m->hp, m->fullHp(), cx, true);
-        drawArc(v, m->mp, m->fullMp(), cx, false);
+        drawArc(*m, m->hp, m->fullHp(), cx, true);
+        drawArc(*m, m->mp, m->fullMp(), cx, false);
         const std::string& face = m->hp < m->fullHp() / 2 ? v.weakFace : v.face;
         if (const SpriteFrame* f = m_faceSheet->findSprite(face))
             m_faceSheet->addQuad(*f, float(cx - 152), 569.5f, kWhite, 100);

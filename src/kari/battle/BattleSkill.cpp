@@ -24,6 +24,9 @@
 namespace {
 
 enum : int { kCastEffect = 4, kHealEffect = 6, kCureEffect = 7, kReviveEffect = 8, kBallHitEffect = 9 };
+// The special moves' beam and shot.
+constexpr const char* kBeamSound = "shoot19.wav";
+constexpr const char* kShotSound = "gun05.wav";
 constexpr float kSpineAngles[] = {0.0f, 1.256f, 2.512f, 3.768f, 5.024f};
 
 void sound(const char* file) {
@@ -325,6 +328,43 @@ void Battle2D::serveSpawnRequests(SpineChara* c) {
             case 4:
                 addTama(TamaFireBall::make(sheet, "beam", 1, 12, 9, c, ax, ah, c->groundY, far, ah, c->groundY), s);
                 break;
+            case 5: {
+                const int bx = left ? ax : ax + 128;
+                addTama(TamaFireBall::make(sheet, "s_beam", 1, 12, 9, c, bx, c->height - 256, c->groundY, bx,
+                                           c->height - 800, c->groundY),
+                        s);
+                for (SpineChara* o : isAlly(c) ? m_enemies : m_allies) {
+                    int ox, oh;
+                    aimPoint(o, ox, oh);
+                    addTama(TamaFall::make(sheet, "s_beam1", c, ox, o->groundY, -1000), s);
+                }
+                sound(kBeamSound);
+                break;
+            }
+            case 6: {
+                auto t = TamaFireBall::make(sheet, "m_beam", 1, 25, 9, c, left ? ax - 128 : ax, c->height - 256,
+                                            c->groundY, far, c->height - 256, c->groundY);
+                t->vanishOnHit = false;
+                addTama(std::move(t), s);
+                sound(kShotSound);
+                break;
+            }
+            case 7:
+                for (int rise : {1744, -256, -2256}) {
+                    addTama(TamaFireBall::make(sheet, "s_beam", 1, 8, 9, c, ax, c->height - 256, c->groundY,
+                                               left ? ax - 2000 : ax + 2000, c->height + rise, c->groundY),
+                            s);
+                }
+                break;
+            case 8: {
+                auto t = TamaImage::make(sheet, left ? "ef_guren_l" : "ef_guren_r", 5, c, left ? ax - 160 : ax + 64,
+                                         c->height - 32 * c->heightTiles, c->groundY);
+                t->singleHit = true;
+                if (s) t->statusBits = s->ailmentBits, t->statusChance = s->ailmentChance;
+                addTama(std::move(t), s);
+                sound("fire.wav");
+                break;
+            }
             case 9: {
                 SpineChara* nearest = nearestOpponent(c, m_enemies);
                 if (!nearest) {
@@ -335,16 +375,19 @@ void Battle2D::serveSpawnRequests(SpineChara* c) {
                 int tx, th;
                 aimPoint(nearest, tx, th);
                 const int middle = (c->groundY + nearest->groundY) / 2;
-                for (int d : {-300, -100, 0, 100, 300}) {
-                    auto t = TamaSplineBall::make(sheet, "ef_blood", c, ax, ah, c->groundY, tx, th, nearest->groundY,
-                                                  (ax + tx) / 2, c->groundY + (d == 0 ? middle - c->groundY : d));
+                std::vector<std::pair<int, int>> controls{{ax - 200, middle}, {ax + 200, middle}};
+                for (int d : {-300, -100, 100, 300}) controls.emplace_back((ax + tx) / 2, c->groundY + d);
+                controls.insert(controls.begin() + 4, {(ax + tx) / 2, middle});
+                for (const auto& [a, b] : controls) {
+                    auto t =
+                        TamaSplineBall::make(sheet, "ef_blood", c, ax, ah, c->groundY, tx, th, nearest->groundY, a, b);
                     if (s) t->statusBits = s->ailmentBits, t->statusChance = s->ailmentChance;
                     addTama(std::move(t), s);
                 }
                 break;
             }
             default:
-                // LATER: the beam, shot and fire-image spawns of the special moves.
+                // Other kinds fire nothing.
                 break;
         }
     }

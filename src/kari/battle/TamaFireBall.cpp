@@ -27,7 +27,8 @@ std::unique_ptr<TamaFireBall> TamaFireBall::make(TexturePacker* sheet, const std
 bool TamaFireBall::update() {
     if (velX == 0 && velHeight == 0 && velDepth == 0) return true;
     x += velX, height += velHeight, depth += velDepth;
-    return x < -50 || x >= 3000 || depth < -50 || depth >= 2000;
+    // A ball shot straight up never leaves the x or depth range: it ends once far above the screen.
+    return x < -50 || x >= 3000 || depth < -50 || depth >= 2000 || height < -2000;
 }
 
 void TamaFireBall::draw(int cameraX, int cameraY, float scale) {
