@@ -231,8 +231,8 @@ def projectile_sprites():
 
 CHARAS = {
     # the colours of the skeletal characters the faces stand for
-    "rinsya": {"hair": (214, 84, 76), "eye": (210, 130, 60), "ribbon": (255, 245, 250)},
-    "kaede": {"hair": (70, 126, 96), "eye": (70, 160, 110), "ribbon": (232, 196, 110)},
+    "rinsya": {"hair": (196, 184, 236), "eye": (130, 90, 200), "ribbon": (255, 245, 250)},
+    "kaede": {"hair": (214, 120, 70), "eye": (70, 150, 110), "ribbon": (232, 196, 110)},
     "sora": {"hair": (126, 196, 228), "eye": (70, 130, 210), "ribbon": (240, 236, 220)},
 }
 

@@ -726,11 +726,11 @@ def write_skeleton(name, bones, slots, skin, anims, events=("hit", "cast")):
 
 
 CHARACTERS = {
-    "rinsya": dict(hair=(214, 84, 76, 255), eye=(210, 130, 60, 255), hairstyle="ponytail", ribbon=(255, 245, 250, 255),
+    "rinsya": dict(hair=(196, 184, 236, 255), eye=(130, 90, 200, 255), hairstyle="long", ribbon=(255, 245, 250, 255),
                    cloth=(246, 240, 246, 255), trim=(200, 70, 80, 255), sleeve=(246, 240, 246, 255),
                    glove=(120, 60, 70, 255), legs=(64, 62, 100, 255), boots=(132, 86, 66, 255), weapon="sword",
                    skirt="short", skirt_color=(200, 70, 80, 255), bare_arms=True),
-    "kaede": dict(hair=(70, 126, 96, 255), eye=(70, 160, 110, 255), hairstyle="long",
+    "kaede": dict(hair=(214, 120, 70, 255), eye=(70, 150, 110, 255), hairstyle="short",
                   cloth=(126, 98, 170, 255), trim=(232, 196, 110, 255), sleeve=(126, 98, 170, 255),
                   glove=(232, 196, 110, 255), legs=(80, 64, 110, 255), boots=(70, 56, 90, 255), weapon="staff",
                   skirt="long", skirt_color=(126, 98, 170, 255), long_legs=True),

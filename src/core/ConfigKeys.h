@@ -98,6 +98,8 @@ inline constexpr IntKey systemArchiveEntryLimit{"system", "archiveEntryLimit", 2
 inline constexpr IntKey logMain{"log", "main", 0};
 inline constexpr IntKey logImage{"log", "image", 0};
 inline constexpr IntKey debugBase{"debug", "base", 0};
+// Not 0: every battle's random numbers start from this seed instead of the clock (replayable battles).
+inline constexpr IntKey debugBattleSeed{"debug", "battleSeed", 0};
 // Default: the option table's row for this key.
 inline constexpr IntKey saveComment{"save", "comment", 0};
 inline constexpr IntKey gameDifficulty{"game", "difficulty", 2};

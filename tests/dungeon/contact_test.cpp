@@ -3,6 +3,9 @@
 // frame without a battle part (the tests play the battle's outcome).
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "core/BinaryReader.h"
 #include "dungeon/dungeon_fixture.h"
 
 namespace {
@@ -60,6 +63,28 @@ protected:
         c.bodyBox = body, c.attackBox = attack, c.hurtBox = hurt;
     }
     static Area absent() { return Area(SpineChara::kAbsent, 0, 0, 0); }
+    static std::vector<char> save(Dungeon2D& d) {
+        std::vector<char> out;
+        d.saveData(out, nullptr);
+        return out;
+    }
+    static int load(Dungeon2D& d, const std::vector<char>& bytes) {
+        BinaryReader reader(bytes.data(), int(bytes.size()));
+        return d.loadData(reader, Dungeon2D::kSaveVersion, nullptr);
+    }
+    // A won battle against the first monster, then an escape from the second (its cooldown running).
+    void winThenEscape() {
+        room({{8, 9}, {14, 9}});
+        key(DIK_RIGHT, true);
+        ASSERT_TRUE(framesUntilBattle(120));
+        battleEnds(false);
+        ASSERT_TRUE(framesUntilBattle(200));
+        key(DIK_RIGHT, false);
+        battleEnds(true);
+        frame(10);
+        ASSERT_EQ(state().monsterList.size(), 1u);
+        ASSERT_EQ(state().defeatedMap[1].size(), 2u);
+    }
 
     PushScene pushes;
 };
@@ -235,6 +260,60 @@ TEST_F(ContactTest, ADungeonWithoutItsRecordStartsTheBattleWithoutMusic) {
     EXPECT_TRUE(dungeon->checkAtariHantei(player()));
     EXPECT_EQ(kari->getBattleMusic(), "");
     EXPECT_EQ(kari->getCurrentDungeon(), 9);
+}
+
+TEST_F(ContactTest, TheTracesOfBattlesRoundTripByteForByte) {
+    winThenEscape();
+    const int cooldown = monster().enemy.contactCooldown;
+    ASSERT_GT(cooldown, 250);
+    const std::vector<char> first = save(*dungeon);
+    Dungeon2D again(&pushes, input.get(), kari.get(), &env.graphics(), &env.layer());
+    ASSERT_EQ(load(again, first), 0);
+    EXPECT_EQ(save(again), first);
+    ASSERT_EQ(again.state().monsterList.size(), 1u);
+    EXPECT_EQ(again.state().monsterList[0].enemy.homeX, 14);
+    EXPECT_EQ(again.state().monsterList[0].enemy.contactCooldown, cooldown);
+    const auto& records = again.state().defeatedMap.at(1);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(std::make_pair(records[0].x, records[0].y), std::make_pair(8, 9));
+    EXPECT_EQ(std::make_pair(records[1].x, records[1].y), std::make_pair(14, 9));
+    EXPECT_EQ(again.state().storedX, again.getPlayer()->x);
+    EXPECT_EQ(again.state().storedY, again.getPlayer()->height);
+    // The room set up again keeps both away until they respawn.
+    again.refreshEvent();
+    EXPECT_TRUE(again.state().monsterList.empty());
+}
+
+TEST_F(ContactTest, DamagedBattleTracesFailTheLoadAndChangeNothing) {
+    winThenEscape();
+    const std::vector<char> good = save(*dungeon);
+    const int cooldown = monster().enemy.contactCooldown;
+    // From the end: the lights' count (none), the second darkness colour, then one room of two records.
+    const std::size_t rooms = good.size() - 4 - 4 - (4 + 4 + 4 + 2 * 12);
+    const std::size_t records = rooms + 8;
+    const auto withInt = [&](std::size_t at, int value) {
+        std::vector<char> bytes = good;
+        std::memcpy(bytes.data() + at, &value, 4);
+        return bytes;
+    };
+    ASSERT_EQ(withInt(rooms, 1), good);
+    ASSERT_EQ(withInt(records, 2), good);
+    const struct {
+        const char* name;
+        std::vector<char> bytes;
+    } cases[] = {
+        {"rooms past the end", withInt(rooms, 1000)},
+        {"negative rooms", withInt(rooms, -1)},
+        {"records past the end", withInt(records, 3)},
+        {"negative records", withInt(records, -5)},
+        {"in a record", std::vector<char>(good.begin(), good.begin() + long(records + 4 + 6))},
+        {"half the block", std::vector<char>(good.begin(), good.begin() + long(good.size() / 2))},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(load(*dungeon, c.bytes), -1) << c.name;
+        EXPECT_EQ(save(*dungeon), good) << c.name;
+        EXPECT_EQ(monster().enemy.contactCooldown, cooldown) << c.name;
+    }
 }
 
 }  // namespace

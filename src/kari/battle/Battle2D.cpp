@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/ConfigKeys.h"
 #include "core/FlagValue.h"
 #include "core/Globals.h"
 #include "core/Logger.h"
@@ -10,6 +11,7 @@
 #include "core/Message.h"
 #include "core/SceneBase.h"
 #include "core/StringUtil.h"
+#include "core/TextProperty.h"
 #include "graphics/ChangePart.h"
 #include "graphics/FreeTypeTexture.h"
 #include "graphics/ImageLayer.h"
@@ -89,7 +91,9 @@ void Battle2D::playSound(const std::string& name) { playSe(name); }
 // ---- life cycle ----
 
 void Battle2D::createParts() {
-    m_random = m_seed != 0 ? std::make_unique<MersenneTwister>(m_seed) : std::make_unique<MersenneTwister>();
+    uint32_t seed = m_seed;
+    if (seed == 0 && g_config) seed = uint32_t(g_config->getInt(cfg::debugBattleSeed));
+    m_random = seed != 0 ? std::make_unique<MersenneTwister>(seed) : std::make_unique<MersenneTwister>();
     m_effects = std::make_unique<EffectDraw>(m_graphics, m_images, m_random.get());
     m_effects->loadFile();
     m_sorter = std::make_unique<SpriteSorter>();

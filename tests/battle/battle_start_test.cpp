@@ -1,0 +1,22 @@
+// A battle started by touching a monster in a dungeon: the party is caught in
+// the enemies' midst and can still run away to either end of the stage.
+#include <gtest/gtest.h>
+
+#include "battle/BattleFixture.h"
+
+namespace {
+
+using battletest::BattleTest;
+
+class BattleStartTest : public BattleTest {};
+
+TEST_F(BattleStartTest, ATouchedPartyInTheMidstCanStillRunAway) {
+    start(1, 1, "9");
+    Battle2D::Controls in;
+    in.leftHeld = true;
+    int f = 0;
+    while (battle->getState() == Battle2D::Fighting && f < 900) battle->runFrame(in), battle->draw(), ++f;
+    EXPECT_EQ(battle->getState(), Battle2D::Escaped) << "escape count " << battle->getEscapeCount();
+}
+
+}  // namespace
