@@ -117,7 +117,7 @@ TextureEntry* DirectGraphic::loadTexture(const char* fileName, int flags, Format
     TextureEntry* entry = createTexture(fileName, int(info.width), int(info.height), 1, format, POOL_MANAGED, 0);
     Surface* level = nullptr;
     entry->texture->getSurfaceLevel(0, &level);
-    const Result r = loadSurfaceFromFileInMemory(level, bytes.get(), size, &reason);
+    const Result r = loadNewSurfaceFromFileInMemory(level, bytes.get(), size, &reason);
     level->release();
     bytes.reset();
     if (failed(r)) {

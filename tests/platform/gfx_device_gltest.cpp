@@ -5,6 +5,7 @@
 
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Matrix.h"
+#include "platform/gfx/PixelFormat.h"
 #include "support/platform/gfx_support.h"
 
 using namespace gfx;
@@ -219,6 +220,113 @@ TEST_F(GlDeviceTest, RenderTargetTextureKeepsItsTopRowOnTop) {
     EXPECT_EQ(at(px, 25, 25), 0xFF000000U);
     rt->release();
     back->release();
+}
+
+TEST_F(GlDeviceTest, NewTexturesReadBackAsTransparentBlackAndPicturesKeepTheRestSo) {
+    for (const Format f : {FMT_A8R8G8B8, FMT_X8R8G8B8, FMT_A4R4G4B4}) {
+        SCOPED_TRACE(int(f));
+        Texture* t = nullptr;
+        ASSERT_EQ(d->createTexture(8, 4, 1, 0, f, POOL_MANAGED, &t), OK);
+        Surface* level = nullptr;
+        t->getSurfaceLevel(0, &level);
+        const uint32_t bpp = f == FMT_A4R4G4B4 ? 2 : 4;
+        auto bytes = [&] {
+            LockedRect lr;
+            EXPECT_EQ(level->lockRect(lr, nullptr, LOCK_READONLY), OK);
+            std::vector<uint8_t> out(size_t(8) * bpp * 4);
+            for (int y = 0; y < 4; ++y)
+                std::memcpy(&out[size_t(y) * 8 * bpp], (uint8_t*)lr.bits + y * lr.pitch, 8 * bpp);
+            level->unlockRect();
+            return out;
+        };
+        for (uint8_t b : bytes()) ASSERT_EQ(b, 0);
+        // A picture smaller than the texture: the texels beside and below it stay transparent black.
+        const auto png = testsupport::makePng({0x80FF0000, 0xFF00FF00, 0xFF0000FF, 0x01020304}, 2, 2);
+        ASSERT_EQ(loadSurfaceFromFileInMemory(level, png.data(), png.size()), OK);
+        const std::vector<uint8_t> after = bytes();
+        LockedRect lr;
+        ASSERT_EQ(level->lockRect(lr, nullptr, LOCK_READONLY), OK);
+        const auto* row0 = static_cast<const uint8_t*>(lr.bits);
+        if (f == FMT_A8R8G8B8) {
+            EXPECT_EQ(toArgb(f, row0), 0x80FF0000u);
+            EXPECT_EQ(toArgb(f, static_cast<const uint8_t*>(lr.bits) + lr.pitch + 4), 0x01020304u);
+        }
+        level->unlockRect();
+        // An X format has no alpha to keep: its black reads opaque.
+        const uint32_t rest = f == FMT_X8R8G8B8 ? 0xFF000000u : 0u;
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                if (x >= 2 || y >= 2) ASSERT_EQ(toArgb(f, &after[(size_t(y) * 8 + x) * bpp]), rest) << x << "," << y;
+            }
+        }
+        t->release();
+    }
+}
+
+TEST_F(GlDeviceTest, ADiscardedLockOfPartOfATextureReplacesThatPartOnly) {
+    Texture* t = makeTexture(FMT_A8R8G8B8, 8, 4, std::vector<uint32_t>(32, 0xFF102030));
+    Surface* level = nullptr;
+    t->getSurfaceLevel(0, &level);
+    const Rect area{2, 1, 5, 3};
+    LockedRect lr;
+    ASSERT_EQ(level->lockRect(lr, &area, LOCK_DISCARD), OK);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            const uint32_t v = 0x80000000u | uint32_t(y * 16 + x);
+            std::memcpy(static_cast<uint8_t*>(lr.bits) + y * lr.pitch + x * 4, &v, 4);
+        }
+    }
+    ASSERT_EQ(level->unlockRect(), OK);
+    ASSERT_EQ(level->lockRect(lr, nullptr, LOCK_READONLY), OK);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const bool inside = x >= 2 && x < 5 && y >= 1 && y < 3;
+            const uint32_t want = inside ? 0x80000000u | uint32_t((y - 1) * 16 + x - 2) : 0xFF102030u;
+            EXPECT_EQ(toArgb(FMT_A8R8G8B8, static_cast<uint8_t*>(lr.bits) + y * lr.pitch + x * 4), want)
+                << x << "," << y;
+        }
+    }
+    level->unlockRect();
+    t->release();
+}
+
+TEST_F(GlDeviceTest, APictureLoadedIntoANewTextureLeavesTheRestTransparentBlack) {
+    // A PNG into an A8R8G8B8 texture goes straight into its rectangle; other
+    // formats and files convert through the whole surface. Both read the same.
+    const auto png = testsupport::makePng({0x80FF0000, 0xFF00FF00, 0xFF0000FF, 0x01020304, 0xFFFFFFFF, 0}, 3, 2);
+    for (const Format f : {FMT_A8R8G8B8, FMT_A4R4G4B4}) {
+        SCOPED_TRACE(int(f));
+        Texture* t = nullptr;
+        ASSERT_EQ(d->createTexture(4, 4, 1, 0, f, POOL_MANAGED, &t), OK);
+        Surface* level = nullptr;
+        t->getSurfaceLevel(0, &level);
+        ASSERT_EQ(loadNewSurfaceFromFileInMemory(level, png.data(), png.size()), OK);
+        LockedRect lr;
+        ASSERT_EQ(level->lockRect(lr, nullptr, LOCK_READONLY), OK);
+        const uint32_t bpp = f == FMT_A4R4G4B4 ? 2 : 4;
+        auto at = [&](int x, int y) { return toArgb(f, static_cast<uint8_t*>(lr.bits) + y * lr.pitch + x * bpp); };
+        std::vector<uint8_t> packed(bpp);
+        fromArgb(f, 0x01020304, packed.data());
+        EXPECT_EQ(at(0, 1), toArgb(f, packed.data()));
+        fromArgb(f, 0x80FF0000, packed.data());
+        EXPECT_EQ(at(0, 0), toArgb(f, packed.data()));
+        for (const auto& [x, y] : {std::pair{3, 0}, {3, 1}, {0, 2}, {3, 3}}) EXPECT_EQ(at(x, y), 0u) << x << "," << y;
+        level->unlockRect();
+        t->release();
+    }
+    // A picture larger than the texture is cut, as the whole-surface load does.
+    Texture* small = nullptr;
+    ASSERT_EQ(d->createTexture(2, 2, 1, 0, FMT_A8R8G8B8, POOL_MANAGED, &small), OK);
+    Surface* level = nullptr;
+    small->getSurfaceLevel(0, &level);
+    ASSERT_EQ(loadNewSurfaceFromFileInMemory(level, png.data(), png.size()), OK);
+    LockedRect lr;
+    ASSERT_EQ(level->lockRect(lr, nullptr, LOCK_READONLY), OK);
+    EXPECT_EQ(toArgb(FMT_A8R8G8B8, static_cast<uint8_t*>(lr.bits) + lr.pitch + 4), 0xFFFFFFFFu);
+    level->unlockRect();
+    small->release();
+    const std::vector<uint8_t> notAPicture = {'n', 'o', 'p', 'e'};
+    EXPECT_EQ(loadNewSurfaceFromFileInMemory(level, notAPicture.data(), notAPicture.size()), ERR_INVALIDDATA);
 }
 
 TEST_F(GlDeviceTest, ReadBackOfAnXTargetGivesOpaqueAlpha) {

@@ -258,6 +258,26 @@ TEST_F(GfxSurfaceOps, PictureLandsTopLeftAndTheRestIsTransparentBlack) {
     s16->release();
 }
 
+TEST_F(GfxSurfaceOps, NewSurfacesAreZeroAndALargerPictureIsCutToTheSurface) {
+    Surface* s = surface(2, 3, FMT_A8R8G8B8);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(pixel(s, x, y), 0u);
+    }
+    // Three wide and two high into two wide and three high: the picture's
+    // right column is cut off, its translucent pixels keep their alpha, and the
+    // row below it is transparent black.
+    const auto png =
+        testsupport::makePng({0x80112233, 0xFF445566, 0xFF778899, 0x01AABBCC, 0xFFDDEEFF, 0xFF000001}, 3, 2);
+    ASSERT_EQ(loadSurfaceFromFileInMemory(s, png.data(), png.size()), OK);
+    EXPECT_EQ(pixel(s, 0, 0), 0x80112233u);
+    EXPECT_EQ(pixel(s, 1, 0), 0xFF445566u);
+    EXPECT_EQ(pixel(s, 0, 1), 0x01AABBCCu);
+    EXPECT_EQ(pixel(s, 1, 1), 0xFFDDEEFFu);
+    EXPECT_EQ(pixel(s, 0, 2), 0u);
+    EXPECT_EQ(pixel(s, 1, 2), 0u);
+    s->release();
+}
+
 TEST_F(GfxSurfaceOps, BoxFilterAveragesTheAreaEachPixelCovers) {
     // 10 x 5 source: left half black, right half white; into 2 x 1 and 4 x 2.
     Surface* src = surface(10, 5, FMT_X8R8G8B8);

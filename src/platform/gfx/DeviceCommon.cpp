@@ -1,5 +1,7 @@
 #include "platform/gfx/DeviceCommon.h"
 
+#include <new>
+
 #include "platform/gfx/PixelFormat.h"
 
 namespace gfx {
@@ -48,7 +50,9 @@ MemorySurface::MemorySurface(uint32_t width, uint32_t height, Format format, Poo
     m_desc.pool = pool;
     m_desc.usage = usage;
     m_desc.type = type;
-    m_pixels.assign(size_t(m_pitch) * storageRows(format, height), 0);
+    const size_t bytes = size_t(m_pitch) * storageRows(format, height);
+    m_pixels.reset(static_cast<uint8_t*>(std::calloc(bytes > 0 ? bytes : 1, 1)));
+    if (!m_pixels) throw std::bad_alloc();
 }
 
 void MemorySurface::release() {
@@ -77,7 +81,7 @@ Result MemorySurface::lockRect(LockedRect& out, const Rect* area, uint32_t) {
     if (Result r = lockOffset(m_desc, m_pitch, area, offset); failed(r)) return r;
     m_locked = true;
     out.pitch = int32_t(m_pitch);
-    out.bits = m_pixels.data() + offset;
+    out.bits = m_pixels.get() + offset;
     return OK;
 }
 

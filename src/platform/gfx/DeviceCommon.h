@@ -3,6 +3,8 @@
 // Direct3D's defaults, and the book-keeping of default-pool objects that must be
 // released before a reset.
 #include <array>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/gfx/Device.h"
@@ -20,15 +22,17 @@ public:
     Result lockRect(LockedRect& out, const Rect* area, uint32_t flags) override;
     Result unlockRect() override;
 
-    uint8_t* data() { return m_pixels.data(); }
-    const uint8_t* data() const { return m_pixels.data(); }
+    uint8_t* data() { return m_pixels.get(); }
+    const uint8_t* data() const { return m_pixels.get(); }
     uint32_t pitch() const { return m_pitch; }
     void setOwnedByCaller(bool owned) { m_ownedByCaller = owned; }
 
 private:
     SurfaceDesc m_desc;
     uint32_t m_pitch;
-    std::vector<uint8_t> m_pixels;
+    // calloc'd: a large surface takes zeroed pages from the system and touches
+    // none of them until it is drawn on.
+    std::unique_ptr<uint8_t, void (*)(void*)> m_pixels{nullptr, std::free};
     bool m_locked = false;
     bool m_ownedByCaller;
 };

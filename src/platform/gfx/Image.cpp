@@ -66,6 +66,26 @@ Result writeArgb(Surface* s, const Rect& r, const uint32_t* px, uint32_t stride,
 
 Rect wholeRect(const SurfaceDesc& d) { return {0, 0, int32_t(d.width), int32_t(d.height)}; }
 
+// The picture's ARGB rows straight into a surface of the same format, the rest
+// of the surface transparent black: no full-size canvas and no conversion of
+// each pixel, which made the large pictures slow to load.
+Result copyArgbRows(Surface* dest, const DecodedImage& img, uint32_t w, uint32_t h) {
+    const SurfaceDesc d = dest->getDesc();
+    LockedRect lr;
+    if (Result r = dest->lockRect(lr, nullptr, LOCK_DISCARD); failed(r)) return r;
+    const size_t rowBytes = size_t(d.width) * 4, copied = size_t(w) * 4;
+    for (uint32_t y = 0; y < d.height; ++y) {
+        uint8_t* row = static_cast<uint8_t*>(lr.bits) + size_t(y) * lr.pitch;
+        if (y < h) {
+            std::memcpy(row, img.data.data() + size_t(y) * img.pitch, copied);
+            std::memset(row + copied, 0, rowBytes - copied);
+        } else {
+            std::memset(row, 0, rowBytes);
+        }
+    }
+    return dest->unlockRect();
+}
+
 bool validRect(const Rect& r, const SurfaceDesc& d) {
     return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= int32_t(d.width) &&
            r.bottom <= int32_t(d.height);
@@ -140,6 +160,7 @@ Result loadSurfaceFromFileInMemory(Surface* dest, const void* data, size_t size,
         return dest->unlockRect();
     }
     if (!isKnownColorFormat(d.format)) return ERR_INVALIDCALL;
+    if (d.format == FMT_A8R8G8B8 && img.format == FMT_A8R8G8B8) return copyArgbRows(dest, img, w, h);
     std::vector<uint32_t> canvas(size_t(d.width) * d.height, 0);
     if (isCompressed(img.format)) {
         std::vector<uint32_t> src(size_t(img.width) * img.height);
@@ -150,6 +171,23 @@ Result loadSurfaceFromFileInMemory(Surface* dest, const void* data, size_t size,
             std::memcpy(&canvas[size_t(y) * d.width], img.data.data() + size_t(y) * img.pitch, w * 4);
     }
     return writeArgb(dest, wholeRect(d), canvas.data(), d.width, LOCK_DISCARD);
+}
+
+Result loadNewSurfaceFromFileInMemory(Surface* dest, const void* data, size_t size, std::string* error) {
+    if (!dest) return ERR_INVALIDCALL;
+    ImageInfo info;
+    if (Result r = getImageInfoFromFileInMemory(data, size, info, error); failed(r)) return r;
+    const SurfaceDesc d = dest->getDesc();
+    if (info.fileFormat != IFF_PNG || d.format != FMT_A8R8G8B8 || info.width > d.width || info.height > d.height)
+        return loadSurfaceFromFileInMemory(dest, data, size, error);
+    // The picture decodes straight into its own rectangle; no copy of it, and
+    // nothing of the empty rest, passes through memory.
+    const Rect area{0, 0, int32_t(info.width), int32_t(info.height)};
+    LockedRect lr;
+    if (Result r = dest->lockRect(lr, &area, LOCK_DISCARD); failed(r)) return r;
+    const Result r = decodePngInto(data, size, static_cast<uint8_t*>(lr.bits), lr.pitch, error);
+    const Result unlocked = dest->unlockRect();
+    return failed(r) ? r : unlocked;
 }
 
 namespace {
@@ -184,7 +222,7 @@ Result createTextureFromFileInMemory(Device* device, const void* data, size_t si
     }
     Surface* level = nullptr;
     tex->getSurfaceLevel(0, &level);
-    const Result r = loadSurfaceFromFileInMemory(level, data, size, error);
+    const Result r = loadNewSurfaceFromFileInMemory(level, data, size, error);
     level->release();
     if (failed(r)) {
         tex->release();

@@ -37,6 +37,9 @@ Result decodeImage(const void* data, size_t size, DecodedImage& out, std::string
 // Decodes into the top-left of the whole surface, unscaled; the rest of the
 // surface becomes transparent black. Converts to the surface's format.
 Result loadSurfaceFromFileInMemory(Surface* dest, const void* data, size_t size, std::string* error = nullptr);
+// The same for a surface that holds transparent black already (the level of a
+// texture just made): only the picture's own rectangle is written.
+Result loadNewSurfaceFromFileInMemory(Surface* dest, const void* data, size_t size, std::string* error = nullptr);
 // A texture of the file's power-of-two size (one level) holding the picture.
 Result createTextureFromFileInMemory(Device* device, const void* data, size_t size, Format format, Pool pool,
                                      Texture** out, std::string* error = nullptr);
@@ -53,6 +56,8 @@ Result saveSurfaceToPngFile(Surface* src, const Rect* srcRect, const std::string
 
 // Lower-level PNG helpers over 0xAARRGGBB pixels (row 0 at the top).
 Result decodePng(const void* data, size_t size, DecodedImage& out, std::string* error);
+// Decodes straight into rows of `pitch` bytes that hold the whole picture.
+Result decodePngInto(const void* data, size_t size, uint8_t* bits, int32_t pitch, std::string* error);
 // OK when a PNG of fileSize bytes can hold a picture of width x height.
 Result checkPngSize(uint32_t width, uint32_t height, size_t fileSize, std::string* error);
 Result encodePng(const uint32_t* argb, uint32_t width, uint32_t height, uint32_t stridePixels, bool withAlpha,

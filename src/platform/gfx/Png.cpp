@@ -55,6 +55,28 @@ Result decodePng(const void* data, size_t size, DecodedImage& out, std::string* 
     return OK;
 }
 
+Result decodePngInto(const void* data, size_t size, uint8_t* bits, int32_t pitch, std::string* error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size)) {
+        if (error) *error = std::string("not a readable PNG: ") + image.message;
+        png_image_free(&image);
+        return ERR_INVALIDDATA;
+    }
+    if (Result r = checkPngSize(image.width, image.height, size, error); failed(r)) {
+        png_image_free(&image);
+        return r;
+    }
+    image.format = PNG_FORMAT_BGRA;
+    if (!png_image_finish_read(&image, nullptr, bits, pitch, nullptr)) {
+        if (error) *error = std::string("corrupt PNG data: ") + image.message;
+        png_image_free(&image);
+        return ERR_INVALIDDATA;
+    }
+    return OK;
+}
+
 Result encodePng(const uint32_t* argb, uint32_t width, uint32_t height, uint32_t stride, bool withAlpha,
                  std::vector<uint8_t>& out) {
     if (!argb || width == 0 || height == 0) return ERR_INVALIDCALL;

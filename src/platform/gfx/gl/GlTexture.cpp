@@ -8,6 +8,16 @@
 
 namespace gfx {
 
+namespace {
+
+// Every context of the program runs on the same driver: asked once.
+bool canClearTextures() {
+    static const bool can = epoxy_gl_version() >= 44 || epoxy_has_gl_extension("GL_ARB_clear_texture");
+    return can;
+}
+
+}  // namespace
+
 GlTexture::GlTexture(GlDevice* device, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
                      Pool pool, bool s3tc)
     : GlObject(device), m_format(format), m_pool(pool), m_usage(usage), m_s3tc(s3tc) {
@@ -43,10 +53,16 @@ GlTexture::GlTexture(GlDevice* device, uint32_t width, uint32_t height, uint32_t
     }
     if (!isCompressed(format) && !(usage & USAGE_RENDERTARGET)) {
         // New textures hold transparent black, as the device this replaces gives them.
-        std::vector<uint32_t> zero(size_t(m_levels[0].width) * m_levels[0].height, 0);
-        for (uint32_t i = 0; i < levels; ++i)
-            glTexSubImage2D(GL_TEXTURE_2D, GLint(i), 0, 0, GLsizei(m_levels[i].width), GLsizei(m_levels[i].height),
-                            GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, zero.data());
+        if (canClearTextures()) {
+            // Cleared in place: no zero picture the size of the texture to allocate and send.
+            for (uint32_t i = 0; i < levels; ++i)
+                glClearTexImage(m_tex, GLint(i), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        } else {
+            std::vector<uint32_t> zero(size_t(m_levels[0].width) * m_levels[0].height, 0);
+            for (uint32_t i = 0; i < levels; ++i)
+                glTexSubImage2D(GL_TEXTURE_2D, GLint(i), 0, 0, GLsizei(m_levels[i].width), GLsizei(m_levels[i].height),
+                                GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, zero.data());
+        }
     }
     if (usage & USAGE_RENDERTARGET) {
         m_target.width = width;
@@ -97,20 +113,26 @@ Result GlTexture::lockRect(uint32_t level, LockedRect& out, const Rect* area, ui
     Level& l = m_levels[level];
     if (l.locked) return ERR_INVALIDCALL;
     const SurfaceDesc d = getLevelDesc(level);
-    const uint32_t pitch = rowPitch(m_format, l.width);
+    uint32_t pitch = rowPitch(m_format, l.width);
     size_t offset;
     if (Result r = lockOffset(d, pitch, area, offset); failed(r)) return r;
-    if (!isCompressed(m_format)) {
+    l.lockArea = area ? *area : Rect{0, 0, int32_t(l.width), int32_t(l.height)};
+    l.areaOnly = !isCompressed(m_format) && (flags & LOCK_DISCARD);
+    if (l.areaOnly) {
+        // Discarded contents need no copy of the whole level: a small picture
+        // written into a large texture stages only its own rows.
+        const uint32_t areaPitch = uint32_t(l.lockArea.right - l.lockArea.left) * bytesPerPixel(m_format);
+        l.staging.resize(size_t(areaPitch) * uint32_t(l.lockArea.bottom - l.lockArea.top));
+        pitch = areaPitch;
+        offset = 0;
+    } else if (!isCompressed(m_format)) {
         l.staging.resize(size_t(pitch) * l.height);
-        if (!(flags & LOCK_DISCARD)) {
-            const GlPixel px = glPixelOf(m_format);
-            m_device->bindTexture(m_tex);
-            glGetTexImage(GL_TEXTURE_2D, GLint(level), px.format, px.type, l.staging.data());
-        }
+        const GlPixel px = glPixelOf(m_format);
+        m_device->bindTexture(m_tex);
+        glGetTexImage(GL_TEXTURE_2D, GLint(level), px.format, px.type, l.staging.data());
     }
     l.locked = true;
     l.readOnly = (flags & LOCK_READONLY) != 0;
-    l.lockArea = area ? *area : Rect{0, 0, int32_t(l.width), int32_t(l.height)};
     out.pitch = int32_t(pitch);
     out.bits = l.staging.data() + offset;
     return OK;
@@ -146,9 +168,11 @@ void GlTexture::upload(uint32_t level, const Rect& area) {
     }
     const GlPixel px = glPixelOf(m_format);
     const uint32_t bpp = bytesPerPixel(m_format);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(l.width));
+    const uint8_t* first =
+        l.areaOnly ? l.staging.data() : l.staging.data() + size_t(area.top) * l.width * bpp + size_t(area.left) * bpp;
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, l.areaOnly ? 0 : GLint(l.width));
     glTexSubImage2D(GL_TEXTURE_2D, GLint(level), area.left, area.top, area.right - area.left, area.bottom - area.top,
-                    px.format, px.type, l.staging.data() + size_t(area.top) * l.width * bpp + size_t(area.left) * bpp);
+                    px.format, px.type, first);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 

@@ -31,6 +31,7 @@ private:
         std::vector<uint8_t> staging;  // while locked; compressed levels keep their blocks here
         bool locked = false;
         bool readOnly = false;
+        bool areaOnly = false;  // the staging holds just the locked area, rows packed
         Rect lockArea;
         std::unique_ptr<GlLevelSurface> surface;
     };
