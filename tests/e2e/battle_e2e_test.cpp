@@ -26,6 +26,17 @@ protected:
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (scripts/test.sh runs xvfb-run)";
     }
 
+    // A swing can land on the victory banner or the reward window before a capture shows
+    // either, so the log is read before every swing: no swing is ever made past the victory.
+    bool battleOver(bool& won, bool& rewarded) const {
+        const std::string log = folder.mainLog();
+        const auto battle = log.rfind("Battle2D::init end");
+        if (battle == std::string::npos) return false;
+        won = won || log.find("Battle2D: won", battle) != std::string::npos;
+        rewarded = rewarded || log.find("Battle2D::giveRewards", battle) != std::string::npos;
+        return won || rewarded;
+    }
+
     bool logHas(const std::string& text, int timeoutMs = 15000) const {
         return waitFor([&] { return contains(folder.mainLog(), text); }, timeoutMs);
     }
@@ -99,14 +110,18 @@ TEST_F(BattleGame, FightsWinsAndEscapesWithRealKeys) {
     for (int round = 0; round < 400 && !won && !rewarded; ++round) {
         // Mostly toward the slimes' side, now and then back: they come from either side once it is close.
         hold(round % 5 == 4 ? "Left" : "Right", 250);
+        if (battleOver(won, rewarded)) break;
         tap("x");
         // Look before every next swing: a swing on the victory banner goes on to the rewards.
         fight = captures.take();
-        won = victoryBanner(fight) > 300;
-        rewarded = rewardWindow(fight) > 60000;
+        won = won || victoryBanner(fight) > 300;
+        rewarded = rewarded || rewardWindow(fight) > 60000;
     }
     ASSERT_TRUE(won || rewarded) << "the battle was not won";
-    if (won) EXPECT_GT(victoryBanner(fight), 300);
+    if (won && !rewarded) {
+        fight = captures.until([](const Capture& c) { return victoryBanner(c) > 300; });
+        EXPECT_GT(victoryBanner(fight), 300) << "no victory banner";
+    }
 
     // The rewards: a window over the stage, then back to the story.
     if (!rewarded) tap("x");
@@ -120,8 +135,11 @@ TEST_F(BattleGame, FightsWinsAndEscapesWithRealKeys) {
 
     // The second battle: held against the left end of the stage, the party runs away.
     captures.until([](const Capture& c) { return partyShown(c) && enemyBars(c) > 200; });
-    hold("Left", 9000);
-    const Capture escaped = captures.until([](const Capture& c) { return escapeBanner(c) > 300; });
+    // Held without a break until the banner shows: a release starts the count again, and a
+    // loaded machine runs fewer frames a second than the 200 the escape needs.
+    run("xdotool keydown Left");
+    const Capture escaped = captures.until([](const Capture& c) { return escapeBanner(c) > 300; }, 90000);
+    run("xdotool keyup Left");
     EXPECT_GT(escapeBanner(escaped), 300) << "no escape banner";
     tap("x");
     sleepMs(1000);
@@ -192,10 +210,11 @@ TEST_F(BattleGame, WalksIntoAForestMonsterWinsAndFindsItGone) {
     // Sweeps right and left around the party: the touch puts it in the slimes' midst.
     for (int round = 0; round < 400 && !won && !rewarded; ++round) {
         hold(round / 6 % 2 == 0 ? "Right" : "Left", 250);
+        if (battleOver(won, rewarded)) break;
         tap("x");
         fight = captures.take();
-        won = victoryBanner(fight) > 300;
-        rewarded = rewardWindow(fight) > 60000;
+        won = won || victoryBanner(fight) > 300;
+        rewarded = rewarded || rewardWindow(fight) > 60000;
     }
     ASSERT_TRUE(won || rewarded) << "the battle was not won";
     if (!rewarded) tap("x");

@@ -400,6 +400,7 @@ void Battle2D::fightFrame(const Controls& in) {
     }
     if (!going && m_state == Fighting) {
         m_state = Won;
+        Logger::print(&g_mainLog, "Battle2D: won");
         stopSounds();
         playSe("ME01fanfare.ogg");
         playVictoryLine();

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 
+#include "core/Globals.h"
+#include "core/Logger.h"
 #include "core/MersenneTwister.h"
 #include "core/StringUtil.h"
 #include "graphics/WindowImageDraw.h"
@@ -78,6 +80,7 @@ void Battle2D::endCombo() {
 }
 
 void Battle2D::giveRewards() {
+    Logger::print(&g_mainLog, "Battle2D::giveRewards");
     const DungeonData* d = m_kari->getDungeon(m_kari->getCurrentDungeon());
     const int expBase = d ? d->expBase : 0, goldBase = d ? d->goldBase : 0;
     int exp = 0, gold = 0;
