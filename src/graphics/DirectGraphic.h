@@ -168,6 +168,14 @@ private:
     void construct();
     bool parameter(bool windowed, bool vsync);
     gfx::Device* createDevice(uint32_t adapter, bool hal, int vertex);
+    // Where the frame texture lands on the back buffer.
+    struct ComposeRect {
+        float x, y, w, h;
+    };
+    ComposeRect composeRect() const;
+    bool composesByCopy(gfx::Surface* backBuffer) const;
+    bool copyFrame();
+    void composeFrame();
     void drawScreenQuads(const TextureEntry* entry, const float (*pieces)[12], int count, uint32_t color);
     void recreateDynamicBuffers();
     bool readFrame(std::vector<uint32_t>& pixels);

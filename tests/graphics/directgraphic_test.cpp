@@ -189,6 +189,29 @@ INSTANTIATE_TEST_SUITE_P(
                 3072}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(DirectGraphicFrame, AnUnscaledPointSampledFrameIsCopiedAndOnlyItsScreenCleared) {
+    struct Case {
+        const char* ini;
+        bool copied;
+    } cases[] = {{"[window]\nlarge=0\n", true}, {"[window]\nlarge=1\n", false}};
+    for (const Case& c : cases) {
+        GraphicsEnv env(c.ini);
+        ASSERT_TRUE(env.start());
+        DirectGraphic& g = env.graphics();
+        RecordingDevice* d = env.recordingDevice();
+        d->clearLog();
+        g.startDrawTexture();
+        g.endDrawTexture();
+        EXPECT_EQ(d->countCalls("stretchRect 0 0 1280 720 0 0 1280 720 1"), c.copied ? 1u : 0u) << c.ini;
+        EXPECT_EQ(d->draws.size(), c.copied ? 0u : 1u) << c.ini;
+        // The back buffer and the whole frame target, then the logical screen with its depth.
+        EXPECT_EQ(d->countCalls("clear"), c.copied ? 1u : 3u) << c.ini;
+        uint32_t blend = 0;
+        d->getRenderState(RS_SRCBLEND, &blend);
+        EXPECT_EQ(blend, uint32_t(BLEND_SRCALPHA)) << c.ini;
+    }
+}
+
 TEST(DirectGraphicLowMemory, NoFrameTargetAndDrawingGoesStraightToTheBackBuffer) {
     GraphicsEnv env("[window]\ndrawtexture=1\nlarge=0\n");
     ASSERT_TRUE(env.start());

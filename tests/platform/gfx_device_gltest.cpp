@@ -329,6 +329,41 @@ TEST_F(GlDeviceTest, APictureLoadedIntoANewTextureLeavesTheRestTransparentBlack)
     EXPECT_EQ(loadNewSurfaceFromFileInMemory(level, notAPicture.data(), notAPicture.size()), ERR_INVALIDDATA);
 }
 
+TEST_F(GlDeviceTest, StretchRectCopiesTopRowFirstAndScalesWithPoints) {
+    Texture* rt = nullptr;
+    ASSERT_EQ(d->createTexture(16, 16, 1, USAGE_RENDERTARGET, FMT_A8R8G8B8, POOL_DEFAULT, &rt), OK);
+    Surface *level = nullptr, *back = nullptr;
+    rt->getSurfaceLevel(0, &level);
+    d->getRenderTarget(0, &back);
+    ASSERT_EQ(d->setRenderTarget(0, level), OK);
+    d->clear(CLEAR_TARGET, 0x800000FF, 1, 0);             // translucent blue
+    quad(-0.5f, -0.5f, 16 - 0.5f, 1 - 0.5f, 0xFFFF0000);  // its top row red
+    ASSERT_EQ(d->setRenderTarget(0, back), OK);
+    // The back buffer is 64 x 48: the doubled copy ends at its right edge.
+    const Rect whole{0, 0, 16, 16}, oneToOne{2, 10, 18, 26}, doubled{32, 10, 64, 42};
+    ASSERT_EQ(d->stretchRect(level, &whole, back, &oneToOne, TEXF_POINT), OK);
+    ASSERT_EQ(d->stretchRect(level, nullptr, back, &doubled, TEXF_POINT), OK);
+    const auto px = ctx.readTarget();
+    EXPECT_EQ(at(px, 2, 10), 0xFFFF0000U);
+    EXPECT_EQ(at(px, 17, 11), 0xFF0000FFU);  // the back buffer has no alpha: it reads opaque
+    EXPECT_EQ(at(px, 1, 10), 0xFF000000U);
+    EXPECT_EQ(at(px, 18, 25), 0xFF000000U);
+    EXPECT_EQ(at(px, 2, 26), 0xFF000000U);
+    EXPECT_EQ(at(px, 63, 11), 0xFFFF0000U);  // the red row doubled
+    EXPECT_EQ(at(px, 63, 12), 0xFF0000FFU);
+    EXPECT_EQ(at(px, 31, 12), 0xFF000000U);
+    EXPECT_EQ(at(px, 40, 42), 0xFF000000U);
+
+    const Rect outside{0, 0, 17, 16}, empty{4, 4, 4, 8}, pastTheBack{40, 10, 72, 42};
+    EXPECT_EQ(d->stretchRect(level, &whole, back, &pastTheBack, TEXF_POINT), ERR_INVALIDCALL);
+    EXPECT_EQ(d->stretchRect(level, &outside, back, &oneToOne, TEXF_POINT), ERR_INVALIDCALL);
+    EXPECT_EQ(d->stretchRect(level, &empty, back, &oneToOne, TEXF_POINT), ERR_INVALIDCALL);
+    EXPECT_EQ(d->stretchRect(level, &whole, level, &whole, TEXF_POINT), ERR_INVALIDCALL);
+    EXPECT_EQ(d->stretchRect(level, &whole, back, &oneToOne, TEXF_ANISOTROPIC), ERR_INVALIDCALL);
+    rt->release();
+    back->release();
+}
+
 TEST_F(GlDeviceTest, ReadBackOfAnXTargetGivesOpaqueAlpha) {
     d->setRenderState(RS_ALPHABLENDENABLE, 0);
     d->setTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG2);

@@ -89,3 +89,47 @@ TEST_F(RecordingDeviceTest, DrawsAreKeptWithTheirVertices) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RecordingDeviceTest, StretchRectChecksItsRectanglesAndCopiesNearestPixels) {
+    Texture *a = nullptr, *b = nullptr, *plain = nullptr;
+    ASSERT_EQ(device->createTexture(4, 2, 1, USAGE_RENDERTARGET, FMT_A8R8G8B8, POOL_DEFAULT, &a), OK);
+    ASSERT_EQ(device->createTexture(8, 4, 1, USAGE_RENDERTARGET, FMT_X8R8G8B8, POOL_DEFAULT, &b), OK);
+    ASSERT_EQ(device->createTexture(4, 2, 1, 0, FMT_A8R8G8B8, POOL_MANAGED, &plain), OK);
+    Surface *from = nullptr, *to = nullptr, *notTarget = nullptr;
+    a->getSurfaceLevel(0, &from);
+    b->getSurfaceLevel(0, &to);
+    plain->getSurfaceLevel(0, &notTarget);
+    auto* pixels = reinterpret_cast<uint32_t*>(static_cast<MemorySurface*>(from)->data());
+    for (uint32_t i = 0; i < 8; ++i) pixels[i] = 0x10000000U * i + i;  // translucent, one value a pixel
+
+    const Rect whole{0, 0, 4, 2}, past{0, 0, 5, 2}, flat{0, 1, 4, 1}, negative{-1, 0, 3, 2};
+    struct Case {
+        Surface *source, *dest;
+        const Rect *sourceRect, *destRect;
+        TextureFilter filter;
+    } refused[] = {
+        {from, to, &past, nullptr, TEXF_POINT},        {from, to, &flat, nullptr, TEXF_POINT},
+        {from, to, &negative, nullptr, TEXF_POINT},    {from, to, &whole, &past, TEXF_NONE},
+        {notTarget, to, nullptr, nullptr, TEXF_POINT}, {from, notTarget, nullptr, nullptr, TEXF_POINT},
+        {nullptr, to, nullptr, nullptr, TEXF_POINT},
+    };
+    for (const Case& c : refused)
+        EXPECT_EQ(device->stretchRect(c.source, c.sourceRect, c.dest, c.destRect, c.filter), ERR_INVALIDCALL);
+
+    device->clearLog();
+    ASSERT_EQ(device->stretchRect(from, nullptr, to, nullptr, TEXF_LINEAR), OK);  // 2x in each direction
+    EXPECT_EQ(device->calls, std::vector<std::string>{"stretchRect 0 0 4 2 0 0 8 4 2"});
+    const auto* out = reinterpret_cast<const uint32_t*>(static_cast<MemorySurface*>(to)->data());
+    for (uint32_t y = 0; y < 4; ++y)
+        for (uint32_t x = 0; x < 8; ++x) {
+            const uint32_t i = y / 2 * 4 + x / 2;
+            EXPECT_EQ(out[y * 8 + x] & 0xFFFFFF, i) << x << "," << y;
+        }
+    a->release();
+    b->release();
+    plain->release();
+}
+
+}  // namespace

@@ -93,6 +93,11 @@ public:
     // Copies a render target (default pool) into a system-memory surface of the same
     // size and format.
     virtual Result getRenderTargetData(Surface* target, Surface* dest) = 0;
+    // Copies a rectangle of one render-target surface onto a rectangle of another,
+    // converting the format and scaling with the filter (TEXF_POINT or TEXF_LINEAR); a null
+    // rectangle is the whole surface. Ignores the render states and the viewport.
+    virtual Result stretchRect(Surface* source, const Rect* sourceRect, Surface* dest, const Rect* destRect,
+                               TextureFilter filter) = 0;
 
     virtual Result clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) = 0;
     virtual Result setViewport(const Viewport& viewport) = 0;

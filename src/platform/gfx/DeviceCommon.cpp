@@ -152,4 +152,24 @@ Matrix* StateBlock::transform(TransformType t) {
     return nullptr;
 }
 
+namespace {
+
+bool inside(const Rect& r, const SurfaceDesc& d) {
+    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && uint32_t(r.right) <= d.width &&
+           uint32_t(r.bottom) <= d.height;
+}
+
+}  // namespace
+
+Result checkStretch(const SurfaceDesc& source, const Rect* sourceRect, const SurfaceDesc& dest, const Rect* destRect,
+                    TextureFilter filter, Rect& from, Rect& to) {
+    if (!(source.usage & USAGE_RENDERTARGET) || !(dest.usage & USAGE_RENDERTARGET)) return ERR_INVALIDCALL;
+    const auto plain = [](Format f) { return isKnownColorFormat(f) && !isCompressed(f) && bytesPerPixel(f) > 0; };
+    if (!plain(source.format) || !plain(dest.format) || (filter != TEXF_POINT && filter != TEXF_LINEAR))
+        return ERR_INVALIDCALL;
+    from = sourceRect ? *sourceRect : Rect{0, 0, int32_t(source.width), int32_t(source.height)};
+    to = destRect ? *destRect : Rect{0, 0, int32_t(dest.width), int32_t(dest.height)};
+    return inside(from, source) && inside(to, dest) ? OK : ERR_INVALIDCALL;
+}
+
 }  // namespace gfx

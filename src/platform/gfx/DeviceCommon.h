@@ -60,6 +60,12 @@ struct StateBlock {
 
 Matrix identityMatrix();
 
+// Checks the surfaces and rectangles of a stretchRect as both devices take them:
+// uncompressed render targets (the pixels are converted between formats), non-empty rectangles inside their surfaces
+// (null: the whole surface), a point or linear filter. Fills in the two rectangles.
+Result checkStretch(const SurfaceDesc& source, const Rect* sourceRect, const SurfaceDesc& dest, const Rect* destRect,
+                    TextureFilter filter, Rect& from, Rect& to);
+
 // Counts the default-pool objects alive on a device: a reset is refused while any
 // exists, as the device this replaces refuses it.
 class DefaultPoolCounter {

@@ -484,6 +484,33 @@ Result RecordingDevice::getRenderTargetData(Surface* target, Surface* dest) {
     return OK;
 }
 
+// The pixels are copied with the nearest source pixel whatever the filter: tests
+// look at where a copy lands, not at how it is smoothed.
+Result RecordingDevice::stretchRect(Surface* source, const Rect* sourceRect, Surface* dest, const Rect* destRect,
+                                    TextureFilter filter) {
+    auto* src = dynamic_cast<MemorySurface*>(source);
+    auto* dst = dynamic_cast<MemorySurface*>(dest);
+    Rect from, to;
+    const Result r = src && dst ? checkStretch(src->getDesc(), sourceRect, dst->getDesc(), destRect, filter, from, to)
+                                : ERR_INVALIDCALL;
+    log(line("stretchRect",
+             {from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom, filter}));
+    if (failed(r)) return r;
+    const Format sf = src->getDesc().format, df = dst->getDesc().format;
+    const uint32_t sb = bytesPerPixel(sf), db = bytesPerPixel(df);
+    const int64_t fw = from.right - from.left, fh = from.bottom - from.top;
+    const int64_t tw = to.right - to.left, th = to.bottom - to.top;
+    for (int64_t y = 0; y < th; ++y) {
+        const int64_t sy = from.top + (2 * y + 1) * fh / (2 * th);
+        for (int64_t x = 0; x < tw; ++x) {
+            const int64_t sx = from.left + (2 * x + 1) * fw / (2 * tw);
+            const uint32_t argb = toArgb(sf, src->data() + size_t(sy) * src->pitch() + size_t(sx) * sb);
+            fromArgb(df, argb, dst->data() + size_t(to.top + y) * dst->pitch() + size_t(to.left + x) * db);
+        }
+    }
+    return OK;
+}
+
 Result RecordingDevice::clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) {
     log(line("clear", {flags, color, static_cast<long long>(z), stencil}));
     if (!flags || (flags & ~7U)) return ERR_INVALIDCALL;

@@ -337,6 +337,36 @@ Result GlDevice::getRenderTargetData(Surface* target, Surface* dest) {
     return OK;
 }
 
+Result GlDevice::stretchRect(Surface* source, const Rect* sourceRect, Surface* dest, const Rect* destRect,
+                             TextureFilter filter) {
+    auto* src = dynamic_cast<GlSurfaceBase*>(source);
+    auto* dst = dynamic_cast<GlSurfaceBase*>(dest);
+    if (!src || !dst || src == dst || !src->target() || !dst->target()) return ERR_INVALIDCALL;
+    Rect from, to;
+    if (failed(checkStretch(src->getDesc(), sourceRect, dst->getDesc(), destRect, filter, from, to)))
+        return ERR_INVALIDCALL;
+    // Every surface keeps row 0 at y = 0, so rows go across unflipped.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, src->target()->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst->target()->fbo);
+    m_boundFbo = ~0U;
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom,
+                      GL_COLOR_BUFFER_BIT, filter == TEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+    // An X-format target is stored with alpha (it keeps what is drawn), but what is
+    // copied onto it has none: it reads opaque, as a draw over its black would leave it.
+    if (hasAlpha(src->getDesc().format) && !hasAlpha(dst->getDesc().format)) {
+        bindFramebuffer(dst->target()->fbo);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(to.left, to.top, to.right - to.left, to.bottom - to.top);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    return OK;
+}
+
 GlTarget* GlDevice::currentTarget() { return m_renderTarget ? m_renderTarget->target() : nullptr; }
 
 void GlDevice::bindTarget() {

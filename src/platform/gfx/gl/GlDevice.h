@@ -61,6 +61,8 @@ public:
     Result getDepthStencilSurface(Surface** out) override;
     Result setDepthStencilSurface(Surface* depth) override;
     Result getRenderTargetData(Surface* target, Surface* dest) override;
+    Result stretchRect(Surface* source, const Rect* sourceRect, Surface* dest, const Rect* destRect,
+                       TextureFilter filter) override;
 
     Result clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) override;
     Result setViewport(const Viewport& viewport) override;
