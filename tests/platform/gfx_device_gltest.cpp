@@ -159,6 +159,38 @@ TEST_F(GlDeviceTest, FormatsSampleAsTheirPixelsWithXAlphaReadingOne) {
     }
 }
 
+TEST_F(GlDeviceTest, ColourAndAlphaOperationsCombineIndependently) {
+    Texture* t = makeTexture(FMT_A8R8G8B8, 1, 1, {0x8040C020});
+    struct Case {
+        uint32_t color[3], alpha[3];
+        bool texture;
+        uint32_t expect;  // over a 0xC0808080 diffuse, blending off
+    } cases[] = {
+        {{TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE}, {TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE}, true, 0x80206010},
+        {{TOP_SELECTARG2, TA_TEXTURE, TA_DIFFUSE}, {TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE}, true, 0x60808080},
+        {{TOP_MODULATE, TA_TEXTURE, TA_TEXTURE}, {TOP_SELECTARG2, TA_TEXTURE, TA_DIFFUSE}, true, 0xC0109004},
+        {{TOP_SELECTARG1, TA_DIFFUSE, TA_TEXTURE}, {TOP_SELECTARG2, TA_DIFFUSE, TA_TEXTURE}, true, 0x80808080},
+        {{TOP_DISABLE, TA_TEXTURE, TA_DIFFUSE}, {TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE}, true, 0xC0808080},
+        {{TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE}, {TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE}, false, 0xC0FFFFFF},
+    };
+    d->setRenderState(RS_ALPHABLENDENABLE, 0);
+    for (const auto& c : cases) {
+        d->setTexture(0, c.texture ? t : nullptr);
+        const TextureStageState color[3] = {TSS_COLOROP, TSS_COLORARG1, TSS_COLORARG2};
+        const TextureStageState alpha[3] = {TSS_ALPHAOP, TSS_ALPHAARG1, TSS_ALPHAARG2};
+        for (int i = 0; i < 3; ++i) {
+            d->setTextureStageState(0, color[i], c.color[i]);
+            d->setTextureStageState(0, alpha[i], c.alpha[i]);
+        }
+        quad(-0.5f, -0.5f, 1.5f, 1.5f, 0xC0808080);
+        const uint32_t got = at(ctx.readTarget(), 0, 0);
+        for (int s = 0; s < 32; s += 8)
+            EXPECT_NEAR(int((got >> s) & 255), int((c.expect >> s) & 255), 1) << std::hex << c.expect;
+    }
+    d->setTexture(0, nullptr);
+    t->release();
+}
+
 TEST_F(GlDeviceTest, StageOperationsAndMissingTextureReadAsWhite) {
     Texture* t = makeTexture(FMT_A8R8G8B8, 1, 1, {0xFF00FF00});
     struct Case {
@@ -345,12 +377,12 @@ TEST_F(GlDeviceTest, StretchRectCopiesTopRowFirstAndScalesWithPoints) {
     ASSERT_EQ(d->stretchRect(level, nullptr, back, &doubled, TEXF_POINT), OK);
     const auto px = ctx.readTarget();
     EXPECT_EQ(at(px, 2, 10), 0xFFFF0000U);
-    EXPECT_EQ(at(px, 17, 11), 0xFF0000FFU);  // the back buffer has no alpha: it reads opaque
+    EXPECT_EQ(at(px, 17, 11), 0x800000FFU);  // the back buffer keeps the alpha copied, as it keeps the alpha drawn
     EXPECT_EQ(at(px, 1, 10), 0xFF000000U);
     EXPECT_EQ(at(px, 18, 25), 0xFF000000U);
     EXPECT_EQ(at(px, 2, 26), 0xFF000000U);
     EXPECT_EQ(at(px, 63, 11), 0xFFFF0000U);  // the red row doubled
-    EXPECT_EQ(at(px, 63, 12), 0xFF0000FFU);
+    EXPECT_EQ(at(px, 63, 12), 0x800000FFU);
     EXPECT_EQ(at(px, 31, 12), 0xFF000000U);
     EXPECT_EQ(at(px, 40, 42), 0xFF000000U);
 

@@ -14,7 +14,10 @@ namespace gfx {
 
 namespace {
 
-const char* const kVertexShader = R"(#version 330 core
+// Follows a "#version" line and a TEXCOORDS definition: the number of texture
+// coordinates passed on, all eight for effects, one for the stage programs, which
+// read only the first (each one passed on is interpolated over every pixel).
+const char* const kVertexShaderBody = R"(
 layout(location = 0) in vec4 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aTex[8];
@@ -22,7 +25,7 @@ uniform int uPretransformed;
 uniform vec4 uViewport;
 uniform mat4 uWvp;
 out vec4 vColor;
-out vec2 vTex[8];
+out vec2 vTex[TEXCOORDS];
 void main() {
   if (uPretransformed != 0) {
     float w = aPos.w > 0.0 ? 1.0 / aPos.w : 1.0;
@@ -33,9 +36,13 @@ void main() {
     gl_Position = vec4(c.x + c.w / uViewport.z, -c.y + c.w / uViewport.w, 2.0 * c.z - c.w, c.w);
   }
   vColor = aColor;
-  for (int i = 0; i < 8; ++i) vTex[i] = aTex[i];
+  for (int i = 0; i < TEXCOORDS; ++i) vTex[i] = aTex[i];
 }
 )";
+
+std::string vertexShader(int texCoords) {
+    return "#version 330 core\n#define TEXCOORDS " + std::to_string(texCoords) + "\n" + kVertexShaderBody;
+}
 
 const char* const kFixedFragmentShader = R"(#version 330 core
 in vec4 vColor;
@@ -94,7 +101,7 @@ bool GlDevice::initialise(std::string* error) {
     m_caps.pixelShaderVersion = pixelShaderVersion(3, 0);
 
     std::string log;
-    m_vertexShader = compileShader(GL_VERTEX_SHADER, kVertexShader, 0, &log);
+    m_vertexShader = compileShader(GL_VERTEX_SHADER, vertexShader(8).c_str(), 0, &log);
     GLuint fs = m_vertexShader ? compileShader(GL_FRAGMENT_SHADER, kFixedFragmentShader, 0, &log) : 0;
     m_fixed.program = fs ? linkProgram(m_vertexShader, fs, &log) : 0;
     if (fs) glDeleteShader(fs);
@@ -103,6 +110,7 @@ bool GlDevice::initialise(std::string* error) {
         return false;
     }
     m_fixed.locate();
+    m_stageVertexSource = vertexShader(1);
     glGenVertexArrays(1, &m_vao);
     glBindVertexArray(m_vao);
     glGenBuffers(1, &m_streamVbo);
@@ -119,6 +127,7 @@ GlDevice::~GlDevice() {
     delete m_backBuffer;
     m_backBuffer = nullptr;
     for (GlObject* o : std::vector<GlObject*>(m_objects.begin(), m_objects.end())) o->orphan();
+    m_stagePrograms.release();
     if (m_fixed.program) glDeleteProgram(m_fixed.program);
     if (m_vertexShader) glDeleteShader(m_vertexShader);
     if (m_streamVbo) glDeleteBuffers(1, &m_streamVbo);
@@ -352,18 +361,6 @@ Result GlDevice::stretchRect(Surface* source, const Rect* sourceRect, Surface* d
     glDisable(GL_SCISSOR_TEST);
     glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom,
                       GL_COLOR_BUFFER_BIT, filter == TEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-    // An X-format target is stored with alpha (it keeps what is drawn), but what is
-    // copied onto it has none: it reads opaque, as a draw over its black would leave it.
-    if (hasAlpha(src->getDesc().format) && !hasAlpha(dst->getDesc().format)) {
-        bindFramebuffer(dst->target()->fbo);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(to.left, to.top, to.right - to.left, to.bottom - to.top);
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDisable(GL_SCISSOR_TEST);
-    }
     return OK;
 }
 
@@ -527,6 +524,15 @@ void GlDevice::setupAttributes(GLuint vbo, uint32_t fvf, uint32_t stride, uintpt
     }
 }
 
+ProgramInfo& GlDevice::stageProgram() {
+    const auto& st = m_state.stage[0];
+    const uint32_t colorOp[3] = {st[TSS_COLOROP], st[TSS_COLORARG1], st[TSS_COLORARG2]};
+    const uint32_t alphaOp[3] = {st[TSS_ALPHAOP], st[TSS_ALPHAARG1], st[TSS_ALPHAARG2]};
+    ProgramInfo* p =
+        m_stagePrograms.find(StagePrograms::keyOf(colorOp, alphaOp, m_texture != nullptr), m_stageVertexSource.c_str());
+    return p ? *p : m_fixed;
+}
+
 void GlDevice::applyState(bool pretransformed) {
     bindTarget();
     const auto& rs = m_state.render;
@@ -569,7 +575,7 @@ void GlDevice::applyState(bool pretransformed) {
             break;
     }
 
-    ProgramInfo& p = m_effect ? m_effect->info() : m_fixed;
+    ProgramInfo& p = m_effect ? m_effect->info() : stageProgram();
     if (m_usedProgram != p.program) glUseProgram(m_usedProgram = p.program);
     const int pre = pretransformed ? 1 : 0;
     if (p.lastPretransformed != pre) glUniform1i(p.pretransformed, p.lastPretransformed = pre);

@@ -9,7 +9,8 @@
 //   -0.5 offsets line texels up with pixels); 3D vertices use row-vector matrices
 //   and a depth range of 0 to 1.
 // - Texture stage 0 is a small fixed-function shader (DISABLE, SELECTARG1,
-//   SELECTARG2, MODULATE of TEXTURE and DIFFUSE); no texture samples as white.
+//   SELECTARG2, MODULATE of TEXTURE and DIFFUSE), one lean program per combination
+//   used; no texture samples as white.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -18,6 +19,7 @@
 
 #include "platform/gfx/DeviceCommon.h"
 #include "platform/gfx/gl/ProgramInfo.h"
+#include "platform/gfx/gl/StagePrograms.h"
 
 namespace gfx {
 
@@ -119,6 +121,8 @@ private:
     GlTarget* currentTarget();
     void bindTarget();
     void applyState(bool pretransformed);
+    // The stage program for the current stage 0 state, or the general one.
+    ProgramInfo& stageProgram();
     void setupAttributes(GLuint vbo, uint32_t fvf, uint32_t stride, uintptr_t offset);
     Result draw(PrimitiveType type, uint32_t count, GLuint vbo, uint32_t stride, uintptr_t offset, uint32_t first);
 
@@ -142,7 +146,11 @@ private:
 
     GLuint m_vao = 0, m_streamVbo = 0, m_vertexShader = 0;
     size_t m_streamCapacity = 0;
+    // The general stage program, which branches on the stage state: used when a
+    // lean one does not build.
     ProgramInfo m_fixed;
+    StagePrograms m_stagePrograms;
+    std::string m_stageVertexSource;
 
     // Bindings and pipeline state as last sent to OpenGL.
     GLuint m_boundFbo = ~0U, m_boundTexture = ~0U, m_boundArray = ~0U, m_usedProgram = ~0U;
