@@ -409,9 +409,21 @@ def zenkei_sprites():
     for x in (20, 75, 130):
         d.ellipse([x - 4, 15, x + 4, 23], fill=(90, 92, 110, 255))
     s.append(("move_floor", im))
+    # the push-stone: one carved block, five tiles wide and four high, its cell row left clear above it
     im, d = rgba(160, 160)
     d.rounded_rectangle([0, 32, 159, 159], radius=14, fill=STONE + (255,), outline=STONE_DARK + (255,), width=4)
+    for y, offset in ((72, 0), (104, 24), (136, 0)):
+        d.line([(6, y), (153, y)], fill=STONE_DARK + (255,), width=2)
+    for row, (y0, y1) in enumerate(((42, 72), (72, 104), (104, 136), (136, 154))):
+        for x in range(40 + (20 if row % 2 else 0), 150, 48):
+            d.line([(x, y0), (x, y1)], fill=STONE_DARK + (255,), width=2)
+    d.line([(10, 46), (148, 46)], fill=lerp(STONE, (255, 255, 255), 0.35) + (255,), width=2)
+    d.ellipse([60, 84, 100, 124], outline=lerp(STONE_DARK, (150, 220, 200), 0.5) + (255,), width=3)
     d.rectangle([4, 28, 155, 40], fill=MOSS + (255,))
+    rnd_stone = random.Random(11)
+    for k in range(14):
+        gx = rnd_stone.randint(4, 150)
+        d.polygon([(gx, 30), (gx + 3, 30 - rnd_stone.randint(4, 9)), (gx + 6, 30)], fill=GRASS + (255,))
     s.append(("pushstone", im))
     im, d = rgba(48, 20)
     d.rounded_rectangle([0, 4, 47, 19], radius=5, fill=STONE_DARK + (255,))

@@ -209,10 +209,11 @@ TEST_F(DungeonGame, WalksWorksTheRoomSavesAndLoadsInTheDungeon) {
     window.key("Up", 500);
     ASSERT_TRUE(logHas("Dungeon2D: event switch dun1_switch.scr")) << log();
     ASSERT_TRUE(logCountReaches("game command: dungeon setMap no=0", setMapsBefore + 1)) << log();
+    ASSERT_TRUE(walkTo(13)) << "the door did not let the player through\n" << log();
+    // Seen from beyond the door, with the player off the switch.
     const Capture opened = captures.until([](const Capture& c) { return doorArch(c) > 5000 && switchPressed(c) > 20; });
     EXPECT_GT(doorArch(opened), 5000) << "the door is still drawn";
     EXPECT_GT(switchPressed(opened), 20) << "the switch is not drawn pressed";
-    ASSERT_TRUE(walkTo(13)) << "the door did not let the player through\n" << log();
 
     // Back to the entrance, a few steps left of the open gate.
     ASSERT_TRUE(walkTo(1)) << log();
