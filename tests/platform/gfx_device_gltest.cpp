@@ -290,6 +290,61 @@ TEST_F(GlDeviceTest, ADiscardedLockOfPartOfATextureReplacesThatPartOnly) {
     t->release();
 }
 
+TEST_F(GlDeviceTest, LocksOpenAtTheSameTimeAndOneAfterAnotherKeepTheirOwnPixels) {
+    // Locks share staging memory between them: what one wrote must reach its
+    // own texture only, and a later, smaller lock must not pass on what an
+    // earlier, larger one left there.
+    Texture* big = makeTexture(FMT_A8R8G8B8, 16, 16, std::vector<uint32_t>(256, 0xFFAAAAAA));
+    Texture* first = makeTexture(FMT_A8R8G8B8, 4, 4, std::vector<uint32_t>(16, 0xFF000001));
+    Texture* second = makeTexture(FMT_A8R8G8B8, 4, 4, std::vector<uint32_t>(16, 0xFF000002));
+    Surface *bigLevel = nullptr, *firstLevel = nullptr, *secondLevel = nullptr;
+    big->getSurfaceLevel(0, &bigLevel);
+    first->getSurfaceLevel(0, &firstLevel);
+    second->getSurfaceLevel(0, &secondLevel);
+    LockedRect lr, lr1, lr2;
+    ASSERT_EQ(bigLevel->lockRect(lr, nullptr, 0), OK);
+    ASSERT_EQ(bigLevel->unlockRect(), OK);
+    const Rect corner{0, 0, 2, 2};
+    ASSERT_EQ(firstLevel->lockRect(lr1, &corner, LOCK_DISCARD), OK);
+    ASSERT_EQ(secondLevel->lockRect(lr2, nullptr, 0), OK);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 2; ++x) {
+            const uint32_t one = 0xFF110000u, two = 0xFF220000u;
+            std::memcpy(static_cast<uint8_t*>(lr1.bits) + y * lr1.pitch + x * 4, &one, 4);
+            std::memcpy(static_cast<uint8_t*>(lr2.bits) + y * lr2.pitch + x * 4, &two, 4);
+        }
+    }
+    ASSERT_EQ(secondLevel->unlockRect(), OK);
+    ASSERT_EQ(firstLevel->unlockRect(), OK);
+    const auto png = testsupport::makePng({0xFF00FF00}, 1, 1);
+    Texture* fresh = nullptr;
+    ASSERT_EQ(d->createTexture(4, 4, 1, 0, FMT_A8R8G8B8, POOL_MANAGED, &fresh), OK);
+    Surface* freshLevel = nullptr;
+    fresh->getSurfaceLevel(0, &freshLevel);
+    ASSERT_EQ(loadNewSurfaceFromFileInMemory(freshLevel, png.data(), png.size()), OK);
+
+    struct Case {
+        Surface* level;
+        uint32_t inCorner, elsewhere, origin;
+    };
+    for (const Case& c :
+         {Case{firstLevel, 0xFF110000u, 0xFF000001u, 0xFF110000u},
+          Case{secondLevel, 0xFF220000u, 0xFF000002u, 0xFF220000u}, Case{freshLevel, 0u, 0u, 0xFF00FF00u},
+          Case{bigLevel, 0xFFAAAAAAu, 0xFFAAAAAAu, 0xFFAAAAAAu}}) {
+        ASSERT_EQ(c.level->lockRect(lr, nullptr, LOCK_READONLY), OK);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                const uint32_t want = x == 0 && y == 0 ? c.origin : x < 2 && y < 2 ? c.inCorner : c.elsewhere;
+                EXPECT_EQ(toArgb(FMT_A8R8G8B8, static_cast<uint8_t*>(lr.bits) + y * lr.pitch + x * 4), want)
+                    << x << "," << y;
+            }
+        }
+        c.level->unlockRect();
+    }
+    for (Surface* level : {bigLevel, firstLevel, secondLevel, freshLevel}) level->release();
+    for (Texture* t : {big, first, second, fresh}) t->release();
+}
+
 TEST_F(GlDeviceTest, APictureLoadedIntoANewTextureLeavesTheRestTransparentBlack) {
     // A PNG into an A8R8G8B8 texture goes straight into its rectangle; other
     // formats and files convert through the whole surface. Both read the same.

@@ -15,6 +15,7 @@
 
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/gfx/DeviceCommon.h"
 #include "platform/gfx/gl/ProgramInfo.h"
@@ -102,6 +103,14 @@ public:
         m_attribKey = {};
     }
     bool anisotropySupported() const { return m_anisotropy; }
+    // One staging buffer for texture locks, handed from lock to lock: pictures
+    // are loaded one after another, and memory written before is much cheaper
+    // to write again than fresh pages. A second lock open at the same time
+    // gets a buffer of its own.
+    std::vector<uint8_t> takeStaging() { return std::move(m_staging); }
+    void giveStaging(std::vector<uint8_t>&& staging) {
+        if (staging.capacity() >= m_staging.capacity()) m_staging = std::move(staging);
+    }
     void bindFramebuffer(GLuint fbo) {
         if (m_boundFbo != fbo) glBindFramebuffer(GL_FRAMEBUFFER, m_boundFbo = fbo);
     }
@@ -128,6 +137,7 @@ private:
     bool m_anisotropy = false, m_s3tc = false;
     DefaultPoolCounter m_defaultPool;
     std::unordered_set<GlObject*> m_objects;
+    std::vector<uint8_t> m_staging;
 
     GlRenderbufferSurface* m_backBuffer = nullptr;
     GlSurfaceBase* m_renderTarget = nullptr;

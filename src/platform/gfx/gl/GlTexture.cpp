@@ -122,11 +122,11 @@ Result GlTexture::lockRect(uint32_t level, LockedRect& out, const Rect* area, ui
         // Discarded contents need no copy of the whole level: a small picture
         // written into a large texture stages only its own rows.
         const uint32_t areaPitch = uint32_t(l.lockArea.right - l.lockArea.left) * bytesPerPixel(m_format);
-        l.staging.resize(size_t(areaPitch) * uint32_t(l.lockArea.bottom - l.lockArea.top));
+        stage(l, size_t(areaPitch) * uint32_t(l.lockArea.bottom - l.lockArea.top));
         pitch = areaPitch;
         offset = 0;
     } else if (!isCompressed(m_format)) {
-        l.staging.resize(size_t(pitch) * l.height);
+        stage(l, size_t(pitch) * l.height);
         const GlPixel px = glPixelOf(m_format);
         m_device->bindTexture(m_tex);
         glGetTexImage(GL_TEXTURE_2D, GLint(level), px.format, px.type, l.staging.data());
@@ -144,10 +144,20 @@ Result GlTexture::unlockRect(uint32_t level) {
     l.locked = false;
     if (!l.readOnly && m_device) upload(level, l.lockArea);
     if (!isCompressed(m_format)) {
-        l.staging.clear();
-        l.staging.shrink_to_fit();
+        if (m_device) m_device->giveStaging(std::move(l.staging));
+        l.staging = {};
     }
     return OK;
+}
+
+void GlTexture::stage(Level& l, size_t bytes) {
+    l.staging = m_device->takeStaging();
+    // Every byte of the staged area is written by the locker or read back
+    // from the texture: a buffer already large enough is used as it is.
+    if (l.staging.size() < bytes) {
+        l.staging.clear();
+        l.staging.resize(bytes);
+    }
 }
 
 void GlTexture::upload(uint32_t level, const Rect& area) {

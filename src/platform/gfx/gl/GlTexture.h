@@ -36,6 +36,8 @@ private:
         std::unique_ptr<GlLevelSurface> surface;
     };
     void upload(uint32_t level, const Rect& area);
+    // Gives the level the device's staging buffer, at least bytes long.
+    void stage(Level& l, size_t bytes);
 
     GLuint m_tex = 0;
     Format m_format;
