@@ -70,6 +70,7 @@ def room2():
     fill(g, 0, 20, W - 1, H - 1, 1)
     fill(g, 0, 0, 0, 19, 1)
     fill(g, W - 1, 0, W - 1, 19, 1)
+    fill(g, 11, 0, 12, 19, 1)          # the ruin's door the switch opens (rows 13-19) under its pillar
     fill(g, 30, 0, 33, 13, 1)          # ruin wall above the false wall
     fill(g, 6, 16, 10, 16, 2)
     fill(g, 48, 15, 53, 15, 2)
@@ -91,11 +92,17 @@ def room4():
     fill(g, 0, 20, W - 1, H - 1, 1)
     fill(g, 0, 0, 0, 19, 1)
     fill(g, W - 1, 0, W - 1, 19, 1)
+    fill(g, 17, 10, 22, 10, 2)         # the high ledge: only the push-stone's top is near enough for a jump
     fill(g, 26, 16, 33, 16, 2)
+    fill(g, 42, 17, 50, 19, 1)         # the terrace
+    fill(g, 44, 17, 47, 21, 0)         # the pit under its false floor
     return g
 
 
 ROOMS = {1: room1, 2: room2, 3: room3, 4: room4}
+# The doors that the lever (room 1) and the switch (room 2) open: first column and top row, two
+# columns wide down to the floor. Each such room has a second background with the door open.
+DOORS = {1: (34, 14), 2: (11, 13)}
 THEMES = {
     1: dict(sky=[(0, (196, 228, 214)), (0.6, (150, 206, 190)), (1, (96, 150, 130))], trees=(70, 120, 104)),
     2: dict(sky=[(0, (214, 222, 236)), (0.6, (168, 190, 200)), (1, (110, 130, 140))], trees=(96, 118, 130)),
@@ -185,6 +192,16 @@ def gate(d, x1, y1, x2, y2):
         d.ellipse([x1 + 6, y - 3, x1 + 12, y + 3], fill=(200, 200, 210))
 
 
+def slab_door(d, x1, y1, x2, y2):
+    d.rectangle([x1, y1, x2, y2], fill=STONE_DARK)
+    d.rounded_rectangle([x1 + 4, y1 + 4, x2 - 4, y2], radius=6, fill=lerp(STONE, STONE_DARK, 0.35))
+    for y in range(y1 + 36, y2 - 10, 40):
+        d.line([(x1 + 8, y), (x2 - 8, y)], fill=STONE_DARK, width=2)
+    cx, cy = (x1 + x2) // 2, (y1 + y2) // 2 - 20
+    d.ellipse([cx - 18, cy - 18, cx + 18, cy + 18], outline=(150, 220, 200), width=3)
+    d.polygon([(cx, cy - 10), (cx + 9, cy + 6), (cx - 9, cy + 6)], outline=(150, 220, 200))
+
+
 def archway(d, x, y, w, h, dark):
     d.rounded_rectangle([x, y, x + w, y + h + 20], radius=w // 2, fill=dark)
     d.rounded_rectangle([x - 8, y - 8, x + w + 8, y + h + 20], radius=w // 2 + 8, outline=STONE_DARK, width=8)
@@ -213,19 +230,21 @@ def render_room(room, grid, open_gate=False):
     for ex, right in exits:
         archway(d, ex * T - 8, floor_y - 5 * T, 3 * T - 16, 5 * T - 20, (24, 30, 44))
         sign(d, (ex - 2 if right else ex + 3) * T, floor_y - 3 * T, right)
-    if room == 1:
+    door = DOORS.get(room)
+    if door:
+        dx, dy = door
         if open_gate:
-            archway(d, 34 * T - 12, 14 * T, 2 * T + 24, 6 * T - 20, (50, 60, 70))
+            archway(d, dx * T - 12, dy * T, 2 * T + 24, (20 - dy) * T - 20, (50, 60, 70))
+        elif room == 1:
+            gate(d, dx * T, dy * T - 8, (dx + 2) * T - 1, floor_y - 1)
         else:
-            gate(d, 34 * T, 14 * T - 8, 36 * T - 1, floor_y - 1)
+            slab_door(d, dx * T, dy * T - 4, (dx + 2) * T - 1, floor_y - 1)
     for y in range(H):
         for x in range(W):
             v = grid[y][x]
             top = y == 0 or grid[y - 1][x] == 0
             if v == 1:
-                if room == 1 and open_gate and x in (34, 35) and 14 <= y <= 19:
-                    continue
-                if room == 1 and not open_gate and x in (34, 35) and 14 <= y <= 19:
+                if door and door[0] <= x <= door[0] + 1 and door[1] <= y <= 19:
                     continue
                 stone_block(d, x * T, y * T, rnd, top)
             elif v == 2:
@@ -390,9 +409,21 @@ def zenkei_sprites():
     for x in (20, 75, 130):
         d.ellipse([x - 4, 15, x + 4, 23], fill=(90, 92, 110, 255))
     s.append(("move_floor", im))
+    # the push-stone: one carved block, five tiles wide and four high, its cell row left clear above it
     im, d = rgba(160, 160)
     d.rounded_rectangle([0, 32, 159, 159], radius=14, fill=STONE + (255,), outline=STONE_DARK + (255,), width=4)
+    for y, offset in ((72, 0), (104, 24), (136, 0)):
+        d.line([(6, y), (153, y)], fill=STONE_DARK + (255,), width=2)
+    for row, (y0, y1) in enumerate(((42, 72), (72, 104), (104, 136), (136, 154))):
+        for x in range(40 + (20 if row % 2 else 0), 150, 48):
+            d.line([(x, y0), (x, y1)], fill=STONE_DARK + (255,), width=2)
+    d.line([(10, 46), (148, 46)], fill=lerp(STONE, (255, 255, 255), 0.35) + (255,), width=2)
+    d.ellipse([60, 84, 100, 124], outline=lerp(STONE_DARK, (150, 220, 200), 0.5) + (255,), width=3)
     d.rectangle([4, 28, 155, 40], fill=MOSS + (255,))
+    rnd_stone = random.Random(11)
+    for k in range(14):
+        gx = rnd_stone.randint(4, 150)
+        d.polygon([(gx, 30), (gx + 3, 30 - rnd_stone.randint(4, 9)), (gx + 6, 30)], fill=GRASS + (255,))
     s.append(("pushstone", im))
     im, d = rgba(48, 20)
     d.rounded_rectangle([0, 4, 47, 19], radius=5, fill=STONE_DARK + (255,))
@@ -404,7 +435,18 @@ def zenkei_sprites():
         d.polygon([(16, 0), (30, 18), (16, 47), (2, 18)], fill=(140, 220, 255, 230), outline=(240, 255, 255, 255))
         d.polygon([(16, 4), (24, 18), (16, 40)], fill=(220, 250, 255, glow))
         s.append(("heal_crystal%d" % (k + 1), im))
-    for name, on in (("switch", False), ("switch_p", True), ("gswitch", False), ("gswitch_p", True)):
+    for name, on in (("switch", False), ("switch_p", True)):
+        im, d = rgba(40, 56)
+        d.rounded_rectangle([2, 40, 37, 55], radius=4, fill=STONE_DARK + (255,))
+        d.rounded_rectangle([8, 14, 31, 44], radius=5, fill=STONE + (255,), outline=STONE_DARK + (255,), width=2)
+        d.line([(11, 17), (28, 17)], fill=lerp(STONE, (255, 255, 255), 0.4) + (255,), width=2)
+        top = 8 if on else 2
+        button = (110, 230, 140) if on else (220, 80, 80)
+        if on:
+            d.ellipse([4, 0, 35, 22], fill=(160, 255, 190, 90))
+        d.rounded_rectangle([12, top, 27, 16], radius=4, fill=button + (255,), outline=NAVY + (255,), width=2)
+        s.append((name, im))
+    for name, on in (("gswitch", False), ("gswitch_p", True)):
         im, d = rgba(32, 24)
         top = 14 if on else 8
         d.rounded_rectangle([2, top, 29, 23], radius=4, fill=(200, 90, 110, 255) if "g" not in name else (110, 170, 210, 255),
@@ -448,6 +490,13 @@ def zenkei_sprites():
     d.line([(20, 10), (60, 80), (40, 130), (90, 180)], fill=(50, 44, 60, 255), width=3)
     d.line([(60, 80), (110, 96)], fill=(50, 44, 60, 255), width=2)
     s.append(("nisekabe", im))
+    # the false floor: a terrace's grassy stone over a pit, its cell row left clear above it
+    im, d = rgba(128, 192)
+    for y in range(32, 192, 32):
+        for x in range(0, 128, 32):
+            stone_block(d, x, y, rnd, y == 32)
+    d.line([(30, 44), (52, 60), (70, 52)], fill=(84, 80, 96, 255), width=2)
+    s.append(("niseyuka", im))
     im, d = rgba(96, 160)
     for k in range(26):
         x, y = rnd.randint(0, 90), rnd.randint(0, 150)
@@ -494,6 +543,7 @@ EVENTS = [
     "1002,3,\"30,14-33,19\",ひびの入った壁,attack,nisekabe,,0,1102,1,0,0",
     "1002,4,\"44,19\",癒しの水晶,key,heal,,0,0,0,0,0",
     "1002,5,\"57,19-58,19\",暗い洞へ,key,move,\"3,3,20\",0,0,0,0,0",
+    "1002,6,\"7,19\",扉の仕掛け,key,switch,dun1_switch.scr,0,0,0,1202,0",
     # room 3: the dark hollow
     "1003,1,\"1,19-2,19\",遺跡へ,key,move,\"2,55,20\",0,0,0,0,0",
     "1003,2,\"8,17\",灯り,no,light,,0,0,0,0,0",
@@ -504,20 +554,27 @@ EVENTS = [
     "1003,7,\"57,19-58,19\",広場へ,key,move,\"4,3,20\",0,0,0,0,0",
     # room 4: the clearing
     "1004,1,\"1,19-2,19\",暗い洞へ,key,move,\"3,55,20\",0,0,0,0,0",
-    "1004,2,\"20,19\",スライム,no,monster1,slime,0,0,0,1,0",
-    "1004,3,\"42,19\",スライム,no,monster3,slime,0,0,0,2,0",
+    "1004,2,\"34,19\",スライム,no,monster1,slime,0,0,0,1,0",
+    "1004,3,\"54,19\",スライム,no,monster3,slime,0,0,0,2,0",
     "1004,4,\"56,19\",泉の書き置き,key,text,[addItem no=20 num=1],0,1103,1,0,0",
+    "1004,5,\"9,15\",苔むした押し石,no,pushstone,,0,0,0,0,0",
+    "1004,6,\"19,9\",高い岩棚の宝箱,key,tbox,\"3,1\",0,1105,1,0,0",
+    "1004,7,\"44,16-47,21\",崩れる床,auto,niseyuka,niseyuka,0,1104,1,0,0",
 ]
 
 SCRIPTS = {
     "dun_init1-1.scr": "! 森の入り口: 門が開いていれば開いた絵と通り道、ソラが見回りをする。\n"
                        "[if @1201==true]\n[setMap no=0 pos=34,14-35,19]\n[setDungeonBg file=dun1-1b]\n[endif]\n"
                        "[addNPC no=1 name=sora x=20 y=19 dir=r40,a,l40,d]\n",
-    "dun_init1-2.scr": "! 苔むした遺跡。\n",
+    "dun_init1-2.scr": "! 苔むした遺跡: 仕掛けが押されていれば扉は開いている。\n"
+                       "[if @1202==true]\n[setMap no=0 pos=11,13-12,19]\n[setDungeonBg file=dun1-2b]\n[endif]\n",
     "dun_init1-3.scr": "! 暗い洞: 闇を落とす。\n[setDarkColor color=70]\n",
     "dun_init1-4.scr": "! 広場。\n",
-    "dun1_npc.scr": "sora「この先の門は、レバーを引けば開くよ。」<e>\n"
-                    "sora「奥は暗いから、灯りを頼りに進んでね。」<e>\n",
+    "dun1_npc.scr": "ソラ「この先の門は、レバーを引けば開くよ。」<e>\n"
+                    "ソラ「奥は暗いから、灯りを頼りに進んでね。」<e>\n",
+    "dun1_switch.scr": "! 扉の仕掛け: 押すと遺跡の扉が開き、もう一度押すと閉じる。\n"
+                       "[if @1202==true]\n[setMap no=0 pos=11,13-12,19]\n[setDungeonBg file=dun1-2b]\n"
+                       "[else]\n[setMap no=1 pos=11,13-12,19]\n[setDungeonBg file=dun1-2]\n[endif]\n",
     "dun1_lever.scr": "! 門のレバー: 引くと門が開き、戻すと閉じる。\n"
                       "[if @1201==true]\n[setMap no=0 pos=34,14-35,19]\n[setDungeonBg file=dun1-1b]\n"
                       "[else]\n[setMap no=1 pos=34,14-35,19]\n[setDungeonBg file=dun1-1]\n[endif]\n",
@@ -569,7 +626,7 @@ def main():
         grid = make()
         write_tmx(room, grid)
         save_split(render_room(room, grid), "dun%d-%d" % (DUNGEON, room))
-        if room == 1:
+        if room in DOORS:
             save_split(render_room(room, grid, open_gate=True), "dun%d-%db" % (DUNGEON, room))
     write_sheet("zenkei", zenkei_sprites(), 512)
     write_overview()

@@ -68,6 +68,9 @@ class DungeonWorld : public ::testing::Test {
 protected:
     static constexpr int kDungeon = 1;
 
+    explicit DungeonWorld(testsupport::GraphicsEnv::Kind kind = testsupport::GraphicsEnv::Kind::Recording)
+        : env("", kind) {}
+
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(env.start(&error)) << error;
@@ -79,7 +82,7 @@ protected:
         g_fileManager.addCategory("image", images.path().string(), false, true, false);
         data = std::make_unique<karitest::DataFolder>();
         data->writeDemoTables();
-        for (const char* name : {"spine.ini", "zenkei.xml", "dun1map.xml", "dun1map.txt"})
+        for (const char* name : {"spine.ini", "zenkei.xml", "dun1map.xml", "dun1map.txt", "effect.xml"})
             data->write(name, pack::toShiftJis(karitest::readText(content + "/data/" + name), name));
         SpineChara::forgetSettings();
         testsupport::collectTextBoxes(&boxes);

@@ -1,10 +1,11 @@
 // The demo dungeon in the real game under the virtual X server, entered from
 // the school hub and played with real key presses: a walk, a jump onto the
 // ledge with the treasure box, the lever that opens the gate, a word with the
-// NPC, a room change and the overview map, then a save in the dungeon, a walk
-// away and the load that brings the player, the opened box and the open gate
-// back. Checked through the game's own captures and its log; the player's
-// place is read from the log's "stands at" lines, so no step hangs on timing.
+// NPC, a room change, the overview map and the switch that opens the ruins'
+// door, then a save in the dungeon, a walk away and the load that brings the
+// player, the opened box and the open gate back. Checked through the game's
+// own captures and its log; the player's place is read from the log's "stands
+// at" lines, so no step hangs on timing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,6 +39,10 @@ bool showsForest(const Capture& c) { return c.count(0, 600, 1280, 720, moss) > 4
 int boxLatch(const Capture& c, int x0, int x1) { return c.near(x0, 440, x1, 482, 250, 210, 90); }
 // The archway the open gate shows.
 int gateArch(const Capture& c) { return c.near(0, 440, 1280, 640, 50, 60, 70); }
+// The passage where the ruins' stone door stood (tiles 11 and 12 with the view at the room's left edge).
+int doorArch(const Capture& c) { return c.near(330, 440, 440, 630, 50, 60, 70); }
+// The switch's green button, pressed down (tile 7).
+int switchPressed(const Capture& c) { return c.near(215, 595, 265, 625, 110, 230, 140); }
 // A message window over the dungeon: its navy in the middle of the view.
 bool messageShown(const Capture& c) { return c.count(400, 250, 880, 470, navy) > 20000; }
 // The text window over the dungeon: its navy buttons along the bottom and glyphs on its lines.
@@ -195,8 +200,22 @@ TEST_F(DungeonGame, WalksWorksTheRoomSavesAndLoadsInTheDungeon) {
     const Capture mapShown = captures.until([&](const Capture& c) { return mapPieces(c) > mapBefore + 300; });
     EXPECT_GT(mapPieces(mapShown), mapBefore + 300) << "no overview map";
 
-    // Back to the entrance, a few steps left of the open gate.
+    // The switch by the ruins' entrance opens the stone door beside it: the button shows pressed, the
+    // passage shows where the door stood, and the way through is free.
     ASSERT_TRUE(standsAt(3, 19)) << log();
+    EXPECT_LT(doorArch(mapShown), 1000) << "the door is open before the switch";
+    const int setMapsBefore = logCount("game command: dungeon setMap no=0");
+    ASSERT_TRUE(walkTo(7)) << log();
+    window.key("Up", 500);
+    ASSERT_TRUE(logHas("Dungeon2D: event switch dun1_switch.scr")) << log();
+    ASSERT_TRUE(logCountReaches("game command: dungeon setMap no=0", setMapsBefore + 1)) << log();
+    ASSERT_TRUE(walkTo(13)) << "the door did not let the player through\n" << log();
+    // Seen from beyond the door, with the player off the switch.
+    const Capture opened = captures.until([](const Capture& c) { return doorArch(c) > 5000 && switchPressed(c) > 20; });
+    EXPECT_GT(doorArch(opened), 5000) << "the door is still drawn";
+    EXPECT_GT(switchPressed(opened), 20) << "the switch is not drawn pressed";
+
+    // Back to the entrance, a few steps left of the open gate.
     ASSERT_TRUE(walkTo(1)) << log();
     window.key("Up", 500);
     ASSERT_TRUE(logHas("Dungeon2D: room 1-1 entered at 55,20")) << log();

@@ -19,6 +19,7 @@
 #include "input/InputDevice.h"
 #include "kari/Kari.h"
 #include "kari/SpineChara.h"
+#include "kari/battle/EffectDraw.h"
 #include "kari/dungeon/DungeonMap.h"
 #include "scenes/ImplementWindows.h"
 #include "scenes/NovelPart.h"
@@ -155,9 +156,10 @@ int Dungeon2D::update() {
         setLeader();
     }
     if (!m_player || (m_kari && m_kari->getBattleGroup() != 0)) return 0;
-    bool stop = false;
-    afterDialogs(stop);
-    if (stop) return 0;
+    if (updateDialogs()) return 0;
+    // The effects the player's field attack started play on while nothing else waits.
+    if (m_kari && m_kari->getEffectDraw()) m_kari->getEffectDraw()->update();
+    if (followUpEvent()) return 0;
     const int r = updateScripted();
     if (!m_s.scrollStop) followCamera();
     if (r != 0 && runTriggers()) return 0;
@@ -198,8 +200,8 @@ void Dungeon2D::noteStandingTile() {
     Logger::print(&g_mainLog, "Dungeon2D: player stands at %d,%d", tile.first, tile.second);
 }
 
-void Dungeon2D::afterDialogs(bool& stop) {
-    stop = true;
+// The exit question and an event's message: while either is open the room waits.
+bool Dungeon2D::updateDialogs() {
     if (m_exitDialog) {
         const int answer = m_exitDialog->update();
         if (answer == 1) {
@@ -210,32 +212,33 @@ void Dungeon2D::afterDialogs(bool& stop) {
             m_exitDialog.reset();
             if (!m_s.exitWalk.empty()) m_s.playerWalk.setCommand(m_s.exitWalk);
         }
-        return;
+        return true;
     }
-    if (m_infoDialog) {
-        if (m_s.eventRunning) {
-            m_player->update(m_s.scrollX, m_s.scrollY);
-            if (!m_player->locked) m_s.eventRunning = false;
-            return;
-        }
-        m_infoDialog->update();
-        if (m_infoDialog->isOpen) return;
-        m_infoDialog.reset();
-        finishEvent();
-        return;
-    }
+    if (!m_infoDialog) return false;
     if (m_s.eventRunning) {
         m_player->update(m_s.scrollX, m_s.scrollY);
-        if (m_player->locked) return;
-        if (!m_s.pendingCommand.empty()) {
-            const std::string text = std::move(m_s.pendingCommand);
-            m_s.pendingCommand.clear();
-            runCommand(text);
-        }
-        finishEvent();
-        return;
+        if (!m_player->locked) m_s.eventRunning = false;
+        return true;
     }
-    stop = false;
+    m_infoDialog->update();
+    if (m_infoDialog->isOpen) return true;
+    m_infoDialog.reset();
+    finishEvent();
+    return true;
+}
+
+// An event without a message: its follow-up waits for the player's locked animation to end.
+bool Dungeon2D::followUpEvent() {
+    if (!m_s.eventRunning) return false;
+    m_player->update(m_s.scrollX, m_s.scrollY);
+    if (m_player->locked) return true;
+    if (!m_s.pendingCommand.empty()) {
+        const std::string text = std::move(m_s.pendingCommand);
+        m_s.pendingCommand.clear();
+        runCommand(text);
+    }
+    finishEvent();
+    return true;
 }
 
 bool Dungeon2D::updateScroll(int& r) {

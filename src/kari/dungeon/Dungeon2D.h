@@ -119,7 +119,8 @@ private:
     bool runTriggers();
     bool playerControls(int& left, int& right, int& ground, int walkResult);
     void updateNpcs();
-    void afterDialogs(bool& stop);
+    bool updateDialogs();
+    bool followUpEvent();
     bool updateScroll(int& r);
     void clearRoomLists();
     void prepareChara(SpineChara& chara);

@@ -20,6 +20,7 @@
 #include "input/InputDevice.h"
 #include "kari/Kari.h"
 #include "kari/SpineChara.h"
+#include "kari/battle/EffectDraw.h"
 #include "kari/dungeon/Dungeon2D.h"
 #include "kari/dungeon/DungeonMap.h"
 
@@ -56,6 +57,13 @@ bool Dungeon2D::draw() {
     if (!m_graphics || !m_player) return true;
     if (m_background) m_background->draw(-m_s.scrollX, -m_s.scrollY);
     drawGimmicks();
+    // Characters and effects are scaled skeletons and sprites: filtered linearly, then the filters as they were.
+    gfx::Device* device = m_graphics->getDevice();
+    std::uint32_t magFilter = gfx::TEXF_POINT, minFilter = gfx::TEXF_POINT;
+    device->getSamplerState(0, gfx::SAMP_MAGFILTER, &magFilter);
+    device->getSamplerState(0, gfx::SAMP_MINFILTER, &minFilter);
+    m_graphics->setSamplerState(0, gfx::SAMP_MAGFILTER, gfx::TEXF_LINEAR);
+    m_graphics->setSamplerState(0, gfx::SAMP_MINFILTER, gfx::TEXF_LINEAR);
     for (DungeonState::Monster& m : m_s.monsterList) {
         SpineChara& c = *m.chara;
         const int vx = c.x - m_s.scrollX, vy = c.height - m_s.scrollY;
@@ -82,6 +90,10 @@ bool Dungeon2D::draw() {
         drawShadow(*m_player);
         m_player->draw(m_s.scrollX, m_s.scrollY);
     }
+    // The effects run in map coordinates: the view's corner moves them onto the screen.
+    if (m_kari && m_kari->getEffectDraw()) m_kari->getEffectDraw()->draw(-m_s.scrollX, -m_s.scrollY);
+    m_graphics->setSamplerState(0, gfx::SAMP_MAGFILTER, magFilter);
+    m_graphics->setSamplerState(0, gfx::SAMP_MINFILTER, minFilter);
     drawZenkei();
     if (m_darkTexture) drawDarkness();
     drawKeyAssist();
