@@ -210,6 +210,21 @@ TEST_F(TitleScreens, ManualPagesTurnWithTheArrowAndTheKey) {
     quit();
 }
 
+// A script named on the command line starts the story at once: the title
+// gives way to it rather than staying drawn behind its lines.
+TEST_F(TitleScreens, AScriptFromTheCommandLineTakesTheScreenFromTheTitle) {
+    writeScript(folder, "stage_e2e.scr", "*start\r\nA line over the empty stage.<e>\r\nThe next line.<e>\r\n");
+    startGame({"stage_e2e.scr"});
+    // The line's light glyphs in the text window.
+    const auto lineShown = [](const Capture& c) { return c.bright(280, 585, 1000, 625) > 200; };
+    const Capture line = captures->until(lineShown);
+    ASSERT_TRUE(lineShown(line)) << "no line in the text window";
+    // Above the text window the stage is empty: no title picture behind the line.
+    EXPECT_LT(line.count(0, 0, 1280, 480, [](int r, int g, int b) { return r > 40 || g > 40 || b > 40; }), 500)
+        << "the title is drawn behind the story";
+    quit();
+}
+
 TEST_F(TitleScreens, StaffRollEndsAtTheTitle) {
     writeScript(folder, "staff_e2e.scr", "*start\r\n[changeScene name=staff]\r\n");
     startGame({"staff_e2e.scr"});
