@@ -89,6 +89,8 @@ public:
     int getBufferId() const { return m_bufferId; }
     int getBufferCapacity() const { return m_bufferCapacity; }
     bool isDirty() const { return m_dirty; }
+    // A device reset emptied the buffer: the next draw fills it again.
+    void invalidateVertexBuffer() { m_dirty = true; }
 
 private:
     struct NumberFont {

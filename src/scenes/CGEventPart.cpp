@@ -12,6 +12,8 @@
 #include "graphics/ImageLayer.h"
 #include "gui/TexturePackerGUI.h"
 #include "input/InputDevice.h"
+#include "scenes/ImplementWindows.h"
+#include "scenes/NovelPart.h"
 #include "sound/MusicLib.h"
 
 namespace {
@@ -176,7 +178,11 @@ void CGEventPart::switchList(int mode) {
 }
 
 void CGEventPart::replay(const GalleryCell& cell) {
-    // LATER: the script host's skip and auto modes are switched off here.
+    // A replay is watched from its first line: no skip or auto left over from the story.
+    if (NovelPart* novel = m_scene->getNovelPart(); novel && novel->host()) {
+        novel->host()->setSkip(false);
+        novel->host()->setAuto(false);
+    }
     m_scene->startScript(cell.script.c_str(), 0);
     // After startScript: a replayed event must not change the scene away from the gallery.
     m_scene->setScriptChangeEnabled(0);

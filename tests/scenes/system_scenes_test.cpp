@@ -4,6 +4,9 @@
 #include <algorithm>
 
 #include "core/FlagValue.h"
+#include "gui/LevelMenu.h"
+#include "gui/TexturePacker.h"
+#include "gui/TexturePackerGUI.h"
 #include "scene_world.h"
 #include "scenes/CGEventPart.h"
 #include "scenes/ManualManager.h"
@@ -73,6 +76,49 @@ TEST_F(TitlePartTest, WhileTheExitQuestionIsOpenTheMenuRests) {
     EXPECT_EQ(part->getCursor(), TitlePart::kExit);
     EXPECT_FALSE(scene.called("quit"));
     EXPECT_TRUE(part->draw());
+}
+
+TEST_F(TitlePartTest, TheExitQuestionIsAskedByTheDialogHostAndOnlyYesQuits) {
+    auto askExit = [&] {
+        for (int i = 0; i < 5; ++i) {
+            tapKey(DIK_DOWN);
+            part->update();
+        }
+        tapKey(DIK_RETURN);
+        part->update();
+    };
+    EXPECT_EQ(part->getDialogs(), nullptr);  // nothing made before the first question
+    askExit();
+    ASSERT_NE(part->getDialogs(), nullptr);
+    ASSERT_NE(part->getDialogs()->getYesNo(), nullptr);
+    tapKey(DIK_RIGHT);  // the focus to "no"
+    part->update();
+    tapKey(DIK_RETURN);
+    part->update();
+    EXPECT_FALSE(part->isAskingExit());
+    EXPECT_EQ(part->getDialogs()->getYesNo(), nullptr);
+    EXPECT_FALSE(scene.called("quit"));
+    // The A that answered does not ask again in the next frame.
+    frame();
+    part->update();
+    EXPECT_EQ(part->getDialogs()->getYesNo(), nullptr);
+    // Asked again, with the pointer still resting on "no": the focus back to "yes".
+    askExit();
+    tapKey(DIK_LEFT);
+    part->update();
+    tapKey(DIK_RETURN);
+    part->update();
+    EXPECT_TRUE(scene.called("quit"));
+}
+
+TEST_F(TitlePartTest, AResetFillsTheSheetsBufferAgainAtTheNextDraw) {
+    TexturePacker* packer = part->getSheet()->getPacker();
+    part->draw();
+    ASSERT_FALSE(packer->isDirty());
+    part->reset();
+    EXPECT_TRUE(packer->isDirty());
+    part->draw();
+    EXPECT_FALSE(packer->isDirty());
 }
 
 TEST_F(TitlePartTest, StartBeginsTheFirstScriptAsANewGame) {
