@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/FlagValue.h"
 #include "gui/LevelMenu.h"
+#include "gui/SpriteFrame.h"
 #include "gui/TexturePacker.h"
 #include "gui/TexturePackerGUI.h"
 #include "scene_world.h"
@@ -198,6 +200,22 @@ TEST_F(GalleryTest, TheCursorDoesNotMoveOntoEmptyCellsAndLockedCellsDoNotOpen) {
     tapKey(DIK_RETURN);
     part->update();
     EXPECT_FALSE(part->isViewing());
+}
+
+TEST_F(GalleryTest, TheRaisedListSwitchTurnsSlowlyAndTheOtherStandsStraight) {
+    part->init();
+    // How far the top edge of a placed quad leans: 0 while it stands straight.
+    auto lean = [&](int which) {
+        const SpriteInstance* sprite = part->getModeSprite(which);
+        return sprite ? sprite->vertices[1].y - sprite->vertices[0].y : -999.0f;
+    };
+    part->update();
+    const float first = lean(0);  // the CG list's own switch is raised
+    EXPECT_NE(first, 0.0f);
+    EXPECT_EQ(lean(1), 0.0f);
+    for (int i = 0; i < 10; ++i) part->update();
+    EXPECT_GT(std::abs(lean(0) - first), 1.0f) << "the turn does not go on";
+    EXPECT_EQ(lean(1), 0.0f);
 }
 
 TEST_F(GalleryTest, ReplayingAnEventSwitchesScriptSceneChangesOffAfterStarting) {
