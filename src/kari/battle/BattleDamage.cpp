@@ -137,6 +137,9 @@ void Battle2D::giveRewards() {
             m_messageText += m->name + "がレベルアップ！\n";
         }
     }
+    int items = 0;
+    for (const auto& drop : drops) items += drop.second;
+    Logger::print(&g_mainLog, "Battle2D: rewards exp:%d gold:%d items:%d", exp, gold, items);
     m_messageWindow = std::make_unique<WindowImageDraw>(m_graphics, "window_battleget.png");
     m_messageWindow->layout(m_messageWindow->getVertices(), 385, 200, 755, 350, 0xFFFFFFFF);
 }
