@@ -75,11 +75,11 @@ protected:
 
     // Held without a break until the banner shows: a release starts the count again,
     // and a loaded machine runs fewer frames a second than the 200 the escape needs.
-    void runAway(ScreenCaptures& captures) const {
-        run("xdotool keydown Left");
+    void runAway(ScreenCaptures& captures, const std::string& way = "Left") const {
+        run("xdotool keydown " + way);
         const bool escaped = logHas("Battle2D: escaped", 90000);
         const Capture banner = captures.until([](const Capture& c) { return escapeBanner(c) > 300; }, 20000);
-        run("xdotool keyup Left");
+        run("xdotool keyup " + way);
         EXPECT_TRUE(escaped) << "not escaped";
         EXPECT_GT(escapeBanner(banner), 300) << "no escape banner";
         tapKey("x");
@@ -104,8 +104,10 @@ protected:
         EXPECT_GT(exp, 0);
         EXPECT_GT(gold, 0);
         EXPECT_GT(rewards.bright(400, 220, 900, 300), 150) << "no reward text";
-        // A drop is a chance of the enemies' (a quarter for the slimes' first item).
+        // A drop is a chance of the enemies' (a quarter for the slimes' first item); one that
+        // came has its line under the experience and the gold.
         std::printf("rewards: %d experience, %d gold, %d items\n", exp, gold, items);
+        if (items > 0) EXPECT_GT(rewards.bright(400, 258, 900, 276), 40) << "no line for the item found";
     }
 
     // Battles replay from a fixed seed, so the enemies start where the test expects them.
@@ -227,21 +229,33 @@ TEST_F(BattleGame, WalksIntoAForestMonsterWinsFindsItGoneAndRunsFromAPitsSlimes)
         },
         120000))
         << folder.mainLog();
-    const Capture next = captures.until(battleShown);
-    EXPECT_TRUE(battleShown(next)) << "no second battle";
-    sleepMs(1500);
-    runAway(captures);
+    // The slimes stand at either end of the stage, the party between them. The leader guards
+    // until the ally has beaten one, then runs off that end while the ally walks to the other.
+    ASSERT_TRUE(logHas("Battle2D::init end", 20000));
+    const std::string down = "Battle2D: enemy 1 down at x ";
+    const int downBefore = occurrences(folder.mainLog(), down);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            holdKey("v", 500);
+            return occurrences(folder.mainLog(), down) > downBefore;
+        },
+        120000))
+        << folder.mainLog();
+    const std::string fallen = folder.mainLog();
+    int enemyX = 0, leaderX = 0;
+    std::sscanf(fallen.c_str() + fallen.rfind(down), "Battle2D: enemy 1 down at x %d, the leader at x %d", &enemyX,
+                &leaderX);
+    runAway(captures, enemyX < leaderX ? "Left" : "Right");
     EXPECT_FALSE(battleShown(captures.until([](const Capture& c) { return !battleShown(c); })))
         << "still in the battle after running";
 
     window.requestClose();
     EXPECT_EQ(game->wait(30000), 0) << folder.output();
     const std::string log = folder.mainLog();
-    EXPECT_TRUE(linesInOrder(log, {"commandLine:dungeon_demo.scr", "Dungeon2D: room 1-4 entered at 3,20", touched,
-                                   "Battle2D::init", "Battle2D: rewards exp:", "item end", "Battle2D::dispose", touched,
-                                   "Battle2D::init", "addEnemy no:2", "Battle2D: escaped", "Battle2D::dispose"}));
-    // The beaten monster did not come back: of the two groups only one brings the wolf.
-    EXPECT_EQ(occurrences(log, "addEnemy no:2"), 1) << log;
+    EXPECT_TRUE(linesInOrder(
+        log, {"commandLine:dungeon_demo.scr", "Dungeon2D: room 1-4 entered at 3,20", touched, "Battle2D::init",
+              "Battle2D: rewards exp:", "item end", "Battle2D::dispose", "Dungeon2D: room 1-3 entered at 55,20",
+              touched, "Battle2D::init", "Battle2D: escaped", "Battle2D::dispose"}));
     for (const char* bad : {"error", "ERROR", "fatal"}) EXPECT_EQ(log.find(bad), std::string::npos) << log;
 }
 

@@ -62,6 +62,9 @@ bool Battle2D::calcDamage(SpineChara* attacker, int percent, bool magical, Spine
     e->hp -= damage;
     if (e->hp >= 1) return false;
     e->hp = 0;
+    if (target->state != SpineChara::Dead)
+        Logger::print(&g_mainLog, "Battle2D: enemy %d down at x %d, the leader at x %d", e->enemyNo, target->x,
+                      m_leader ? m_leader->x : 0);
     target->state = SpineChara::Dead;
     target->locked = true;
     target->fade = 1.0f;
