@@ -113,19 +113,35 @@ void RecordedDraws::openRaw() {
     }
     m_raw = std::make_unique<RawFrame>(m_window, RawFrame::Layout::Screen);
     for (const Picture& p : m_pixels) m_rawTextures.push_back(m_raw->addTexture(p.pixels.data(), p.width, p.height));
-    m_pool.clear();
-    const int perRow = 1280 / kQuadSize * 2;
-    for (std::size_t q = 0; q * 6 < most + 6; ++q) {
-        const float x = float(int(q) % perRow * kQuadSize / 2), y = float(int(q) / perRow % 20 * kQuadSize / 2);
-        const float x1 = x + kQuadSize, y1 = y + kQuadSize;
-        const gfx::ScreenVertex v[4] = {{x, y, 0, 1, 0xFFFFFFFF, 0, 0},
-                                        {x1, y, 0, 1, 0xFFFFFFFF, 1, 0},
-                                        {x, y1, 0, 1, 0xFFFFFFFF, 0, 1},
-                                        {x1, y1, 0, 1, 0xFFFFFFFF, 1, 1}};
-        m_pool.insert(m_pool.end(), {v[0], v[1], v[2], v[2], v[1], v[3]});
-    }
-    m_raw->upload(nullptr, m_pool.size() * sizeof(gfx::ScreenVertex));
+    m_frameVertices.clear();
+    for (const auto& f : m_frames) m_frameVertices.push_back(frameVertices(f));
+    m_raw->upload(nullptr, most * sizeof(gfx::ScreenVertex));
     m_blendKnown = false;
+}
+
+// A draw's quads, spread over the screen, each show 64 x 64 texels of the draw's
+// texture one texel a pixel, as the game's sprites are drawn, so the baseline
+// samples its textures as densely as the game does.
+std::vector<gfx::ScreenVertex> RecordedDraws::frameVertices(const std::vector<DrawRecord>& draws) const {
+    std::vector<gfx::ScreenVertex> out;
+    const int perRow = 1280 / kQuadSize * 2;
+    int q = 0;
+    for (const DrawRecord& d : draws) {
+        const Picture& p = m_pixels[d.texture];
+        const float u = std::min(1.0f, float(kQuadSize) / float(p.width));
+        const float v = std::min(1.0f, float(kQuadSize) / float(p.height));
+        for (int left = d.vertices; left > 0; left -= 6, ++q) {
+            const float x = float(q % perRow * kQuadSize / 2), y = float(q / perRow % 20 * kQuadSize / 2);
+            const float x1 = x + kQuadSize, y1 = y + kQuadSize;
+            const gfx::ScreenVertex c[4] = {{x, y, 0, 1, 0xFFFFFFFF, 0, 0},
+                                            {x1, y, 0, 1, 0xFFFFFFFF, u, 0},
+                                            {x, y1, 0, 1, 0xFFFFFFFF, 0, v},
+                                            {x1, y1, 0, 1, 0xFFFFFFFF, u, v}};
+            const gfx::ScreenVertex quad[6] = {c[0], c[1], c[2], c[2], c[1], c[3]};
+            out.insert(out.end(), quad, quad + std::min(left, 6));
+        }
+    }
+    return out;
 }
 
 // Like a plain loop, the state is set only where it changes.
@@ -140,12 +156,13 @@ void RecordedDraws::applyBlend(const BlendState& b) {
 
 void RecordedDraws::drawRaw() {
     if (m_frames.empty() || !m_raw) return;
-    const std::vector<DrawRecord>& draws = m_frames[m_next];
+    const std::size_t frame = m_next;
+    const std::vector<DrawRecord>& draws = m_frames[frame];
     m_next = (m_next + 1) % m_frames.size();
     std::size_t total = 0;
     for (const DrawRecord& d : draws) total += std::size_t(d.vertices);
     m_raw->begin();
-    m_raw->stream(m_pool.data(), total * sizeof(gfx::ScreenVertex));
+    m_raw->stream(m_frameVertices[frame].data(), total * sizeof(gfx::ScreenVertex));
     int first = 0;
     for (const DrawRecord& d : draws) {
         if (d.vertices > 0) {

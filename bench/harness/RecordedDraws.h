@@ -5,7 +5,8 @@
 // as many quads in as many draws, binding copies of the same textures (same
 // size, same pixels as first seen) and setting the same blend states in the
 // same order. It measures the cost of the draws and their state changes, not
-// of the game's own fill: the quads are 64-pixel squares spread over the screen.
+// of the game's own fill: the quads are 64-pixel squares spread over the
+// screen, each showing 64 x 64 texels of its texture as a sprite does.
 #include <epoxy/gl.h>
 
 #include <cstddef>
@@ -65,6 +66,7 @@ private:
     friend void EPOXY_CALLSPEC notingDrawArrays(GLenum mode, GLint first, GLsizei count);
     void note(GLenum mode, GLsizei count);
     void applyBlend(const BlendState& blend);
+    std::vector<gfx::ScreenVertex> frameVertices(const std::vector<DrawRecord>& draws) const;
     std::size_t textureIndex(GLuint name);
 
     struct Picture {
@@ -77,7 +79,7 @@ private:
     std::vector<Picture> m_pixels;
     std::unique_ptr<RawFrame> m_raw;
     std::vector<GLuint> m_rawTextures;
-    std::vector<gfx::ScreenVertex> m_pool;
+    std::vector<std::vector<gfx::ScreenVertex>> m_frameVertices;  // per recorded frame
     std::size_t m_next = 0;
     BlendState m_applied;
     bool m_blendKnown = false;

@@ -3,7 +3,7 @@
 // combo, guards and uses a skill while its ally fights on its own; the
 // reward window after the victory; then a second battle left by running
 // away; and the same from the dungeon: walking into a monster, winning,
-// finding it gone, and running from the slimes of a monster pit. Checked through the game's
+// finding it gone, and running from the next one. Checked through the game's
 // own captures and its log, every step waited on.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@
 #include <string>
 
 #include "e2e/support/battle_screen.h"
-#include "e2e/support/dungeon_walk.h"
 #include "e2e/support/game_files.h"
 #include "e2e/support/game_folder.h"
 #include "e2e/support/game_window.h"
@@ -73,6 +72,39 @@ protected:
         EXPECT_TRUE(logHas("Battle2D: ally ", 30000)) << "no ally acted";
     }
 
+    // The story's lines read on with RETURN until the battle of that number has begun: a key
+    // that comes while a line is still being written only finishes the line.
+    bool readUntilBattle(const GameWindow& window, int battle) const {
+        return waitFor(
+            [&] {
+                if (occurrences(folder.mainLog(), "Battle2D::init end") >= battle) return true;
+                window.key("Return", 800);
+                return occurrences(folder.mainLog(), "Battle2D::init end") >= battle;
+            },
+            60000);
+    }
+
+    // Caught in the enemies' midst: guards until the ally has cleared one side of the leader,
+    // and names the arrow key toward it.
+    std::string clearSide() const {
+        const std::string mark = "standing left of the leader ";
+        std::string way;
+        const bool clear = waitFor(
+            [&] {
+                holdKey("v", 500);
+                const std::string log = folder.mainLog();
+                const auto at = log.rfind(mark);
+                int left = 1, right = 1;
+                if (at != std::string::npos && at > log.rfind("Battle2D::init end"))
+                    std::sscanf(log.c_str() + at + mark.size(), "%d, right %d", &left, &right);
+                way = left == 0 ? "Left" : right == 0 ? "Right" : "";
+                return !way.empty();
+            },
+            120000);
+        EXPECT_TRUE(clear) << "no side came clear\n" << folder.mainLog();
+        return clear ? way : "Left";
+    }
+
     // Held without a break until the banner shows: a release starts the count again,
     // and a loaded machine runs fewer frames a second than the 200 the escape needs.
     void runAway(ScreenCaptures& captures, const std::string& way = "Left") const {
@@ -128,8 +160,7 @@ TEST_F(BattleGame, FightsWinsAndEscapesWithRealKeys) {
 
     // The two lines before the battle.
     captures.until([](const Capture& c) { return c.dark(280, 585, 900, 625) > 200; });
-    window.key("Return", 800);
-    window.key("Return", 800);
+    ASSERT_TRUE(readUntilBattle(window, 1)) << folder.mainLog();
     const Capture start = captures.until(battleShown);
     EXPECT_TRUE(partyShown(start)) << "no party display";
     EXPECT_GT(enemyBars(start), 200) << "no enemy list";
@@ -144,8 +175,7 @@ TEST_F(BattleGame, FightsWinsAndEscapesWithRealKeys) {
     // Back to the story.
     tapKey("x");
     captures.until([](const Capture& c) { return c.dark(280, 585, 900, 625) > 200; });
-    window.key("Return", 800);
-    window.key("Return", 800);
+    ASSERT_TRUE(readUntilBattle(window, 2)) << folder.mainLog();
 
     // The second battle: held against the left end of the stage, the party runs away.
     captures.until(battleShown);
@@ -167,7 +197,7 @@ bool showsForest(const Capture& c) {
 // A manual page: its cream paper in the middle of the screen.
 bool manualOpen(const Capture& c) { return c.near(300, 400, 1000, 550, 252, 244, 228) > 30000; }
 
-TEST_F(BattleGame, WalksIntoAForestMonsterWinsFindsItGoneAndRunsFromAPitsSlimes) {
+TEST_F(BattleGame, WalksIntoAForestMonsterWinsFindsItGoneAndRunsFromTheNext) {
     auto game = folder.start({"dungeon_demo.scr"});
     ASSERT_GT(game->pid(), 0);
     const GameWindow window = GameWindow::find(*game);
@@ -182,7 +212,7 @@ TEST_F(BattleGame, WalksIntoAForestMonsterWinsFindsItGoneAndRunsFromAPitsSlimes)
     if (manualOpen(captures.until(manualOpen, 5000))) window.key("x", 500);
     ASSERT_TRUE(showsForest(captures.until(showsForest))) << "no forest";
 
-    // Right into the slime that roams the clearing.
+    // Right into the first of the two monsters that roam the clearing.
     const std::string touched = "dungeon2d checkAtariHantei battle";
     const auto walkInto = [&](int contacts, int timeoutMs) {
         return waitFor(
@@ -197,7 +227,7 @@ TEST_F(BattleGame, WalksIntoAForestMonsterWinsFindsItGoneAndRunsFromAPitsSlimes)
     EXPECT_TRUE(partyShown(start)) << "no party display";
     EXPECT_GT(enemyBars(start), 200) << "no enemy list";
 
-    // The fight; then sweeps right and left around the party: the touch puts it in the slimes' midst.
+    // The fight; then sweeps right and left around the party: the touch puts it in the enemies' midst.
     fightEveryWay(captures);
     const FightOutcome outcome = fightUntilWon(
         captures, [&] { return folder.mainLog(); },
@@ -205,57 +235,41 @@ TEST_F(BattleGame, WalksIntoAForestMonsterWinsFindsItGoneAndRunsFromAPitsSlimes)
     checkRewards(captures, outcome);
     tapKey("x");
 
-    // Back in the clearing, the beaten slime gone: walking on over its place, as far as the
-    // terrace, meets nobody.
+    // Back in the clearing, the beaten monster gone: walking on, the party meets the other one. A
+    // blow of the sword starts that battle with the group's own formation, every enemy on the
+    // right, and the party runs off the left end; a touch puts the party in the enemies' midst.
     ASSERT_TRUE(showsForest(captures.until(showsForest))) << "not back in the forest";
     EXPECT_TRUE(logHas("Battle2D::dispose end"));
-    const auto mainLog = [&] { return folder.mainLog(); };
-    EXPECT_TRUE(walkToColumn(mainLog, 40)) << folder.mainLog();
-    EXPECT_EQ(occurrences(folder.mainLog(), touched), 1) << "the beaten slime is still there";
-
-    // The second battle: back to the dark hollow, where the monster pit sends its slimes; the
-    // party runs from them.
-    ASSERT_TRUE(walkToColumn(mainLog, 2)) << folder.mainLog();
-    window.key("Up", 500);
-    ASSERT_TRUE(logHas("Dungeon2D: room 1-3 entered at 55,20")) << folder.mainLog();
-    // The pit (tile 46) sends its first slime 300 frames after the room was entered: the party
-    // paces the floor on either side of it until one is met.
-    const auto met = [&] { return occurrences(folder.mainLog(), touched) >= 2; };
-    int pace = 0;
+    const std::string struck = "dungeon2d checkAttackHantei battle";
+    const auto met = [&] {
+        const std::string log = folder.mainLog();
+        return occurrences(log, struck) >= 1 || occurrences(log, touched) >= 2;
+    };
     ASSERT_TRUE(waitFor(
         [&] {
-            walkToColumn(mainLog, pace++ % 2 == 0 ? 42 : 52, met);
+            holdKey("Right", 120);
+            if (!met()) tapKey("x");
             return met();
         },
-        120000))
+        60000))
         << folder.mainLog();
-    // The slimes stand at either end of the stage, the party between them. The leader guards
-    // until the ally has beaten one, then runs off that end while the ally walks to the other.
-    ASSERT_TRUE(logHas("Battle2D::init end", 20000));
-    const std::string down = "Battle2D: enemy 1 down at x ";
-    const int downBefore = occurrences(folder.mainLog(), down);
-    ASSERT_TRUE(waitFor(
-        [&] {
-            holdKey("v", 500);
-            return occurrences(folder.mainLog(), down) > downBefore;
-        },
-        120000))
-        << folder.mainLog();
-    const std::string fallen = folder.mainLog();
-    int enemyX = 0, leaderX = 0;
-    std::sscanf(fallen.c_str() + fallen.rfind(down), "Battle2D: enemy 1 down at x %d, the leader at x %d", &enemyX,
-                &leaderX);
-    runAway(captures, enemyX < leaderX ? "Left" : "Right");
-    EXPECT_FALSE(battleShown(captures.until([](const Capture& c) { return !battleShown(c); })))
-        << "still in the battle after running";
+    ASSERT_TRUE(waitFor([&] { return occurrences(folder.mainLog(), "Battle2D::init end") >= 2; }, 20000));
+    EXPECT_TRUE(battleShown(captures.until(battleShown))) << "no second battle";
+    if (occurrences(folder.mainLog(), struck) >= 1) {
+        runAway(captures, "Left");
+    } else {
+        runAway(captures, clearSide());
+    }
 
     window.requestClose();
     EXPECT_EQ(game->wait(30000), 0) << folder.output();
     const std::string log = folder.mainLog();
-    EXPECT_TRUE(linesInOrder(
-        log, {"commandLine:dungeon_demo.scr", "Dungeon2D: room 1-4 entered at 3,20", touched, "Battle2D::init",
-              "Battle2D: rewards exp:", "item end", "Battle2D::dispose", "Dungeon2D: room 1-3 entered at 55,20",
-              touched, "Battle2D::init", "Battle2D: escaped", "Battle2D::dispose"}));
+    EXPECT_TRUE(linesInOrder(log, {"commandLine:dungeon_demo.scr", "Dungeon2D: room 1-4 entered at 3,20", touched,
+                                   "Battle2D::init", "Battle2D: rewards exp:", "item end", "Battle2D::dispose",
+                                   "Battle2D::init", "Battle2D: escaped", "Battle2D::dispose"}));
+    // The beaten monster did not come back: the two battles were the two monsters' (whichever
+    // roamed to the party first), and of their groups only one brings the wolf.
+    EXPECT_EQ(occurrences(log, "addEnemy no:2"), 1) << log;
     for (const char* bad : {"error", "ERROR", "fatal"}) EXPECT_EQ(log.find(bad), std::string::npos) << log;
 }
 

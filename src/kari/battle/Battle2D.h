@@ -238,6 +238,7 @@ private:
     void restore(const Snapshot& s);
     void placeForShow(SpineChara* c, int x, bool left);
     void throwPassedEnemies(SpineChara* performer);
+    void logFall(const Enemy& fallen) const;
     void hitAllForShow(const std::vector<SpineChara*>& targets, int power, bool magical, int knockBack);
 
     // Display.

@@ -62,13 +62,23 @@ bool Battle2D::calcDamage(SpineChara* attacker, int percent, bool magical, Spine
     e->hp -= damage;
     if (e->hp >= 1) return false;
     e->hp = 0;
-    if (target->state != SpineChara::Dead)
-        Logger::print(&g_mainLog, "Battle2D: enemy %d down at x %d, the leader at x %d", e->enemyNo, target->x,
-                      m_leader ? m_leader->x : 0);
+    const bool fell = target->state != SpineChara::Dead;
     target->state = SpineChara::Dead;
     target->locked = true;
     target->fade = 1.0f;
+    if (fell) logFall(*e);
     return true;
+}
+
+// Which side of the leader is clear now, for whoever follows the fight in the log.
+void Battle2D::logFall(const Enemy& fallen) const {
+    int left = 0, right = 0;
+    for (const SpineChara* o : m_enemies) {
+        if (isDown(o) || !m_leader) continue;
+        ++(o->x < m_leader->x ? left : right);
+    }
+    Logger::print(&g_mainLog, "Battle2D: enemy %d down; standing left of the leader %d, right %d", fallen.enemyNo, left,
+                  right);
 }
 
 void Battle2D::endCombo() {
