@@ -235,31 +235,15 @@ TEST_F(BattleGame, WalksIntoAForestMonsterWinsFindsItGoneAndRunsFromTheNext) {
     checkRewards(captures, outcome);
     tapKey("x");
 
-    // Back in the clearing, the beaten monster gone: walking on, the party meets the other one. A
-    // blow of the sword starts that battle with the group's own formation, every enemy on the
-    // right, and the party runs off the left end; a touch puts the party in the enemies' midst.
+    // Back in the clearing, the beaten monster gone: walking on, the party meets the other one.
+    // The touch puts the party in the enemies' midst: it guards until its ally has cleared one
+    // side, then runs off that end of the stage.
     ASSERT_TRUE(showsForest(captures.until(showsForest))) << "not back in the forest";
     EXPECT_TRUE(logHas("Battle2D::dispose end"));
-    const std::string struck = "dungeon2d checkAttackHantei battle";
-    const auto met = [&] {
-        const std::string log = folder.mainLog();
-        return occurrences(log, struck) >= 1 || occurrences(log, touched) >= 2;
-    };
-    ASSERT_TRUE(waitFor(
-        [&] {
-            holdKey("Right", 120);
-            if (!met()) tapKey("x");
-            return met();
-        },
-        60000))
-        << folder.mainLog();
+    ASSERT_TRUE(walkInto(2, 60000)) << folder.mainLog();
     ASSERT_TRUE(waitFor([&] { return occurrences(folder.mainLog(), "Battle2D::init end") >= 2; }, 20000));
     EXPECT_TRUE(battleShown(captures.until(battleShown))) << "no second battle";
-    if (occurrences(folder.mainLog(), struck) >= 1) {
-        runAway(captures, "Left");
-    } else {
-        runAway(captures, clearSide());
-    }
+    runAway(captures, clearSide());
 
     window.requestClose();
     EXPECT_EQ(game->wait(30000), 0) << folder.output();
