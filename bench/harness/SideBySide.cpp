@@ -104,7 +104,12 @@ void SideBySide::run() {
         std::printf("%-24s %12.3f %12.3f %12.3f %10d\n", e.name.c_str(), e.median, *lo, *hi,
                     e.framesPerRound * m_rounds);
     }
-    std::printf("(medians of %d alternating rounds of about %.0f ms each)\n", m_rounds, m_roundMs);
+    // The machine may be shared: what else ran shows in the load, read at the end.
+    double load[1] = {0};
+    const bool loadKnown = getloadavg(load, 1) == 1;
+    std::printf("(medians of %d alternating rounds of about %.0f ms each", m_rounds, m_roundMs);
+    if (loadKnown) std::printf("; load average %.2f", load[0]);
+    std::printf(")\n");
 }
 
 double SideBySide::ms(const std::string& name) const {
