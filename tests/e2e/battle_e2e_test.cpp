@@ -159,7 +159,7 @@ TEST_F(BattleGame, FightsWinsAndEscapesWithRealKeys) {
     ScreenCaptures captures(folder.path(), window);
 
     // The two lines before the battle.
-    captures.until([](const Capture& c) { return c.dark(280, 585, 900, 625) > 200; });
+    captures.until(textLineShown);
     ASSERT_TRUE(readUntilBattle(window, 1)) << folder.mainLog();
     const Capture start = captures.until(battleShown);
     EXPECT_TRUE(partyShown(start)) << "no party display";
@@ -174,7 +174,7 @@ TEST_F(BattleGame, FightsWinsAndEscapesWithRealKeys) {
 
     // Back to the story.
     tapKey("x");
-    captures.until([](const Capture& c) { return c.dark(280, 585, 900, 625) > 200; });
+    captures.until(textLineShown);
     ASSERT_TRUE(readUntilBattle(window, 2)) << folder.mainLog();
 
     // The second battle: held against the left end of the stage, the party runs away.
@@ -206,7 +206,7 @@ TEST_F(BattleGame, WalksIntoAForestMonsterWinsFindsItGoneAndRunsFromTheNext) {
     ScreenCaptures captures(folder.path(), window);
 
     // One line, then the clearing of the forest; the dungeon's manual page greets the party first.
-    captures.until([](const Capture& c) { return c.dark(280, 585, 900, 625) > 200; });
+    captures.until(textLineShown);
     window.key("Return", 800);
     ASSERT_TRUE(logHas("Dungeon2D: room 1-4 entered at 3,20")) << folder.mainLog();
     if (manualOpen(captures.until(manualOpen, 5000))) window.key("x", 500);

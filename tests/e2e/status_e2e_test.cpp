@@ -102,7 +102,7 @@ TEST_F(StatusGame, OrdersAndItemsInBattleThenEquipsMovesAndSavesFromTheHub) {
     };
 
     // The script's line, then the battle.
-    captures.until([](const Capture& c) { return c.dark(280, 585, 900, 625) > 200; }, 30000);
+    captures.until(textLineShown, 30000);
     window.key("Return", 800);
     ASSERT_TRUE(battleShown(captures.until(battleShown))) << "no battle";
     sleepMs(1500);
