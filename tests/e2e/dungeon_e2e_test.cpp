@@ -94,13 +94,20 @@ protected:
     }
     // Walks along the floor until the player rests on tile column x: each step
     // is held for about the distance left, then the resting place is read again.
+    // Holds the arrow for a time that fits the distance. A long hold breaks into a run, and how far
+    // a hold goes depends on the frame rate: each overshoot shortens the holds that follow.
     bool walkTo(int x) const {
-        for (int attempt = 0; attempt < 40; ++attempt) {
+        int msPerTile = 70;
+        int lastSide = 0;
+        for (int attempt = 0; attempt < 60; ++attempt) {
             const std::pair<int, int> from = standing();
             if (from.first == x) return true;
-            const int tiles = std::abs(x - from.first);
-            hold(x > from.first ? "Right" : "Left", std::min(1500, 40 + tiles * 70));
+            const int side = x > from.first ? 1 : -1;
+            if (lastSide != 0 && side != lastSide) msPerTile = std::max(12, msPerTile * 2 / 3);
+            lastSide = side;
+            hold(side > 0 ? "Right" : "Left", std::min(1500, 40 + std::abs(x - from.first) * msPerTile));
             waitFor([&] { return standing() != from; }, 2000);
+            sleepMs(150);
         }
         return standing().first == x;
     }
