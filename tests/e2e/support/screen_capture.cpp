@@ -46,6 +46,8 @@ int Capture::near(int x0, int y0, int x1, int y1, int r0, int g0, int b0) const 
     });
 }
 
+bool textLineShown(const Capture& c) { return c.bright(280, 585, 900, 625) > 200; }
+
 std::filesystem::path ScreenCaptures::next() const {
     // The game writes to the first free name, as here: captures of an earlier
     // start in the same folder are passed over.
