@@ -176,7 +176,11 @@ int main(int argc, char** argv) {
     fs::remove_all(folder, ignored);
 
     const double g = median(games), m = median(minimal);
-    std::printf("start-up to the first presented frame, medians of %d alternating runs\n", runs);
+    // The machine may be shared: what else ran shows in the load, read at the end.
+    double load[1] = {0};
+    std::printf("start-up to the first presented frame, medians of %d alternating runs", runs);
+    if (getloadavg(load, 1) == 1) std::printf(" (load average %.2f)", load[0]);
+    std::printf("\n");
     std::printf("  minimal SDL + OpenGL 3.3 window: %8.1f ms\n", m);
     std::printf("  mireva title:                    %8.1f ms\n", g);
     std::printf("  ratio: %.2f (goal: at most 2)\n", m > 0 ? g / m : -1.0);

@@ -21,7 +21,8 @@ std::string vertexShader(RawFrame::Layout layout) {
     return std::string("#version 330 core\nlayout(location=0) in ") + position +
            " p; layout(location=1) in vec4 c;"
            "layout(location=2) in vec2 t; out vec2 vt; out vec4 vc;"
-           "void main(){ vt=t; vc=c; gl_Position=vec4((p.xy+0.5)/vec2(1280.0,720.0)*2.0-1.0,0.0,1.0);}";
+           "void main(){ vt=t; vc=c; vec2 n=(p.xy+0.5)/vec2(1280.0,720.0)*2.0-1.0;"
+           " gl_Position=vec4(n.x,-n.y,0.0,1.0);}";
 }
 
 GLuint compile(GLenum kind, const char* source) {
@@ -97,8 +98,8 @@ GLuint RawFrame::addTexture(const uint32_t* pixels, int width, int height) {
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     m_textures.push_back(tex);
     m_window.useDevice();
@@ -123,8 +124,13 @@ void RawFrame::upload(const void* vertices, std::size_t bytes) {
 void RawFrame::begin() {
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     glViewport(0, 0, kWidth, kHeight);
+    // The clear reaches the screen's area only, as the game's does: glClear
+    // ignores the viewport, and the whole target is four times the screen.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, kWidth, kHeight);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     glUseProgram(m_program);
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);

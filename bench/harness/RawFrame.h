@@ -25,7 +25,8 @@ public:
     RawFrame(const RawFrame&) = delete;
     RawFrame& operator=(const RawFrame&) = delete;
 
-    // A linear-filtered texture from B8G8R8A8 pixels or from PNG bytes.
+    // A texture from B8G8R8A8 pixels or from PNG bytes, sampled at points as the
+    // game samples while it draws into its frame.
     GLuint addTexture(const uint32_t* pixels, int width, int height);
     GLuint addPng(const std::vector<uint8_t>& png);
     // Fills the vertex buffer once, for quads that do not change between frames;

@@ -35,8 +35,14 @@ SideBySide::SideBySide(BenchWindow& window, int argc, char** argv) : m_window(wi
         if (const char* v = option(argv[i], "--rounds=")) m_rounds = std::max(1, std::atoi(v));
         else if (const char* v = option(argv[i], "--round-ms=")) m_roundMs = std::max(1.0, std::atof(v));
         else if (const char* v = option(argv[i], "--filter=")) m_filter = v;
-        else std::fprintf(stderr, "unknown option %s (--rounds=N --round-ms=M --filter=TEXT)\n", argv[i]);
+        else std::fprintf(stderr, "unknown option %s (--rounds=N --round-ms=M --filter=TEXT or ^TEXT)\n", argv[i]);
     }
+}
+
+bool SideBySide::wanted(const std::string& name) const {
+    if (m_filter.empty()) return true;
+    if (m_filter[0] == '^') return name.compare(0, m_filter.size() - 1, m_filter, 1) == 0;
+    return name.find(m_filter) != std::string::npos;
 }
 
 void SideBySide::addFrame(const std::string& name, std::function<void()> draw) {
@@ -51,13 +57,11 @@ void SideBySide::addFrame(const std::string& name, std::function<void()> draw) {
 }
 
 void SideBySide::addDeviceWork(const std::string& name, std::function<void()> work) {
-    if (m_filter.empty() || name.find(m_filter) != std::string::npos)
-        m_entries.push_back(Entry{name, std::move(work), false, 1, {}, 0});
+    if (wanted(name)) m_entries.push_back(Entry{name, std::move(work), false, 1, {}, 0});
 }
 
 void SideBySide::addRaw(const std::string& name, std::function<void()> frame) {
-    if (m_filter.empty() || name.find(m_filter) != std::string::npos)
-        m_entries.push_back(Entry{name, std::move(frame), true, 1, {}, 0});
+    if (wanted(name)) m_entries.push_back(Entry{name, std::move(frame), true, 1, {}, 0});
 }
 
 double SideBySide::timeRound(Entry& e, int frames) {
@@ -100,7 +104,12 @@ void SideBySide::run() {
         std::printf("%-24s %12.3f %12.3f %12.3f %10d\n", e.name.c_str(), e.median, *lo, *hi,
                     e.framesPerRound * m_rounds);
     }
-    std::printf("(medians of %d alternating rounds of about %.0f ms each)\n", m_rounds, m_roundMs);
+    // The machine may be shared: what else ran shows in the load, read at the end.
+    double load[1] = {0};
+    const bool loadKnown = getloadavg(load, 1) == 1;
+    std::printf("(medians of %d alternating rounds of about %.0f ms each", m_rounds, m_roundMs);
+    if (loadKnown) std::printf("; load average %.2f", load[0]);
+    std::printf(")\n");
 }
 
 double SideBySide::ms(const std::string& name) const {

@@ -5,7 +5,7 @@
 // median of its rounds. Prints a table of the medians and ratios of named pairs.
 //
 // Options: --rounds=N (default 21), --round-ms=M (a round's length, default 200),
-// --filter=TEXT (only frames whose name contains TEXT).
+// --filter=TEXT (only frames whose name contains TEXT, or starts with it after a '^').
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,6 +44,7 @@ private:
         std::vector<double> msPerFrame;
         double median = 0;
     };
+    bool wanted(const std::string& name) const;
     void calibrate(Entry& e);
     double timeRound(Entry& e, int frames);
 

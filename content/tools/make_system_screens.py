@@ -440,12 +440,27 @@ def make_save_sheet():
         sheet.add(mode, img)
     sheet.write("pack_save.png", "pack_save.xml")
 
-    # "save.png": the screen a save shows when no screen was stored
-    shot = place("classroom", 2)
-    shot.alpha_composite(character("linsya", 360, 560), (460, 160))
-    win = panel(1180, 170, 16)
-    shot.alpha_composite(win, (50, 530))
-    save(shot.convert("RGB"), IMAGE, "save.png")
+    make_save_thumbnail()
+
+
+def make_save_thumbnail():
+    """"save.png": the screen a save shows when no screen was stored (a save
+    from the status menu). Not a place of the story but a plain card in the
+    interface's look, drawn large: the save screen shrinks it to 256 x 144."""
+    card = sky_dusk().convert("RGBA")
+    add_glow(card, 640, 300, 420, (255, 236, 200))
+    petals(card, 70, 17)
+    card.alpha_composite(panel(880, 460, 40, border_width=6), (200, 130))
+    d = ImageDraw.Draw(card)
+    # a bound notebook with a ribbon, the game's sign for a kept record
+    d.rounded_rectangle((300, 200, 520, 520), 18, fill=CREAM + (255,), outline=BORDER, width=6)
+    d.rectangle((300, 200, 336, 520), fill=(120, 140, 210, 255))
+    for k in range(5):
+        d.line((370, 270 + 48 * k, 490, 270 + 48 * k), fill=(150, 160, 200, 255), width=6)
+    d.polygon([(456, 196), (492, 196), (492, 300), (474, 280), (456, 300)], fill=PINK + (255,))
+    text_outlined(d, (800, 310), "SAVE", 150, width=6, anchor="mm")
+    text_outlined(d, (800, 450), "セーブデータ", 64, fill=GOLD + (255,), width=4, anchor="mm")
+    save(card.convert("RGB"), IMAGE, "save.png")
 
 
 def make_dialog_pictures():

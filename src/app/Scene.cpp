@@ -120,8 +120,7 @@ void Scene::setSaveComment(int comment) {
 }
 
 void Scene::setScriptChangeEnabled(std::uint8_t flag) {
-    // LATER: the script engine's permission to load another script or return to the title.
-    (void)flag;
+    if (m_novel.loader) m_novel.loader->setSceneChangeEnabled(flag != 0);
 }
 
 int Scene::saveData(std::vector<char>& out, Logger* log) {

@@ -153,7 +153,7 @@ public:
 
     void reboot() override;
     void showYesNo(const char* text, bool yesMeansReboot);
-    void showInfo(const char* text);
+    void showInfo(const char* text) override;
     YesNoDialog* getYesNoDialog() const { return m_yesNo; }
     InfoDialog2* getInfoDialog() const { return m_info; }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <thread>
 
 #include "app/WindowManager.h"
 #include "core/Application.h"
@@ -21,6 +22,7 @@
 #include "graphics/DirectGraphic.h"
 #include "platform/InstanceLock.h"
 #include "platform/Window.h"
+#include "platform/font/FontLookup.h"
 
 namespace {
 
@@ -258,8 +260,12 @@ bool init(void* instance, int showCommand) {
     openLogs(state);
     openSystemData(state);
     addContent();
+    // fontconfig loads its configuration and caches while the window and the
+    // device are made: the device's first font finds them ready.
+    std::thread fontLookup(platform::prepareFontLookup);
     createWindow(state, instance, showCommand);
     createGraphic(state);
+    fontLookup.join();
     // 27: the system log and "env.ini" end here.
     return initInput(state);
 }

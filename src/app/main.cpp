@@ -54,7 +54,13 @@ int main(int argc, char** argv) {
     scene->init(g_windowManager->getInputDevice());
     Logger::print(&g_mainLog, "commandLine:%s", commandLine.c_str());
     const std::string script = scriptFromCommandLine(commandLine);
-    if (!script.empty()) scene->startScript(script.c_str(), 1);
+    if (!script.empty()) {
+        // The named script is the story from the first frame on: the title
+        // gives way to it as it does to a new game, instead of staying drawn
+        // behind the script's lines.
+        scene->disposeNowPart();
+        scene->startScript(script.c_str(), 1);
+    }
     g_windowManager->mainLoop(scene.get());
     scene.reset();
     drop();

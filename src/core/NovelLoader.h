@@ -20,6 +20,8 @@ public:
     virtual void hook() {}
 
     virtual bool isKeepPartVisible() const = 0;
+    // Whether the running script may load another script or return to the title.
+    virtual void setSceneChangeEnabled(bool enabled) = 0;
     // While paused the scene object updates its current part instead of the script.
     virtual void setPause(bool paused) = 0;
     virtual bool isPaused() const = 0;

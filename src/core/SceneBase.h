@@ -84,5 +84,7 @@ public:
     virtual void setFramePeriod(double milliseconds) = 0;
     virtual void setWindowMode(bool windowed) = 0;
     virtual void showLoaded() = 0;
+    // A message box over everything until the player closes it.
+    virtual void showInfo(const char* text) = 0;
     virtual bool isDungeonScript() = 0;
 };

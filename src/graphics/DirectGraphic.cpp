@@ -111,6 +111,7 @@ void DirectGraphic::setRenderState(RenderState state, uint32_t value) {
     if (state >= RENDER_STATE_COUNT || m_renderStateShadow[state] == int(value)) return;
     m_device->setRenderState(state, value);
     m_renderStateShadow[state] = int(value);
+    if (!m_frameDepth && depthMatters()) makeFrameDepth();
 }
 
 void DirectGraphic::setSamplerState(uint32_t sampler, SamplerState type, uint32_t value) {

@@ -174,6 +174,10 @@ private:
     };
     ComposeRect composeRect() const;
     bool composesByCopy(gfx::Surface* backBuffer) const;
+    // The frame target's depth buffer is made when a draw first needs it.
+    bool depthMatters() const;
+    void makeFrameDepth();
+    uint32_t frameClearFlags() const;
     bool copyFrame();
     void composeFrame();
     void drawScreenQuads(const TextureEntry* entry, const float (*pieces)[12], int count, uint32_t color);

@@ -36,10 +36,7 @@ void DirectGraphic::startDrawTexture() {
         if (failed(m_device->setDepthStencilSurface(m_frameDepth)))
             g_message.info("DirectGraphic::startDrawTexture error6");
         setViewport(m_width, m_height);
-        const uint32_t flags =
-            m_frameDepth ? (CLEAR_TARGET | CLEAR_ZBUFFER | (m_depthFormat == FMT_D24S8 ? uint32_t(CLEAR_STENCIL) : 0u))
-                         : uint32_t(CLEAR_TARGET);
-        r = m_device->clear(flags, 0xFF000000, 1.0f, 0);
+        r = m_device->clear(CLEAR_TARGET | frameClearFlags(), 0xFF000000, 1.0f, 0);
         if (failed(r)) fatalError("DirectX", r == ERR_INVALIDCALL ? 47 : 48);
         setSamplerState(0, SAMP_MAGFILTER, TEXF_POINT);
         setSamplerState(0, SAMP_MINFILTER, TEXF_POINT);

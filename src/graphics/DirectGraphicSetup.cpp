@@ -372,11 +372,7 @@ void DirectGraphic::initDrawEffect(int large) {
             m_frameDepth->release();
             m_frameDepth = nullptr;
         }
-        if (m_depthFormat != FMT_UNKNOWN &&
-            failed(m_device->createDepthStencilSurface(kFrameSize, kFrameSize, m_depthFormat, MULTISAMPLE_NONE, 0,
-                                                       false, &m_frameDepth))) {
-            m_frameDepth = nullptr;
-        }
+        if (depthMatters()) makeFrameDepth();
     } else {
         appendWindowTitle(m_window, " LOWMEMORYMODE");
         if (m_frameDepth) {
@@ -408,6 +404,39 @@ void DirectGraphic::initDrawEffect(int large) {
         if (failed(m_effect->setVector("d2u", {1.0f / 1024.0f, 0, 0, 0}))) g_message.fatal("hlsl effect error3");
     }
     g_mainLog.writeLine("initDrawEffect end");
+}
+
+// The 2D drawing tests depth against the cleared value only and writes none:
+// every fragment passes, as it does with no depth buffer at all. A depth
+// buffer the size of the frame target is then only a cost, cleared each frame
+// and read by every fragment.
+bool DirectGraphic::depthMatters() const {
+    const int* rs = m_renderStateShadow;
+    if (rs[RS_STENCILENABLE] > 0) return true;
+    if (rs[RS_ZENABLE] <= 0) return false;
+    const int func = rs[RS_ZFUNC];
+    return rs[RS_ZWRITEENABLE] > 0 || (func > 0 && func != CMP_LESSEQUAL && func != CMP_ALWAYS);
+}
+
+uint32_t DirectGraphic::frameClearFlags() const {
+    if (!m_frameDepth) return 0;
+    return CLEAR_ZBUFFER | (m_depthFormat == FMT_D24S8 ? uint32_t(CLEAR_STENCIL) : 0u);
+}
+
+void DirectGraphic::makeFrameDepth() {
+    if (!m_frameTarget || m_frameDepth || m_depthFormat == FMT_UNKNOWN) return;
+    if (failed(m_device->createDepthStencilSurface(kFrameSize, kFrameSize, m_depthFormat, MULTISAMPLE_NONE, 0, false,
+                                                   &m_frameDepth))) {
+        m_frameDepth = nullptr;
+        return;
+    }
+    // Made in the middle of a frame: nothing could have written depth before,
+    // so the buffer starts as the frame's start would have cleared it.
+    if (!m_frameSurface) return;
+    if (failed(m_device->setDepthStencilSurface(m_frameDepth)))
+        g_message.info("DirectGraphic::startDrawTexture error6");
+    const Result r = m_device->clear(frameClearFlags(), 0, 1.0f, 0);
+    if (failed(r)) fatalError("DirectX", r == ERR_INVALIDCALL ? 47 : 48);
 }
 
 bool DirectGraphic::reset(bool windowed) {

@@ -1,24 +1,21 @@
 #include "gui/InfoDialog2.h"
 
 #include "core/Logger.h"
-#include "graphics/FreeTypeTexture.h"
 #include "graphics/ImageLayer.h"
-#include "gui/YesNoDialog.h"
 #include "input/InputDevice.h"
 
 namespace {
 constexpr const char* kDefaultPicture = "dialog.png";
-constexpr int kTextureSize = 512;
-constexpr int kTextTop = 40;
 }  // namespace
 
-InfoDialog2::InfoDialog2(const GuiContext& gui) : DragBase(gui.input), AfterMoveMousePosition(gui.input), m_gui(gui) {
+InfoDialog2::InfoDialog2(const GuiContext& gui)
+    : DragBase(gui.input), AfterMoveMousePosition(gui.input), m_gui(gui), m_message(gui) {
     setImages("", "");
 }
 
 InfoDialog2::~InfoDialog2() {
     Logger::print(&g_mainLog, "InfoDialog2 destruct start");
-    closeText();
+    m_message.release();
     ImageLayer& images = m_gui.images;
     images.removeImage(m_default);
     images.removeImage(m_extra1);
@@ -42,13 +39,7 @@ void InfoDialog2::setImages(const std::string& extra1, const std::string& extra2
 }
 
 bool InfoDialog2::open(const std::string& text, int fontSize) {
-    m_message = text;
-    m_fontSize = fontSize;
-    m_gui.input.clear();
-    FreeTypeTexture::releaseInstance(m_text);
-    m_text = FreeTypeTexture::getInstance(m_gui.graphic, fontSize, __FILE__, __LINE__, kTextureSize, 1, 0xFF000000,
-                                          0xFFFFFFFF);
-    m_textWidth = dialogTextWidth(text, fontSize);
+    m_message.set(text, fontSize);
     m_width = m_current != -1 ? m_gui.images.getImageWidth(m_current) : 0;
     m_height = m_current != -1 ? m_gui.images.getImageHeight(m_current) : 0;
     setPosition((kScreenWidth - m_width) / 2, (kScreenHeight - m_height) / 2);
@@ -60,13 +51,7 @@ bool InfoDialog2::open(const std::string& text, int fontSize) {
 void InfoDialog2::setPosition(int x, int y) {
     m_x = x;
     m_y = y;
-    m_textX = x + (m_width - m_textWidth) / 2;
-    m_textY = y + kTextTop;
-}
-
-void InfoDialog2::closeText() {
-    FreeTypeTexture::releaseInstance(m_text);
-    m_text = nullptr;
+    m_message.place(x, y, m_width);
 }
 
 void InfoDialog2::update() {
@@ -74,7 +59,7 @@ void InfoDialog2::update() {
     InputDevice& in = m_gui.input;
     if (in.mouseLeft == BUTTON_RELEASED || in.checkA() == BUTTON_RELEASED) {
         in.clear();
-        closeText();
+        m_message.release();
         isOpen = false;
         resetDrag();
     }
@@ -83,10 +68,7 @@ void InfoDialog2::update() {
 void InfoDialog2::draw() {
     if (!isOpen) return;
     if (m_current != -1) m_gui.images.drawImageAt(m_current, m_x, m_y);
-    if (m_text) {
-        m_text->addString(m_textX, m_textY, m_message.c_str(), -1, 0);
-        m_text->draw();
-    }
+    m_message.draw();
 }
 
 std::unique_ptr<InfoDialog2> createInfoDialog(const GuiContext& gui, const std::string& text, int fontSize) {

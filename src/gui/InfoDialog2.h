@@ -4,10 +4,9 @@
 #include <string>
 
 #include "gui/AfterMoveMousePosition.h"
+#include "gui/DialogMessage.h"
 #include "gui/DragBase.h"
 #include "gui/GuiContext.h"
-
-class FreeTypeTexture;
 
 class InfoDialog2 : public DragBase, public AfterMoveMousePosition {
 public:
@@ -27,25 +26,20 @@ public:
     int getY() const override { return m_y; }
     int getWidth() const override { return m_width; }
     int getHeight() const override { return m_height; }
-    int getTextX() const { return m_textX; }
-    int getTextY() const { return m_textY; }
-    int getTextWidth() const { return m_textWidth; }
-    const std::string& getMessage() const { return m_message; }
+    int getTextX() const { return m_message.x(); }
+    int getTextY() const { return m_message.y(); }
+    int getTextWidth() const { return m_message.width(); }
+    const std::string& getMessage() const { return m_message.text(); }
 
     bool isOpen = false;
 
 private:
-    void closeText();
-
     GuiContext m_gui;
     int m_x = 0, m_y = 0, m_width = 0, m_height = 0;
     int m_default = -1, m_extra1 = -1, m_extra2 = -1;
     std::string m_extra1Name, m_extra2Name;
     int m_current = -1;
-    std::string m_message;
-    int m_fontSize = 24;
-    int m_textWidth = 0, m_textX = 0, m_textY = 0;
-    FreeTypeTexture* m_text = nullptr;
+    DialogMessage m_message;
 };
 
 std::unique_ptr<InfoDialog2> createInfoDialog(const GuiContext& gui, const std::string& text, int fontSize);

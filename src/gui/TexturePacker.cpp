@@ -186,6 +186,11 @@ void TexturePacker::setSpriteScale(int id, float factor) {
     place(s, s.placement.x, s.placement.y, s.placement.frame->w * factor, s.placement.frame->h * factor);
 }
 
+void TexturePacker::rotateSprite(int id, float angle) {
+    rotateQuad(requireInstance(id).vertices, angle);
+    m_dirty = true;
+}
+
 void TexturePacker::removeSprite(int id) {
     if (m_instances.erase(id)) m_dirty = true;
 }

@@ -57,6 +57,8 @@ public:
     void setSpriteColor(int id, uint32_t color);
     void resetSpriteScale(int id);
     void setSpriteScale(int id, float factor);
+    // Turns the sprite's quad as placed about its middle (radians); placing it again straightens it.
+    void rotateSprite(int id, float angle);
     void removeSprite(int id);
     bool changeSprite(int id, const std::string& name);
     // The placed size of a live sprite; 0 x 0 for an id that is not live.
@@ -89,6 +91,8 @@ public:
     int getBufferId() const { return m_bufferId; }
     int getBufferCapacity() const { return m_bufferCapacity; }
     bool isDirty() const { return m_dirty; }
+    // A device reset emptied the buffer: the next draw fills it again.
+    void invalidateVertexBuffer() { m_dirty = true; }
 
 private:
     struct NumberFont {

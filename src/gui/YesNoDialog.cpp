@@ -1,29 +1,14 @@
 #include "gui/YesNoDialog.h"
 
-#include <algorithm>
-
 #include "core/Logger.h"
-#include "core/StringUtil.h"
 #include "graphics/DirectGraphic.h"
-#include "graphics/FreeTypeTexture.h"
 #include "graphics/ImageLayer.h"
 #include "input/InputDevice.h"
-
-namespace {
-constexpr int kTextureSize = 512;
-constexpr int kTextTop = 40;
-}  // namespace
-
-int dialogTextWidth(const std::string& text, int fontSize) {
-    std::size_t longest = 0;
-    for (const std::string& line : splitString(text, '\n')) longest = std::max(longest, line.size());
-    return int(longest) * fontSize / 2;
-}
 
 YesNoDialog::YesNoDialog(const GuiContext& gui, const std::string& background, const std::string& yesNormal,
                          const std::string& yesPressed, const std::string& yesHover, const std::string& noNormal,
                          const std::string& noPressed, const std::string& noHover)
-    : DragBase(gui.input), AfterMoveMousePosition(gui.input), m_gui(gui) {
+    : DragBase(gui.input), AfterMoveMousePosition(gui.input), m_gui(gui), m_message(gui) {
     setBackground(background);
     setYesButton(yesNormal, yesPressed, yesHover);
     setNoButton(noNormal, noPressed, noHover);
@@ -55,19 +40,13 @@ void YesNoDialog::setNoButton(const std::string& normal, const std::string& pres
 }
 
 bool YesNoDialog::setMessage(const std::string& text, int fontSize) {
-    m_message = text;
-    m_fontSize = fontSize;
-    m_gui.input.clear();
-    FreeTypeTexture::releaseInstance(m_text);
-    m_text = FreeTypeTexture::getInstance(m_gui.graphic, fontSize, __FILE__, __LINE__, kTextureSize, 1, 0xFF000000,
-                                          0xFFFFFFFF);
-    m_textWidth = dialogTextWidth(text, fontSize);
+    m_message.set(text, fontSize);
     if (m_background != -1) {
         m_width = m_gui.images.getImageWidth(m_background);
         m_height = m_gui.images.getImageHeight(m_background);
     } else {
         // Without a picture the question is a plain box around its text and buttons.
-        m_width = m_textWidth * 6 / 5;
+        m_width = m_message.width() * 6 / 5;
         m_height = fontSize * 6;
     }
     setPosition((kScreenWidth - m_width) / 2, (kScreenHeight - m_height) / 2);
@@ -85,16 +64,14 @@ bool YesNoDialog::setMessage(const std::string& text, int fontSize) {
 void YesNoDialog::setPosition(int x, int y) {
     m_x = x;
     m_y = y;
-    m_textX = x + (m_width - m_textWidth) / 2;
-    m_textY = y + kTextTop;
+    m_message.place(x, y, m_width);
     const int half = m_width / 2;
     m_yes->setPosition(x + (half - m_yes->width) / 2, y + 3 * m_yes->height + 10);
     m_no->setPosition(x + half + (half - m_no->width) / 2, y + 3 * m_no->height + 10);
 }
 
 void YesNoDialog::close() {
-    FreeTypeTexture::releaseInstance(m_text);
-    m_text = nullptr;
+    m_message.release();
     open = false;
 }
 
@@ -143,10 +120,7 @@ void YesNoDialog::draw() {
     else m_gui.graphic.drawRect(m_x, m_y, m_width, m_height, kPlainBoxColor, true);
     m_yes->draw();
     m_no->draw();
-    if (m_text) {
-        m_text->addString(m_textX, m_textY, m_message.c_str(), -1, 0);
-        m_text->draw();
-    }
+    m_message.draw();
 }
 
 std::unique_ptr<YesNoDialog> createYesNoDialog(const GuiContext& gui, const std::string& text, int fontSize) {

@@ -7,10 +7,9 @@
 
 #include "gui/AfterMoveMousePosition.h"
 #include "gui/Button.h"
+#include "gui/DialogMessage.h"
 #include "gui/DragBase.h"
 #include "gui/GuiContext.h"
-
-class FreeTypeTexture;
 
 class YesNoDialog : public DragBase, public AfterMoveMousePosition {
 public:
@@ -39,10 +38,10 @@ public:
 
     Button& getYesButton() { return *m_yes; }
     Button& getNoButton() { return *m_no; }
-    int getTextX() const { return m_textX; }
-    int getTextY() const { return m_textY; }
-    int getTextWidth() const { return m_textWidth; }
-    const std::string& getMessage() const { return m_message; }
+    int getTextX() const { return m_message.x(); }
+    int getTextY() const { return m_message.y(); }
+    int getTextWidth() const { return m_message.width(); }
+    const std::string& getMessage() const { return m_message.text(); }
 
     bool open = false;
     int focus = ANSWER_YES;
@@ -57,14 +56,8 @@ private:
     int m_background = -1;
     std::string m_backgroundName;
     std::unique_ptr<Button> m_yes, m_no;
-    std::string m_message;
-    int m_fontSize = 24;
-    int m_textWidth = 0;
-    int m_textX = 0, m_textY = 0;
-    FreeTypeTexture* m_text = nullptr;
+    DialogMessage m_message;
 };
 
 // A question on "dialog.png" with the "button_yes" and "button_no" pictures, already open.
 std::unique_ptr<YesNoDialog> createYesNoDialog(const GuiContext& gui, const std::string& text, int fontSize);
-// Bytes of the longest line x font size / 2.
-int dialogTextWidth(const std::string& text, int fontSize);

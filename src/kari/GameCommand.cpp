@@ -252,8 +252,8 @@ int GameCommand::healAll(const Args&) {
         m->mp = m->fullMp();
     }
     const std::string text = party.front()->name + (party.size() == 1 ? "は回復した" : "達は回復した");
-    // LATER: the scene's information box shows the text.
     note("info " + text);
+    if (m_scene) m_scene->showInfo(text.c_str());
     return Done;
 }
 
@@ -328,9 +328,9 @@ int GameCommand::novelPause(const Args& args) {
 }
 
 int GameCommand::replayEnd(const Args&) {
-    // LATER: ends the script (EndScript) while the gallery "cgevent" is the current part.
+    // Only a replay from the gallery ends here; elsewhere the script goes on.
     note("replayEnd");
-    return Done;
+    return m_scene && m_scene->getNowPartName() == "cgevent" ? EndScript : Done;
 }
 
 // ---- dungeon words with rules of their own ----

@@ -12,6 +12,8 @@
 #include "graphics/ImageLayer.h"
 #include "gui/TexturePackerGUI.h"
 #include "input/InputDevice.h"
+#include "scenes/ImplementWindows.h"
+#include "scenes/NovelPart.h"
 #include "sound/MusicLib.h"
 
 namespace {
@@ -26,6 +28,12 @@ constexpr std::uint32_t kCellBox = 0xffe8e3c8;
 const char* const kModeSprites[3] = {"cgmode1", "cgmode2", "cgmode3"};
 
 bool released(int state) { return state == BUTTON_RELEASED; }
+
+// The raised list sprite's turn, one angle a list, each running on from visit
+// to visit for the whole run of the program.
+float g_eventListAngle = -0.01f;
+float g_cgListAngle = 0.01f;
+constexpr float kTurnStep = 0.01f;
 
 }  // namespace
 
@@ -164,8 +172,18 @@ void CGEventPart::animateModeSprites() {
     const int active = m_mode == kEventList ? 1 : 0;
     const int other = 1 - active;
     if (instance(other)) packer->setSpritePosition(instance(other), float(kModeX), float(kModeY[other]), 100);
-    if (instance(active)) packer->setSpritePosition(instance(active), float(kRaisedX), float(kModeY[active]), 120);
-    // LATER: the raised sprite's slow turn about its centre.
+    float& angle = m_mode == kEventList ? g_eventListAngle : g_cgListAngle;
+    angle += m_mode == kEventList ? -kTurnStep : kTurnStep;
+    if (instance(active)) {
+        packer->setSpritePosition(instance(active), float(kRaisedX), float(kModeY[active]), 120);
+        packer->rotateSprite(instance(active), angle);
+    }
+}
+
+const SpriteInstance* CGEventPart::getModeSprite(int which) const {
+    if (!m_sheet || which < 0 || which > 2) return nullptr;
+    auto it = m_sheet->getImages().find(m_modeSprites[which]);
+    return it == m_sheet->getImages().end() ? nullptr : m_sheet->getPacker()->findInstance(it->second.instanceId);
 }
 
 void CGEventPart::switchList(int mode) {
@@ -176,7 +194,11 @@ void CGEventPart::switchList(int mode) {
 }
 
 void CGEventPart::replay(const GalleryCell& cell) {
-    // LATER: the script host's skip and auto modes are switched off here.
+    // A replay is watched from its first line: no skip or auto left over from the story.
+    if (NovelPart* novel = m_scene->getNovelPart(); novel && novel->host()) {
+        novel->host()->setSkip(false);
+        novel->host()->setAuto(false);
+    }
     m_scene->startScript(cell.script.c_str(), 0);
     // After startScript: a replayed event must not change the scene away from the gallery.
     m_scene->setScriptChangeEnabled(0);

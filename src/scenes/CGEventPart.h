@@ -14,6 +14,7 @@
 class DirectGraphic;
 class FreeTypeTexture;
 class InputDevice;
+struct SpriteInstance;
 class SceneBase;
 class TexturePackerButton;
 class TexturePackerGUI;
@@ -57,6 +58,8 @@ public:
     bool isReplaying() const { return m_replaying; }
     const std::map<int, GalleryCell>& getCells() const { return m_cells; }
     const GalleryTable& getTable() const { return m_table; }
+    // The placed sprite of a list switch (0 CG list, 1 event list, 2 return); null before init.
+    const SpriteInstance* getModeSprite(int which) const;
 
 private:
     bool clickedModeSprite(int& which);

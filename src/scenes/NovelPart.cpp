@@ -27,6 +27,10 @@ void NovelPart::startScript(const char* name, bool keepPartVisible) {
     m_host->engine()->loadScript(name, false);
 }
 
+void NovelPart::setSceneChangeEnabled(bool enabled) {
+    if (m_host->engine()) m_host->engine()->setSceneChangeEnabled(enabled);
+}
+
 int NovelPart::runCommand(const char* text) { return m_host->engine()->runInline(text); }
 
 int NovelPart::loadData(BinaryReader& reader, int version, Logger* log) {

@@ -31,6 +31,7 @@ public:
     int loadData(BinaryReader& reader, int version, Logger* log) override;
     int saveData(std::vector<char>& out, Logger* log) override;
     bool isKeepPartVisible() const override { return m_keepPartVisible; }
+    void setSceneChangeEnabled(bool enabled) override;
     void setPause(bool paused) override { m_paused = paused; }
     bool isPaused() const override { return m_paused; }
     bool isHistoryOpen() const override;

@@ -1,6 +1,7 @@
 #include "scenes/OptionPart.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/FileManager.h"
 #include "core/FlagValue.h"
@@ -135,7 +136,7 @@ void OptionPart::dispose() {
 }
 
 void OptionPart::reset() {
-    // LATER: mark the sheet's vertex buffer for rebuilding once the sheet offers it.
+    if (m_sheet) m_sheet->getPacker()->invalidateVertexBuffer();
 }
 
 void OptionPart::onWindowModeChange(bool) { readBackAll(); }
@@ -312,7 +313,13 @@ int OptionPart::updateRowsTab(std::vector<OptionEntry>& rows, int& cursor, bool 
 }
 
 void OptionPart::setRowVolume(const VoiceOptionEntry& row, int volume) {
-    if (g_musicLib) g_musicLib->setSlotVolume(row.channel(), volume);
+    if (g_musicLib == nullptr) return;
+    const std::string slot = row.channel();
+    const int before = g_musicLib->getVolume(slot);
+    g_musicLib->setSlotVolume(slot, volume);
+    // What the channel now plays at, once per change (a drag sets it every frame).
+    const int applied = g_musicLib->getVolume(slot);
+    if (applied != before) Logger::print(&g_mainLog, "OptionPart volume %s:%d", slot.c_str(), applied);
 }
 
 int OptionPart::getRowVolume(const VoiceOptionEntry& row) {

@@ -55,6 +55,7 @@ public:
 
     bool isHadakaValid() const { return m_hadakaValid; }
     Tab getTab() const { return m_tab; }
+    TexturePackerGUI* getSheet() const { return m_sheet.get(); }
     int getGameCursor() const { return m_gameCursor; }
     int getSystemCursor() const { return m_systemCursor; }
     int getSoundCursor() const { return m_soundCursor; }

@@ -7,8 +7,8 @@
 #include "core/TextProperty.h"
 #include "graphics/DirectGraphic.h"
 #include "graphics/ImageLayer.h"
+#include "gui/LevelMenu.h"
 #include "gui/TexturePackerGUI.h"
-#include "gui/YesNoDialog.h"
 #include "input/InputDevice.h"
 #include "scenes/OptionPart.h"
 #include "scenes/StatePaths.h"
@@ -30,6 +30,7 @@ constexpr const char* kTitleMusic = "houkaisurushiro.ogg";
 constexpr const char* kFirstScript = "test.scr";
 constexpr const char* kExitQuestion = "exit";
 constexpr int kQuestionFontSize = 24;
+constexpr int kDialogsX = 1100, kDialogsY = 500, kDialogsFontSize = 32;
 constexpr int kEpisodeValue = 620;
 constexpr int kHadakaFlag = 5000;
 constexpr int kHadakaValidFlag = 5099;
@@ -46,7 +47,7 @@ TitlePart::TitlePart(DirectGraphic& graphics, InputDevice* input, SceneBase* own
 
 TitlePart::~TitlePart() {
     dispose();
-    m_question.reset();
+    m_dialogs.reset();
 }
 
 void TitlePart::init() {
@@ -92,7 +93,7 @@ bool TitlePart::updateMouse() {
     const int y = m_input->eventY;
     if (x < kMenuX || x > kMenuRight || y < kMenuY || y > kMenuBottom) return false;
     moveCursor((y - kMenuY) / kMenuPitch);
-    if (m_input->mouseLeft == BUTTON_RELEASED) onSelect(nullptr, m_cursor);
+    if (m_input->mouseLeft == BUTTON_RELEASED) onSelect(nullptr, "", "", m_cursor);
     return true;
 }
 
@@ -102,7 +103,7 @@ void TitlePart::updateKeys() {
     } else if (m_input->checkDown() == BUTTON_RELEASED) {
         moveCursor(std::min(m_cursor + 1, kEntryCount - 1));
     } else if (m_input->checkA() == BUTTON_RELEASED) {
-        onSelect(nullptr, m_cursor);
+        onSelect(nullptr, "", "", m_cursor);
     }
 }
 
@@ -111,15 +112,12 @@ int TitlePart::update() {
     // While the exit question is open the menu rests: the same A that answers
     // "no" would otherwise ask again at once.
     if (!m_askingExit && !updateMouse()) updateKeys();
-    if (m_question && m_question->open) {
-        const int answer = m_question->update();
-        if (answer != YesNoDialog::ANSWER_NONE) onYesNo(kExitQuestion, answer == YesNoDialog::ANSWER_YES);
-    }
+    if (m_dialogs) m_dialogs->updateDialogs();
     return -1;
 }
 
-bool TitlePart::onSelect(const char* menuName, int index) {
-    if (menuName != nullptr) return false;
+bool TitlePart::onSelect(PageSelectDialog* dialog, const std::string&, const std::string&, int index) {
+    if (dialog != nullptr) return false;
     switch (index) {
         case kStart:
             newGame();
@@ -142,16 +140,18 @@ bool TitlePart::onSelect(const char* menuName, int index) {
             return true;
         }
         case kExit:
+            if (!m_dialogs)
+                m_dialogs = std::make_unique<LevelMenu>(kDialogsX, kDialogsY, this, m_gui, kDialogsFontSize);
             m_askingExit = true;
-            m_question = createYesNoDialog(m_gui, "本当に終了しますか？", kQuestionFontSize);
+            m_dialogs->askYesNo(kExitQuestion, "本当に終了しますか？", kQuestionFontSize);
             return true;
         default:
             return false;
     }
 }
 
-void TitlePart::onYesNo(const char* name, bool yes) {
-    if (name == nullptr || std::string(name) != kExitQuestion) return;
+void TitlePart::onYesNo(YesNoDialog*, const std::string& name, bool yes) {
+    if (name != kExitQuestion) return;
     m_askingExit = false;
     if (yes) m_owner->quit();
 }
@@ -179,7 +179,7 @@ void TitlePart::newGame() {
 bool TitlePart::draw() {
     m_animation.draw(m_graphics, m_gui.images);
     if (m_sheet) m_sheet->draw();
-    if (m_question && m_question->open) m_question->draw();
+    if (m_dialogs) m_dialogs->draw();
     return true;
 }
 
@@ -190,7 +190,7 @@ void TitlePart::dispose() {
 }
 
 void TitlePart::reset() {
-    // LATER: mark the sheet's vertex buffer for rebuilding once the sheet offers it.
+    if (m_sheet) m_sheet->getPacker()->invalidateVertexBuffer();
 }
 
 void TitlePart::resume() {

@@ -8,16 +8,17 @@
 
 #include "core/ScenePart.h"
 #include "gui/GuiContext.h"
+#include "gui/LevelMenuListener.h"
 #include "scenes/TitleAnimation.h"
 
 class DirectGraphic;
 class Game;
 class InputDevice;
 class SceneBase;
+class LevelMenu;
 class TexturePackerGUI;
-class YesNoDialog;
 
-class TitlePart : public ScenePart {
+class TitlePart : public ScenePart, public LevelMenuListener {
 public:
     enum Entry : int { kStart = 0, kContinue, kOption, kEtc, kWeb, kExit, kEntryCount };
     static constexpr int kMenuX = 1162;
@@ -38,11 +39,14 @@ public:
     void reset() override;
     void resume() override;
 
-    // A menu entry was chosen (menuName null: the title's own menu).
-    bool onSelect(const char* menuName, int index);
-    void onYesNo(const char* name, bool yes);
+    // An entry of the title's own menu was chosen (no dialog: the dialog host opens no menus).
+    bool onSelect(PageSelectDialog* dialog, const std::string& menu, const std::string& text, int index) override;
+    // The exit question's answer, from the dialog host.
+    void onYesNo(YesNoDialog* dialog, const std::string& name, bool yes) override;
 
     int getCursor() const { return m_cursor; }
+    TexturePackerGUI* getSheet() const { return m_sheet.get(); }
+    LevelMenu* getDialogs() const { return m_dialogs.get(); }
     bool isAskingExit() const { return m_askingExit; }
     const TitleAnimation& getAnimation() const { return m_animation; }
     // The x of a menu entry's button (the highlighted one stands further left).
@@ -61,8 +65,9 @@ private:
     SceneBase* m_owner;
     Game* m_game;
     GuiContext m_gui;
-    // The exit question. LATER: asked through the level menu once it exists.
-    std::unique_ptr<YesNoDialog> m_question;
+    // The dialog host that asks the exit question; made when it is first asked,
+    // so that the title's start does not wait on pictures it may never show.
+    std::unique_ptr<LevelMenu> m_dialogs;
     std::unique_ptr<TexturePackerGUI> m_sheet;
     std::array<int, kEntryCount> m_icons{};
     int m_cursor = 0;

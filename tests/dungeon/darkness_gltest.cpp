@@ -10,7 +10,6 @@
 namespace {
 
 using dungeontest::DungeonWorld;
-using dungeontest::flatRoom;
 
 constexpr int kW = 1280;
 
@@ -18,15 +17,6 @@ class DarknessGl : public DungeonWorld {
 protected:
     DarknessGl() : DungeonWorld(testsupport::GraphicsEnv::Kind::OpenGL) {}
 
-    // A 60 x 24 room with its floor at row 20; the player enters at tile (30, 20), the view at (320, 0).
-    void room(const std::vector<std::string>& events) {
-        writeRoom(1, 60, 24, flatRoom(60, 24, 20));
-        writeEvents(1, events);
-        enter(1, 30, 20);
-        frame(2);
-        ASSERT_EQ(state().scrollX, 320);
-        ASSERT_EQ(state().scrollY, 0);
-    }
     // One frame drawn into the frame target and read back.
     std::vector<uint32_t> drawn(const char* capture) {
         DirectGraphic& g = env.graphics();
@@ -59,7 +49,7 @@ protected:
 constexpr int kLightX = 20 * 32 + 16 - 320, kLightY = 12 * 32 + 16;
 
 TEST_F(DarknessGl, ALightIsABrightSpotInTheDarkAroundIt) {
-    room({"1,\"20,12\",lamp,no,light,,0,0,0,0,0"});
+    enterFlatRoom({"1,\"20,12\",lamp,no,light,,0,0,0,0,0"});
     ASSERT_EQ(state().lightList.size(), 1u);
     const auto open = drawn("dungeon_undarkened.png");
     dungeon->setDarkColor(0xB2000000);  // "setDarkColor" with 70 percent
@@ -79,7 +69,7 @@ TEST_F(DarknessGl, ALightIsABrightSpotInTheDarkAroundIt) {
 }
 
 TEST_F(DarknessGl, WithoutALightTheVeilIsEven) {
-    room({});
+    enterFlatRoom({});
     dungeon->setDarkColor(0xB2000000);
     const auto dark = drawn("dungeon_darkness_unlit.png");
     const double where = brightness(dark, kLightX - 24, kLightY - 24, kLightX + 24, kLightY + 24);

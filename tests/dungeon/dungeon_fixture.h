@@ -144,6 +144,15 @@ protected:
         dungeon->init();
         dungeon->goDungeon(kDungeon, room, x, y);
     }
+    // A 60 x 24 room with its floor at row 20, entered at tile (30, 20): the view starts at (320, 0).
+    void enterFlatRoom(const std::vector<std::string>& events = {}) {
+        writeRoom(1, 60, 24, flatRoom(60, 24, 20));
+        writeEvents(1, events);
+        enter(1, 30, 20);
+        frame(2);
+        ASSERT_EQ(dungeon->state().scrollX, 320);
+        ASSERT_EQ(dungeon->state().scrollY, 0);
+    }
     SpineChara& player() { return *dungeon->getPlayer(); }
     DungeonState& state() { return dungeon->state(); }
 

@@ -12,7 +12,6 @@
 namespace {
 
 using dungeontest::DungeonWorld;
-using dungeontest::flatRoom;
 using namespace platform;
 
 // "ef_hit" of the demo's table: five pictures of two updates each, 96 x 96.
@@ -21,15 +20,6 @@ constexpr int kHitSize = 96;
 
 class EffectsTest : public DungeonWorld {
 protected:
-    // A 60 x 24 room with its floor at row 20; the player enters at tile (30, 20), the view at (320, 0).
-    void room(const std::vector<std::string>& events = {}) {
-        writeRoom(1, 60, 24, flatRoom(60, 24, 20));
-        writeEvents(1, events);
-        enter(1, 30, 20);
-        frame(2);
-        ASSERT_EQ(state().scrollX, 320);
-        ASSERT_EQ(state().scrollY, 0);
-    }
     EffectDraw& effects() { return *kari->getEffectDraw(); }
     std::string picture() const {
         const auto& running = kari->getEffectDraw()->getRunning();
@@ -62,7 +52,7 @@ protected:
 };
 
 TEST_F(EffectsTest, AnEffectTakesOnePictureStepEveryTwoDungeonFramesAndEndsAfterItsLast) {
-    room();
+    enterFlatRoom();
     ASSERT_TRUE(effects().getEffects().count(kHit));
     effects().start(1000, 600, kHit);
     const char* expected[] = {"ef_hit00", "ef_hit00", "ef_hit01", "ef_hit01", "ef_hit02", "ef_hit02",
@@ -75,7 +65,7 @@ TEST_F(EffectsTest, AnEffectTakesOnePictureStepEveryTwoDungeonFramesAndEndsAfter
 }
 
 TEST_F(EffectsTest, TheEffectIsDrawnCentredOnItsMapPointLessTheView) {
-    room();
+    enterFlatRoom();
     effects().start(1000, 600, kHit);
     env.recordingDevice()->draws.clear();
     frame();
@@ -91,7 +81,7 @@ TEST_F(EffectsTest, TheEffectIsDrawnCentredOnItsMapPointLessTheView) {
 }
 
 TEST_F(EffectsTest, EffectsWaitWhileAnEventsMessageIsOpen) {
-    room({"1,\"30,19\",box,key,tbox,\"1,1\",0,0,0,0,0"});
+    enterFlatRoom({"1,\"30,19\",box,key,tbox,\"1,1\",0,0,0,0,0"});
     tap(DIK_UP);
     ASSERT_NE(dungeon->getInfoDialog(), nullptr);
     effects().start(1000, 600, kHit);

@@ -84,7 +84,7 @@ TEST_F(BattleGame, FightsWinsAndEscapesWithRealKeys) {
     ScreenCaptures captures(folder.path(), window);
 
     // The two lines before the battle.
-    captures.until([](const Capture& c) { return c.dark(280, 585, 900, 625) > 200; });
+    captures.until(textLineShown);
     window.key("Return", 800);
     window.key("Return", 800);
     const Capture start = captures.until([](const Capture& c) { return partyShown(c) && enemyBars(c) > 200; });
@@ -129,7 +129,7 @@ TEST_F(BattleGame, FightsWinsAndEscapesWithRealKeys) {
     EXPECT_GT(rewardWindow(rewards), 60000) << "no reward window";
     EXPECT_GT(rewards.bright(400, 220, 900, 300), 150) << "no reward text";
     tap("x");
-    captures.until([](const Capture& c) { return c.dark(280, 585, 900, 625) > 200; });
+    captures.until(textLineShown);
     window.key("Return", 800);
     window.key("Return", 800);
 
@@ -174,7 +174,7 @@ TEST_F(BattleGame, WalksIntoAForestMonsterWinsAndFindsItGone) {
     ScreenCaptures captures(folder.path(), window);
 
     // One line, then the clearing of the forest; the dungeon's manual page greets the party first.
-    captures.until([](const Capture& c) { return c.dark(280, 585, 900, 625) > 200; });
+    captures.until(textLineShown);
     window.key("Return", 800);
     ASSERT_TRUE(logHas("Dungeon2D: room 1-4 entered at 3,20")) << folder.mainLog();
     if (manualOpen(captures.until(manualOpen, 5000))) window.key("x", 500);

@@ -116,7 +116,7 @@ TEST_F(StatusGame, OrdersAndItemsInBattleThenEquipsMovesAndSavesFromTheHub) {
     };
 
     // The script's line, then the battle.
-    captures.until([](const Capture& c) { return c.dark(280, 585, 900, 625) > 200; }, 30000);
+    captures.until(textLineShown, 30000);
     window.key("Return", 800);
     const Capture start = captures.until([](const Capture& c) { return partyShown(c) && enemyBars(c) > 200; });
     ASSERT_TRUE(partyShown(start) && enemyBars(start) > 200) << "no battle";

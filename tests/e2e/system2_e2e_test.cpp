@@ -15,73 +15,15 @@
 #include "e2e/support/game_window.h"
 #include "e2e/support/screen_capture.h"
 #include "e2e/support/shell.h"
+#include "e2e/support/system_game.h"
 
 namespace {
 
 using namespace e2e;
 
-// The title menu's rows.
-constexpr int kMenuX = 1220, kOptionY = 615, kExtrasY = 645;
-
-// The title once its intro has run: the light menu at the lower right and the logo at the upper left.
-bool titleShown(const Capture& c) { return c.bright(1160, 540, 1280, 720) > 1500 && c.bright(0, 0, 300, 100) > 2500; }
-
-// How many pixels of the rectangle differ between two captures.
-int changed(const Capture& a, const Capture& b, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += a.at(x, y) != b.at(x, y);
-    return n;
-}
-
-// One "key=value" of a section of an ini text; "" when missing.
-std::string iniValue(const std::string& text, const std::string& section, const std::string& key) {
-    const std::string header = "[" + section + "]";
-    std::size_t at = 0;
-    while ((at = text.find(header, at)) != std::string::npos) {
-        at += header.size();
-        const std::size_t end = text.find("\n[", at);
-        const std::string body = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        const std::size_t line = body.find("\n" + key + "=");
-        if (line != std::string::npos) {
-            const std::size_t from = line + key.size() + 2;
-            return body.substr(from, body.find_first_of("\r\n", from) - from);
-        }
-    }
-    return "";
-}
-
-class TitleScreens : public ::testing::Test {
+class TitleScreens : public SystemGameTest {
 protected:
-    void SetUp() override {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (scripts/test.sh runs xvfb-run)";
-    }
-    void startGame(const std::vector<std::string>& arguments = {}) {
-        game = folder.start(arguments);
-        ASSERT_GT(game->pid(), 0);
-        window = GameWindow::find(*game);
-        ASSERT_TRUE(window) << folder.output();
-        window.focus(640, 300);
-        captures = std::make_unique<ScreenCaptures>(folder.path(), window);
-    }
-    void startAtTitle() {
-        startGame();
-        ASSERT_TRUE(titleShown(captures->until(titleShown, 30000))) << "no title menu";
-    }
-    void click(int x, int y, int settleMs = 600) { window.click(x, y, 1, settleMs); }
-    // The next capture that differs from `before` in the rectangle.
-    Capture changedFrom(const Capture& before, int x0, int y0, int x1, int y1, int least = 200) {
-        return captures->until([&](const Capture& c) { return changed(c, before, x0, y0, x1, y1) > least; });
-    }
-    void quit() {
-        window.requestClose();
-        ASSERT_EQ(game->wait(30000), 0) << folder.output();
-    }
-
-    GameFolder folder{"mireva-system2", "[log]\r\nmain=1\r\n[window]\r\nshowFPS=0\r\n"};
-    std::unique_ptr<Process> game;
-    GameWindow window;
-    std::unique_ptr<ScreenCaptures> captures;
+    TitleScreens() : SystemGameTest("mireva-system2", "[log]\r\nmain=1\r\n[window]\r\nshowFPS=0\r\n") {}
 };
 
 // The option screen's places: the tab buttons along the top, the rows of the
@@ -129,6 +71,100 @@ TEST_F(TitleScreens, OptionTabsChangeTheConfigAndTheScreen) {
     const std::string config = folder.config();
     EXPECT_EQ(iniValue(config, "game", "difficulty"), "2") << config;
     EXPECT_EQ(iniValue(config, "text", "speed"), "0") << config;
+    EXPECT_EQ(iniValue(config, "music", "volume_bgm"), "25") << config;
+}
+
+// A click on the story with a capture straight after it: how far the next
+// line has come a few frames into its reveal.
+Capture clickAndCapture(const GameWindow& window, ScreenCaptures& captures) {
+    window.click(640, 300, 1, 0);
+    return captures.take();
+}
+
+// A story of long lines that ends at the title, started from the command line.
+void writeLongLines(const GameFolder& folder) {
+    std::string text = "*start\r\n[bg bg_classroom]\r\n";
+    for (const char* line : {"The first line runs on and on across the text window.",
+                             "Quiet evening light falls over empty desks and chairs.",
+                             "Somewhere far below, a door closes; then all is still."})
+        text += std::string(line) + "<e>\r\n";
+    text += "[changeScene name=title]\r\n";
+    std::ofstream(folder / "speed_e2e.scr", std::ios::binary) << text;
+}
+
+TEST_F(TitleScreens, OptionsChangeTheRunningGame) {
+    // Lines shown at once to begin with.
+    std::ofstream(folder / "savedata/config.ini", std::ios::binary)
+        << "[log]\r\nmain=1\r\n[window]\r\nshowFPS=0\r\nwindowMode=1\r\n[text]\r\nspeed=3\r\n";
+    writeLongLines(folder);
+    startGame({"speed_e2e.scr"});
+    ASSERT_GT(glyphs(captures->until([](const Capture& c) { return glyphs(c) > 200; }, 30000)), 200)
+        << "no text from the script";
+    const Capture first = settled();
+    const Capture instant = clickAndCapture(window, *captures);
+    const Capture second = settled();
+    ASSERT_LT(sameText(second, first), 0.97) << "the click did not move the story on";
+    EXPECT_GT(sameText(instant, second), 0.97) << "at the fastest speed the line is not shown whole at once";
+    nextLine(second);
+    click(640, 300);
+    ASSERT_TRUE(titleShown(captures->until(titleShown, 30000))) << "the script did not end at the title";
+
+    // The option screen's system tab.
+    const Capture title = captures->take();
+    click(kMenuX, kOptionY);
+    const Capture options = changedFrom(title, 0, 0, 1280, 400, 100000);
+    click(tabX(1), kTabY);
+    changedFrom(options, 0, 40, 1280, 500, 2000);
+
+    // The screen mode row: full screen fills the display, the window comes back at its size.
+    click(choiceX(0, 2), rowY(0));
+    const Geometry display = displayGeometry();
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const Geometry g = window.geometry();
+            return g.width == display.width && g.height == display.height;
+        },
+        15000))
+        << "full screen did not fill the display";
+    // Without a window manager the changed window loses the keyboard focus;
+    // the screen is scaled to the display, and so are the clicks on it.
+    window.focus(640, 300);
+    sleepMs(500);
+    const double scale = double(display.width) / 1280;
+    click(int(choiceX(1, 2) * scale), int(rowY(0) * scale));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const Geometry g = window.geometry();
+            return g.width == 1280 && g.height == 720;
+        },
+        15000))
+        << "the window did not come back";
+    window.focus(640, 300);
+    sleepMs(500);
+
+    // The slowest text speed, then the music's volume at a quarter on the sound tab.
+    click(choiceX(0, 4), rowY(2));
+    click(tabX(2), kTabY);
+    click(kVolumeLeft + kVolumeWidth / 4, kSoundRowY);
+    EXPECT_TRUE(waitFor([&] { return contains(folder.mainLog(), "OptionPart volume bgm:25"); }, 15000))
+        << "the music channel's volume did not change";
+    window.click(640, 600, 3);
+    ASSERT_TRUE(titleShown(captures->until(titleShown))) << "the option screen did not close";
+
+    // A new game: its lines now come a few glyphs at a time.
+    click(kMenuX, kStartY);
+    captures->until([](const Capture& c) { return glyphs(c) > 200; }, 30000);
+    const Capture opening = settled();
+    const Capture slow = clickAndCapture(window, *captures);
+    const Capture next = settled();
+    ASSERT_LT(sameText(next, opening), 0.97) << "the click did not move the story on";
+    EXPECT_LT(sameText(slow, opening), 0.97) << "the capture came before the click";
+    EXPECT_LT(glyphs(slow), glyphs(next) * 3 / 4) << "at the slowest speed the line is shown whole at once";
+    quit();
+
+    const std::string config = folder.config();
+    EXPECT_EQ(iniValue(config, "text", "speed"), "0") << config;
+    EXPECT_EQ(iniValue(config, "window", "windowMode"), "1") << config;
     EXPECT_EQ(iniValue(config, "music", "volume_bgm"), "25") << config;
 }
 
@@ -207,6 +243,21 @@ TEST_F(TitleScreens, ManualPagesTurnWithTheArrowAndTheKey) {
     window.key("Left");
     const Capture back = captures->until([&](const Capture& c) { return pageChanged(c, page2) < 100; });
     EXPECT_LT(pageChanged(back, page2), 100) << "the left key did not bring the second page back";
+    quit();
+}
+
+// A script named on the command line starts the story at once: the title
+// gives way to it rather than staying drawn behind its lines.
+TEST_F(TitleScreens, AScriptFromTheCommandLineTakesTheScreenFromTheTitle) {
+    writeScript(folder, "stage_e2e.scr", "*start\r\nA line over the empty stage.<e>\r\nThe next line.<e>\r\n");
+    startGame({"stage_e2e.scr"});
+    // The line's light glyphs in the text window.
+    const auto lineShown = [](const Capture& c) { return c.bright(280, 585, 1000, 625) > 200; };
+    const Capture line = captures->until(lineShown);
+    ASSERT_TRUE(lineShown(line)) << "no line in the text window";
+    // Above the text window the stage is empty: no title picture behind the line.
+    EXPECT_LT(line.count(0, 0, 1280, 480, [](int r, int g, int b) { return r > 40 || g > 40 || b > 40; }), 500)
+        << "the title is drawn behind the story";
     quit();
 }
 

@@ -15,73 +15,28 @@
 #include "e2e/support/save_file.h"
 #include "e2e/support/screen_capture.h"
 #include "e2e/support/shell.h"
+#include "e2e/support/system_game.h"
 #include "platform/gfx/Image.h"
 
 namespace {
 
 using namespace e2e;
 
-// Screen places: the title menu, the text window's buttons and the save
-// screen's first slot.
-constexpr int kMenuX = 1220, kStartY = 555, kContinueY = 585, kEtcY = 645;
+// Screen places: the text window's buttons and the save screen's first slot.
 constexpr int kButtonY = 706, kLoadX = 952, kQuickLoadX = 1002, kSaveX = 1102, kQuickSaveX = 1152;
-constexpr int kSkipX = 752;
 constexpr int kSlotX = 320, kSlotY = 137;
 constexpr int kThumbLeft = 20, kThumbTop = 67;  // the first slot's thumbnail
-// The text window's lines.
-constexpr int kTextLeft = 280, kTextTop = 585, kTextRight = 1000, kTextBottom = 625;
 
-// The title once its intro has run: the light menu at the lower right and the logo at the upper left.
-bool titleShown(const Capture& c) { return c.bright(1160, 540, 1280, 720) > 1500 && c.bright(0, 0, 300, 100) > 2500; }
-// The text window's glyphs.
-int glyphs(const Capture& c) { return c.dark(kTextLeft, kTextTop, kTextRight, kTextBottom); }
-// How alike the glyphs in the text window's lines are: the shared part of
-// their dark outlines (the window's turning emblem behind them is light).
-double sameText(const Capture& a, const Capture& b) {
-    auto dark = [](std::uint32_t p) {
-        return ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
-    };
-    int both = 0, either = 0;
-    for (int y = kTextTop; y < kTextBottom; ++y) {
-        for (int x = kTextLeft; x < kTextRight; ++x) {
-            const bool da = dark(a.at(x, y)), db = dark(b.at(x, y));
-            both += da && db;
-            either += da || db;
-        }
-    }
-    return either == 0 ? 1.0 : double(both) / either;
-}
 // Pixels of a 256 x 144 picture that are not the slot's own navy.
 int pictured(const Capture& c, int left, int top) {
     return c.count(left, top, left + 256, top + 144, [](int r, int g, int b) { return r > 120 || g > 120; });
 }
 
-class SystemScreens : public ::testing::Test {
+class SystemScreens : public SystemGameTest {
 protected:
-    void SetUp() override {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (scripts/test.sh runs xvfb-run)";
-    }
-    void startGame(const std::vector<std::string>& arguments = {}) {
-        game = folder.start(arguments);
-        ASSERT_GT(game->pid(), 0);
-        window = GameWindow::find(*game);
-        ASSERT_TRUE(window) << folder.output();
-        window.focus(640, 300);
-        captures = std::make_unique<ScreenCaptures>(folder.path(), window);
-    }
-    void click(int x, int y, int settleMs = 600) { window.click(x, y, 1, settleMs); }
-    // The text window once two captures in a row show the same glyphs: a
-    // click may still be on its way to the game when the first is taken.
-    Capture settled() {
-        Capture last = captures->take();
-        for (int i = 0; i < 20; ++i) {
-            sleepMs(400);
-            Capture now = captures->take();
-            if (sameText(now, last) > 0.99) return now;
-            last = now;
-        }
-        return last;
-    }
+    SystemScreens()
+        : SystemGameTest("mireva-system",
+                         "[log]\r\nmain=1\r\n[window]\r\nshowFPS=0\r\n[text]\r\nspeed=3\r\nautospeed=3\r\n") {}
     // The save screen opened from the text window's button, once it shows.
     void openSaveScreen() {
         click(kSaveX, kButtonY);
@@ -89,22 +44,6 @@ protected:
             return c.count(10, 60, 630, 215, [](int r, int g, int b) { return b > r + 12 && r < 130; }) > 40000;
         });
     }
-    // Clicks on the story until the text window shows a new line.
-    Capture nextLine(const Capture& before) {
-        click(640, 300);
-        captures->until([&](const Capture& c) { return glyphs(c) > 40 && sameText(c, before) < 0.97; });
-        return settled();
-    }
-    void expectCleanLog() {
-        const std::string log = folder.mainLog();
-        for (const char* bad : {"error", "ERROR", "fatal"}) EXPECT_EQ(log.find(bad), std::string::npos) << log;
-    }
-
-    GameFolder folder{"mireva-system",
-                      "[log]\r\nmain=1\r\n[window]\r\nshowFPS=0\r\n[text]\r\nspeed=3\r\nautospeed=3\r\n"};
-    std::unique_ptr<Process> game;
-    GameWindow window;
-    std::unique_ptr<ScreenCaptures> captures;
 };
 
 // The file layout every save of the game follows, read with the drivers' reader.

@@ -204,11 +204,48 @@ TEST(DirectGraphicFrame, AnUnscaledPointSampledFrameIsCopiedAndOnlyItsScreenClea
         g.endDrawTexture();
         EXPECT_EQ(d->countCalls("stretchRect 0 0 1280 720 0 0 1280 720 1"), c.copied ? 1u : 0u) << c.ini;
         EXPECT_EQ(d->draws.size(), c.copied ? 0u : 1u) << c.ini;
-        // The back buffer and the whole frame target, then the logical screen with its depth.
+        // The back buffer and the whole frame target, then the logical screen.
         EXPECT_EQ(d->countCalls("clear"), c.copied ? 1u : 3u) << c.ini;
         uint32_t blend = 0;
         d->getRenderState(RS_SRCBLEND, &blend);
         EXPECT_EQ(blend, uint32_t(BLEND_SRCALPHA)) << c.ini;
+    }
+}
+
+TEST(DirectGraphicFrame, TheFrameDepthIsMadeWhenDepthFirstMattersAndStartsCleared) {
+    struct Case {
+        std::vector<std::pair<RenderState, uint32_t>> states;
+        bool made;
+    } cases[] = {{{{RS_ZWRITEENABLE, 1}}, true},
+                 {{{RS_ZFUNC, CMP_GREATER}}, true},
+                 {{{RS_STENCILENABLE, 1}}, true},
+                 {{{RS_ZFUNC, CMP_ALWAYS}}, false},
+                 {{{RS_ZENABLE, 0}, {RS_ZWRITEENABLE, 1}}, false},
+                 {{{RS_ZENABLE, 0}, {RS_ZWRITEENABLE, 1}, {RS_ZENABLE, 1}}, true}};
+    for (const Case& c : cases) {
+        const std::string name = "case " + std::to_string(&c - cases);
+        GraphicsEnv env("[window]\nlarge=0\n");
+        ASSERT_TRUE(env.start());
+        DirectGraphic& g = env.graphics();
+        RecordingDevice* d = env.recordingDevice();
+        // Drawn in 2D, depth is tested against its cleared value and never written.
+        EXPECT_EQ(d->countCalls("createDepthStencilSurface"), 0u) << name;
+        g.startDrawTexture();
+        EXPECT_EQ(d->countCalls("clear 1 4278190080 1 0"), 1u) << name;
+        d->clearLog();
+        for (auto [state, value] : c.states) g.setRenderState(state, value);
+        // Made in the middle of a frame, it holds what the frame's start would have given it.
+        EXPECT_EQ(d->countCalls("createDepthStencilSurface"), c.made ? 1u : 0u) << name;
+        EXPECT_EQ(d->countCalls("clear 6 0 1 0"), c.made ? 1u : 0u) << name;
+        g.endDrawTexture();
+        d->clearLog();
+        g.startDrawTexture();
+        EXPECT_EQ(d->countCalls("clear 7 4278190080 1 0"), c.made ? 1u : 0u) << name;
+        g.endDrawTexture();
+        // A reset makes it again while the states still ask for it.
+        d->clearLog();
+        ASSERT_TRUE(g.reset(true));
+        EXPECT_EQ(d->countCalls("createDepthStencilSurface"), c.made ? 1u : 0u) << name;
     }
 }
 

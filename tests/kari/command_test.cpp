@@ -4,6 +4,7 @@
 #include "KariFixture.h"
 #include "kari/GameCommand.h"
 #include "script/script_fixture.h"
+#include "support/core/scene_stub.h"
 
 using namespace karitest;
 using namespace testsupport;
@@ -132,6 +133,34 @@ TEST(GameCommand, HealAllRefillsTheParty) {
     world.kari->joinParty(2, 3);
     world.run("[healAll]\n");
     EXPECT_EQ(world.noted.back(), "info アン達は回復した");
+}
+
+TEST(GameCommand, HealAllShowsItsMessageInTheScenesBox) {
+    KariWorld world;
+    SceneStub scene;
+    GameCommand handler{*world.kari, &scene};
+    world.kari->joinParty(1, 3);
+    EXPECT_EQ(handler.command(nullptr, nullptr, "healAll", {}), ScriptEngine::ScriptEngineOuter::Done);
+    ASSERT_FALSE(scene.calls.empty());
+    EXPECT_EQ(scene.calls.back(), "showInfo アンは回復した");
+}
+
+TEST(GameCommand, ReplayEndEndsTheScriptOnlyInTheGallery) {
+    KariWorld world;
+    SceneStub scene;
+    GameCommand handler{*world.kari, &scene};
+    const struct {
+        const char* part;
+        int result;
+    } cases[] = {{"cgevent", ScriptEngine::ScriptEngineOuter::EndScript},
+                 {"gakuen", ScriptEngine::ScriptEngineOuter::Done},
+                 {"", ScriptEngine::ScriptEngineOuter::Done}};
+    for (const auto& c : cases) {
+        scene.nowPartName = c.part;
+        EXPECT_EQ(handler.command(nullptr, nullptr, "replayEnd", {}), c.result) << c.part;
+    }
+    GameCommand sceneless{*world.kari, nullptr};
+    EXPECT_EQ(sceneless.command(nullptr, nullptr, "replayEnd", {}), ScriptEngine::ScriptEngineOuter::Done);
 }
 
 TEST(GameCommand, ClearQuestWaitsAndResetsTheAcceptedQuest) {

@@ -80,6 +80,11 @@ TEST(PackToolTest, PacksAFolderAsTheGameAsksForIt) {
     testsupport::writeText(src / utf8(u8"表") / "Table.CSV", utf8(u8"1,剣\n"));
     testsupport::writeBytes(src / "bg" / "room.png", testsupport::noise(5000, 1));
     testsupport::writeBytes(src / "big.bin", testsupport::repetitive(20000));
+    // Already compressed data that bzip2 shrinks by a few percent only.
+    Bytes nearlyDense = testsupport::noise(9000, 2);
+    const Bytes tail = testsupport::repetitive(600);
+    nearlyDense.insert(nearlyDense.end(), tail.begin(), tail.end());
+    testsupport::writeBytes(src / "bg" / "dense.png", nearlyDense);
     testsupport::writeText(src / ".gitkeep", "");
     testsupport::writeText(src / ".hidden" / "x.txt", "x");
     const auto out = dir.path() / "data.pck";
@@ -91,13 +96,17 @@ TEST(PackToolTest, PacksAFolderAsTheGameAsksForIt) {
 
     std::vector<std::string> names;
     for (const auto& [name, e] : pack.getIndex()) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"bg\\room.png", "big.bin", "data.ini", "表\\Table.CSV"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"bg\\dense.png", "bg\\room.png", "big.bin", "data.ini", "表\\Table.CSV"}));
     EXPECT_EQ(entry(pack, "data.ini"), testsupport::toBytes("[title]\nvoice=声.ogg\n"));
     EXPECT_EQ(entry(pack, "表\\Table.CSV"), testsupport::toBytes("1,剣\n"));
     EXPECT_EQ(entry(pack, "bg\\room.png"), testsupport::noise(5000, 1));
     EXPECT_EQ(entry(pack, "big.bin"), testsupport::repetitive(20000));
     EXPECT_LT(pack.getIndex().at("big.bin").storedSize, 20000) << "compressed when smaller";
     EXPECT_EQ(pack.getIndex().at("bg\\room.png").storedSize, 5000) << "stored when not";
+    EXPECT_LT(pack::compress(nearlyDense).size() + 64, nearlyDense.size()) << "bzip2 does shrink it";
+    EXPECT_EQ(pack.getIndex().at("bg\\dense.png").storedSize, 9600) << "stored when bzip2 saves little";
+    EXPECT_EQ(entry(pack, "bg\\dense.png"), nearlyDense);
 
     ASSERT_EQ(run({"--store", src.string(), out.string()}, &err), 0) << err;
     PackFile stored(out.string(), kDefaultArchiveKey, kArchiveKeyLength);

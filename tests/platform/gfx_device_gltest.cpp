@@ -451,6 +451,99 @@ TEST_F(GlDeviceTest, StretchRectCopiesTopRowFirstAndScalesWithPoints) {
     back->release();
 }
 
+// A whole-frame copy onto the back buffer may be made late; whatever comes
+// after it sees the back buffer as if it had been made at once.
+TEST_F(GlDeviceTest, AWholeFrameCopiedOntoTheBackBufferIsThereForWhatFollows) {
+    enum class After { ClearTheFrame, DrawOntoTheBack, ReleaseTheFrame, CopyAPartAgain };
+    for (const After after :
+         {After::ClearTheFrame, After::DrawOntoTheBack, After::ReleaseTheFrame, After::CopyAPartAgain}) {
+        SCOPED_TRACE(int(after));
+        Texture* rt = nullptr;
+        ASSERT_EQ(d->createTexture(W, H, 1, USAGE_RENDERTARGET, FMT_A8R8G8B8, POOL_DEFAULT, &rt), OK);
+        Surface *level = nullptr, *back = nullptr;
+        rt->getSurfaceLevel(0, &level);
+        d->getRenderTarget(0, &back);
+        ASSERT_EQ(d->setRenderTarget(0, level), OK);
+        d->clear(CLEAR_TARGET, 0xFFFF0000, 1, 0);
+        quad(-0.5f, -0.5f, 4 - 0.5f, 1 - 0.5f, 0xFF00FF00);  // a green mark top left
+        ASSERT_EQ(d->setRenderTarget(0, back), OK);
+        const Rect whole{0, 0, int32_t(W), int32_t(H)}, corner{0, 0, 2, 2};
+        ASSERT_EQ(d->stretchRect(level, &whole, back, &whole, TEXF_POINT), OK);
+        uint32_t backMark = 0xFF00FF00;
+        switch (after) {
+            case After::ClearTheFrame:
+                ASSERT_EQ(d->setRenderTarget(0, level), OK);
+                d->clear(CLEAR_TARGET, 0xFF0000FF, 1, 0);
+                ASSERT_EQ(d->setRenderTarget(0, back), OK);
+                break;
+            case After::DrawOntoTheBack:
+                quad(-0.5f, -0.5f, 1 - 0.5f, 1 - 0.5f, 0xFFFFFFFF);
+                backMark = 0xFFFFFFFF;
+                break;
+            case After::ReleaseTheFrame:
+                rt->release();
+                rt = nullptr;
+                break;
+            case After::CopyAPartAgain:
+                ASSERT_EQ(d->setRenderTarget(0, level), OK);
+                d->clear(CLEAR_TARGET, 0xFF0000FF, 1, 0);
+                ASSERT_EQ(d->setRenderTarget(0, back), OK);
+                ASSERT_EQ(d->stretchRect(level, &corner, back, &corner, TEXF_POINT), OK);
+                backMark = 0xFF0000FF;
+                break;
+        }
+        const auto px = ctx.readTarget();
+        EXPECT_EQ(at(px, 0, 0), backMark);
+        EXPECT_EQ(at(px, 3, 0), 0xFF00FF00U);
+        EXPECT_EQ(at(px, 3, 1), 0xFFFF0000U);
+        EXPECT_EQ(at(px, int(W) - 1, int(H) - 1), 0xFFFF0000U);
+        if (rt) rt->release();
+        back->release();
+        d->clear(CLEAR_TARGET, 0xFF000000, 1, 0);
+    }
+}
+
+// Depth clears may wait for a draw that tests depth; the draws see the depth
+// each clear left, over the area it covered.
+TEST_F(GlDeviceTest, DrawsTestAgainstTheDepthEachClearLeft) {
+    Surface* depth = nullptr;
+    ASSERT_EQ(d->createDepthStencilSurface(W, H, FMT_D24S8, MULTISAMPLE_NONE, 0, false, &depth), OK);
+    ASSERT_EQ(d->setDepthStencilSurface(depth), OK);
+    d->setRenderState(RS_ZENABLE, 1);
+    d->setRenderState(RS_ZFUNC, CMP_LESSEQUAL);
+    d->setRenderState(RS_ZWRITEENABLE, 0);
+    const auto quadAt = [&](float x0, float x1, float z, uint32_t color) {
+        const ScreenVertex v[4] = {{x0 - 0.5f, -0.5f, z, 1, color, 0, 0},
+                                   {x1 - 0.5f, -0.5f, z, 1, color, 0, 0},
+                                   {x0 - 0.5f, 1 - 0.5f, z, 1, color, 0, 0},
+                                   {x1 - 0.5f, 1 - 0.5f, z, 1, color, 0, 0}};
+        ASSERT_EQ(d->drawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex)), OK);
+    };
+    // Depth 0.5 everywhere, then 1.0 over the left half only.
+    ASSERT_EQ(d->clear(CLEAR_ZBUFFER | CLEAR_STENCIL, 0, 0.5f, 0), OK);
+    ASSERT_EQ(d->setViewport({0, 0, W / 2, H, 0, 1}), OK);
+    ASSERT_EQ(d->clear(CLEAR_ZBUFFER, 0, 1.0f, 0), OK);
+    quadAt(0, 8, 0.0f, 0xFFFFFFFF);  // passes against a cleared 1.0
+    ASSERT_EQ(d->setViewport({0, 0, W, H, 0, 1}), OK);
+    quadAt(8, float(W), 0.75f, 0xFFFF0000);  // behind 0.5 on the right, in front of 1.0 on the left
+    quadAt(40, 48, 0.25f, 0xFF00FF00);       // in front of 0.5
+    // Depth 1.0 everywhere, a draw that writes depth, then one behind it.
+    ASSERT_EQ(d->clear(CLEAR_ZBUFFER, 0, 1.0f, 0), OK);
+    d->setRenderState(RS_ZWRITEENABLE, 1);
+    quadAt(50, 56, 0.1f, 0xFF0000FF);
+    d->setRenderState(RS_ZWRITEENABLE, 0);
+    quadAt(50, 60, 0.3f, 0xFFFFFF00);
+    const auto px = ctx.readTarget();
+    const struct {
+        int x;
+        uint32_t color;
+    } cases[] = {{4, 0xFFFFFFFF},  {20, 0xFFFF0000}, {35, 0xFF000000}, {44, 0xFF00FF00},
+                 {52, 0xFF0000FF}, {58, 0xFFFFFF00}, {62, 0xFF000000}};
+    for (const auto& c : cases) EXPECT_EQ(at(px, c.x, 0), c.color) << c.x;
+    d->setDepthStencilSurface(nullptr);
+    depth->release();
+}
+
 TEST_F(GlDeviceTest, ReadBackOfAnXTargetGivesOpaqueAlpha) {
     d->setRenderState(RS_ALPHABLENDENABLE, 0);
     d->setTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG2);

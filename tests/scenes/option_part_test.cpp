@@ -4,6 +4,8 @@
 
 #include "core/MersenneTwister.h"
 #include "core/TextProperty.h"
+#include "gui/TexturePacker.h"
+#include "gui/TexturePackerGUI.h"
 #include "scene_world.h"
 #include "scenes/OptionPart.h"
 
@@ -103,6 +105,19 @@ TEST_F(OptionPartTest, PageKeysCycleTheTabs) {
     EXPECT_TRUE(part->draw());
     part->dispose();
     part->dispose();  // twice is harmless
+}
+
+TEST_F(OptionPartTest, AResetFillsTheSheetsBufferAgainAtTheNextDraw) {
+    make();
+    part->reset();  // before init: no sheet yet
+    part->init();
+    TexturePacker* packer = part->getSheet()->getPacker();
+    part->draw();
+    ASSERT_FALSE(packer->isDirty());
+    part->reset();
+    EXPECT_TRUE(packer->isDirty());
+    part->draw();
+    EXPECT_FALSE(packer->isDirty());
 }
 
 TEST_F(OptionPartTest, UpFromTheFirstRowFocusesTheTitleButton) {

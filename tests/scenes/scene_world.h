@@ -119,6 +119,7 @@ public:
     void setWindowMode(bool windowed) override { note(windowed ? "windowed" : "fullscreen"); }
     double framePeriod = 0;
     void showLoaded() override { note("showLoaded"); }
+    void showInfo(const char* text) override { note(std::string("showInfo ") + text); }
     bool isDungeonScript() override { return false; }
 };
 

@@ -2,8 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/FlagValue.h"
+#include "gui/LevelMenu.h"
+#include "gui/SpriteFrame.h"
+#include "gui/TexturePacker.h"
+#include "gui/TexturePackerGUI.h"
 #include "scene_world.h"
 #include "scenes/CGEventPart.h"
 #include "scenes/ManualManager.h"
@@ -73,6 +78,49 @@ TEST_F(TitlePartTest, WhileTheExitQuestionIsOpenTheMenuRests) {
     EXPECT_EQ(part->getCursor(), TitlePart::kExit);
     EXPECT_FALSE(scene.called("quit"));
     EXPECT_TRUE(part->draw());
+}
+
+TEST_F(TitlePartTest, TheExitQuestionIsAskedByTheDialogHostAndOnlyYesQuits) {
+    auto askExit = [&] {
+        for (int i = 0; i < 5; ++i) {
+            tapKey(DIK_DOWN);
+            part->update();
+        }
+        tapKey(DIK_RETURN);
+        part->update();
+    };
+    EXPECT_EQ(part->getDialogs(), nullptr);  // nothing made before the first question
+    askExit();
+    ASSERT_NE(part->getDialogs(), nullptr);
+    ASSERT_NE(part->getDialogs()->getYesNo(), nullptr);
+    tapKey(DIK_RIGHT);  // the focus to "no"
+    part->update();
+    tapKey(DIK_RETURN);
+    part->update();
+    EXPECT_FALSE(part->isAskingExit());
+    EXPECT_EQ(part->getDialogs()->getYesNo(), nullptr);
+    EXPECT_FALSE(scene.called("quit"));
+    // The A that answered does not ask again in the next frame.
+    frame();
+    part->update();
+    EXPECT_EQ(part->getDialogs()->getYesNo(), nullptr);
+    // Asked again, with the pointer still resting on "no": the focus back to "yes".
+    askExit();
+    tapKey(DIK_LEFT);
+    part->update();
+    tapKey(DIK_RETURN);
+    part->update();
+    EXPECT_TRUE(scene.called("quit"));
+}
+
+TEST_F(TitlePartTest, AResetFillsTheSheetsBufferAgainAtTheNextDraw) {
+    TexturePacker* packer = part->getSheet()->getPacker();
+    part->draw();
+    ASSERT_FALSE(packer->isDirty());
+    part->reset();
+    EXPECT_TRUE(packer->isDirty());
+    part->draw();
+    EXPECT_FALSE(packer->isDirty());
 }
 
 TEST_F(TitlePartTest, StartBeginsTheFirstScriptAsANewGame) {
@@ -152,6 +200,22 @@ TEST_F(GalleryTest, TheCursorDoesNotMoveOntoEmptyCellsAndLockedCellsDoNotOpen) {
     tapKey(DIK_RETURN);
     part->update();
     EXPECT_FALSE(part->isViewing());
+}
+
+TEST_F(GalleryTest, TheRaisedListSwitchTurnsSlowlyAndTheOtherStandsStraight) {
+    part->init();
+    // How far the top edge of a placed quad leans: 0 while it stands straight.
+    auto lean = [&](int which) {
+        const SpriteInstance* sprite = part->getModeSprite(which);
+        return sprite ? sprite->vertices[1].y - sprite->vertices[0].y : -999.0f;
+    };
+    part->update();
+    const float first = lean(0);  // the CG list's own switch is raised
+    EXPECT_NE(first, 0.0f);
+    EXPECT_EQ(lean(1), 0.0f);
+    for (int i = 0; i < 10; ++i) part->update();
+    EXPECT_GT(std::abs(lean(0) - first), 1.0f) << "the turn does not go on";
+    EXPECT_EQ(lean(1), 0.0f);
 }
 
 TEST_F(GalleryTest, ReplayingAnEventSwitchesScriptSceneChangesOffAfterStarting) {

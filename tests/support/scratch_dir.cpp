@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <stdexcept>
@@ -13,7 +14,9 @@ ScratchDir::ScratchDir() {
     static std::atomic<int> counter{0};
     std::random_device seed;
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    const std::string prefix = "mireva-" + std::string(test ? test->name() : "test") + "-";
+    std::string prefix = "mireva-" + std::string(test ? test->name() : "test") + "-";
+    // Parameterised tests are named "Case/param": the name must stay one folder.
+    std::replace(prefix.begin(), prefix.end(), '/', '_');
     for (int attempt = 0; attempt < 100; ++attempt) {
         auto candidate = std::filesystem::temp_directory_path() /
                          (prefix + std::to_string(seed()) + "-" + std::to_string(counter++));

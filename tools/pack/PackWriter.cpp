@@ -24,6 +24,13 @@ void appendLe32(Bytes& out, std::int32_t value) {
 
 std::size_t roundUp8(std::size_t n) { return (n + 7) / 8 * 8; }
 
+// The game decompresses an entry every time it reads it, and bzip2 is slow to
+// undo: an already compressed picture or sound that it shrinks by a few
+// percent is stored as it is. Only a saving of an eighth or more pays.
+bool worthCompressing(std::size_t packed, std::size_t plain) {
+    return roundUp8(packed) < roundUp8(plain) && roundUp8(plain) - roundUp8(packed) >= plain / 8;
+}
+
 Bytes seal(const Bytes& key, Bytes plain) {
     plain.resize(roundUp8(plain.size()), 0);
     Crypt(key.data(), static_cast<int>(key.size())).encryptBlocks(plain.data(), plain.size());
@@ -87,7 +94,7 @@ void PackWriter::add(const std::string& name, const Bytes& data, Compression mod
     const std::int32_t unpacked = checkedSize(data.size(), name);
     if (mode != Compression::Store && !data.empty()) {
         Bytes packed = compress(data);
-        if (mode == Compression::Always || roundUp8(packed.size()) < roundUp8(data.size())) {
+        if (mode == Compression::Always || worthCompressing(packed.size(), data.size())) {
             addRaw(name, unpacked, 1, packed);
             return;
         }

@@ -136,6 +136,8 @@ std::optional<FontFile> byLanguage(const char* lang) {
 
 }  // namespace
 
+void prepareFontLookup() { (void)fontconfigReady(); }
+
 FontSearch defaultFontSearch() {
     FontSearch s;
     s.programFolder = programFolder();

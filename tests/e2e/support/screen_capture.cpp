@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,10 +12,16 @@
 namespace e2e {
 
 std::uint32_t Capture::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= int(picture.width) || y >= int(picture.height)) return 0;
     return reinterpret_cast<const std::uint32_t*>(picture.data.data() + std::size_t(y) * picture.pitch)[x];
 }
 
 int Capture::count(int x0, int y0, int x1, int y1, const std::function<bool(int, int, int)>& test) const {
+    // Clipped to the picture: a capture that never came counts nothing instead of crashing the run.
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, int(picture.width));
+    y1 = std::min(y1, int(picture.height));
     int n = 0;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
@@ -38,6 +45,8 @@ int Capture::near(int x0, int y0, int x1, int y1, int r0, int g0, int b0) const 
         return std::abs(r - r0) < 12 && std::abs(g - g0) < 12 && std::abs(b - b0) < 12;
     });
 }
+
+bool textLineShown(const Capture& c) { return c.bright(280, 585, 900, 625) > 200; }
 
 std::filesystem::path ScreenCaptures::next() const {
     // The game writes to the first free name, as here: captures of an earlier

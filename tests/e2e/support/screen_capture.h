@@ -25,6 +25,10 @@ struct Capture {
     int near(int x0, int y0, int x1, int y1, int r, int g, int b) const;
 };
 
+// The text window shows a line: the light fill of its glyphs. (Their dark
+// outlines alone would also pass on the black stage before a picture shows.)
+bool textLineShown(const Capture& c);
+
 class ScreenCaptures {
 public:
     ScreenCaptures(const std::filesystem::path& gameFolder, const GameWindow& window)

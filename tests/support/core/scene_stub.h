@@ -70,6 +70,7 @@ public:
     NovelPart* getNovelPart() override { return nullptr; }
     ScenePart* getScenePart(const std::string&) override { return nullptr; }
     void showLoaded() override {}
+    void showInfo(const char* text) override { calls.push_back(std::string("showInfo ") + text); }
     bool isDungeonScript() override { return false; }
     const std::string& getNowPartName() const override { return nowPartName; }
     void setFramePeriod(double) override {}

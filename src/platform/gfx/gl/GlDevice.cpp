@@ -128,6 +128,7 @@ GlDevice::~GlDevice() {
     m_backBuffer = nullptr;
     for (GlObject* o : std::vector<GlObject*>(m_objects.begin(), m_objects.end())) o->orphan();
     m_stagePrograms.release();
+    m_depthClear.release();
     if (m_fixed.program) glDeleteProgram(m_fixed.program);
     if (m_vertexShader) glDeleteShader(m_vertexShader);
     if (m_streamVbo) glDeleteBuffers(1, &m_streamVbo);
@@ -137,12 +138,15 @@ GlDevice::~GlDevice() {
 }
 
 void GlDevice::forget(GlTexture* t) {
+    if (t->target() && m_heldCopy.fbo == t->target()->fbo) resolveHeldCopy();
     if (m_texture == t) m_texture = nullptr;
     if (m_renderTarget && m_renderTarget->target() == t->target() && t->target()) m_renderTarget = m_backBuffer;
     if (m_boundTexture == t->name()) m_boundTexture = ~0U;
 }
 
 void GlDevice::forget(GlRenderbufferSurface* s) {
+    if (s == m_backBuffer) m_heldCopy = {};
+    if (s->depthRenderbuffer()) m_depthClear.forget(s->depthRenderbuffer());
     if (m_depth == s) m_depth = nullptr;
     if (m_renderTarget == s) m_renderTarget = m_backBuffer;
     m_boundFbo = ~0U;
@@ -179,6 +183,7 @@ Result GlDevice::reset(const PresentParameters& params) {
     applyWindowMode(m_params);
     SDL_GL_SetSwapInterval(m_params.presentationInterval == PRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     invalidateBindings();
+    m_heldCopy = {};
     m_backBuffer->resize(m_params.backBufferWidth, m_params.backBufferHeight);
     m_state.setDefaults(false);
     m_state.viewport = {0, 0, m_params.backBufferWidth, m_params.backBufferHeight, 0.0f, 1.0f};
@@ -194,12 +199,15 @@ Result GlDevice::present() {
     if (m_inScene) return ERR_INVALIDCALL;
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(m_window, &dw, &dh);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_backBuffer->target()->fbo);
+    const Rect from = m_heldCopy.fbo
+                          ? m_heldCopy.from
+                          : Rect{0, 0, int32_t(m_params.backBufferWidth), int32_t(m_params.backBufferHeight)};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_heldCopy.fbo ? m_heldCopy.fbo : m_backBuffer->target()->fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, GLint(m_params.backBufferWidth), GLint(m_params.backBufferHeight), 0, dh, dw, 0,
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(from.left, from.top, from.right, from.bottom, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     m_boundFbo = ~0U;
+    m_heldCopy = {};
     SDL_GL_SwapWindow(m_window);
     return OK;
 }
@@ -332,6 +340,7 @@ Result GlDevice::getRenderTargetData(Surface* target, Surface* dest) {
     if (!src || !src->target() || !dst) return ERR_INVALIDCALL;
     const SurfaceDesc sd = src->getDesc(), dd = dst->getDesc();
     if (sd.width != dd.width || sd.height != dd.height || bytesPerPixel(dd.format) == 0) return ERR_INVALIDCALL;
+    resolveHeldCopy();
     const GlPixel px = glPixelOf(dd.format);
     bindFramebuffer(src->target()->fbo);
     glPixelStorei(GL_PACK_ROW_LENGTH, GLint(dst->pitch() / bytesPerPixel(dd.format)));
@@ -354,6 +363,13 @@ Result GlDevice::stretchRect(Surface* source, const Rect* sourceRect, Surface* d
     Rect from, to;
     if (failed(checkStretch(src->getDesc(), sourceRect, dst->getDesc(), destRect, filter, from, to)))
         return ERR_INVALIDCALL;
+    const SurfaceDesc bb = m_backBuffer->getDesc();
+    if (dst == m_backBuffer && to.left == 0 && to.top == 0 && to.right == int32_t(bb.width) &&
+        to.bottom == int32_t(bb.height) && from.right - from.left == to.right && from.bottom - from.top == to.bottom) {
+        m_heldCopy = {src->target()->fbo, from};
+        return OK;
+    }
+    resolveHeldCopy();
     // Every surface keeps row 0 at y = 0, so rows go across unflipped.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, src->target()->fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst->target()->fbo);
@@ -364,9 +380,22 @@ Result GlDevice::stretchRect(Surface* source, const Rect* sourceRect, Surface* d
     return OK;
 }
 
+void GlDevice::resolveHeldCopy() {
+    if (!m_heldCopy.fbo) return;
+    const Rect& f = m_heldCopy.from;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_heldCopy.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_backBuffer->target()->fbo);
+    m_boundFbo = ~0U;
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(f.left, f.top, f.right, f.bottom, 0, 0, f.right - f.left, f.bottom - f.top, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    m_heldCopy = {};
+}
+
 GlTarget* GlDevice::currentTarget() { return m_renderTarget ? m_renderTarget->target() : nullptr; }
 
 void GlDevice::bindTarget() {
+    resolveHeldCopy();
     GlTarget* t = currentTarget();
     bindFramebuffer(t->fbo);
     const GLuint depth = m_depth ? m_depth->depthRenderbuffer() : 0;
@@ -386,28 +415,21 @@ Result GlDevice::clear(uint32_t flags, uint32_t color, float z, uint32_t stencil
     if (!currentTarget() || (flags & ~7U) || !flags) return ERR_INVALIDCALL;
     if ((flags & (CLEAR_ZBUFFER | CLEAR_STENCIL)) && !m_depth) return ERR_INVALIDCALL;
     if ((flags & CLEAR_STENCIL) && !m_depth->depthHasStencil()) return ERR_INVALIDCALL;
-    bindTarget();
     const Viewport& v = m_state.viewport;
+    if (flags & (CLEAR_ZBUFFER | CLEAR_STENCIL)) {
+        const GLbitfield depthBits = ((flags & CLEAR_ZBUFFER) ? GL_DEPTH_BUFFER_BIT : 0u) |
+                                     ((flags & CLEAR_STENCIL) ? GL_STENCIL_BUFFER_BIT : 0u);
+        const GLenum point = m_depth->depthHasStencil() ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+        m_depthClear.clear(m_depth->depthRenderbuffer(), point, depthBits, z, GLint(stencil), v);
+    }
+    if (!(flags & CLEAR_TARGET)) return OK;
+    bindTarget();
     glEnable(GL_SCISSOR_TEST);
     glScissor(GLint(v.x), GLint(v.y), GLsizei(v.width), GLsizei(v.height));
-    GLbitfield bits = 0;
-    if (flags & CLEAR_TARGET) {
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(((color >> 16) & 255) / 255.0f, ((color >> 8) & 255) / 255.0f, (color & 255) / 255.0f,
-                     (color >> 24) / 255.0f);
-        bits |= GL_COLOR_BUFFER_BIT;
-    }
-    if (flags & CLEAR_ZBUFFER) {
-        glDepthMask(GL_TRUE);
-        glClearDepth(z);
-        bits |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (flags & CLEAR_STENCIL) {
-        glStencilMask(0xFF);
-        glClearStencil(GLint(stencil));
-        bits |= GL_STENCIL_BUFFER_BIT;
-    }
-    glClear(bits);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(((color >> 16) & 255) / 255.0f, ((color >> 8) & 255) / 255.0f, (color & 255) / 255.0f,
+                 (color >> 24) / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
     return OK;
 }
@@ -533,7 +555,25 @@ ProgramInfo& GlDevice::stageProgram() {
     return p ? *p : m_fixed;
 }
 
+// The depth test, left off where the depth holds only a cleared value every
+// fragment passes and nothing writes it; a held clear is made once a draw does
+// need the depth.
+void GlDevice::applyDepth() {
+    const auto& rs = m_state.render;
+    const GLuint rb = m_depth ? m_depth->depthRenderbuffer() : 0;
+    const bool writes = rs[RS_ZWRITEENABLE] != 0;
+    if (rs[RS_ZENABLE] && m_depth && !m_depthClear.testIsMoot(rb, m_state.viewport, rs[RS_ZFUNC], writes)) {
+        m_depthClear.beforeDepthDraw(rb, writes);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(glCmpOf(rs[RS_ZFUNC]));
+        glDepthMask(writes ? GL_TRUE : GL_FALSE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+}
+
 void GlDevice::applyState(bool pretransformed) {
+    applyDepth();
     bindTarget();
     const auto& rs = m_state.render;
 
@@ -549,14 +589,6 @@ void GlDevice::applyState(bool pretransformed) {
         }
     } else {
         glDisable(GL_BLEND);
-    }
-
-    if (rs[RS_ZENABLE] && m_depth) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(glCmpOf(rs[RS_ZFUNC]));
-        glDepthMask(rs[RS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-    } else {
-        glDisable(GL_DEPTH_TEST);
     }
 
     // Rows are flipped into OpenGL's bottom-up order, which turns the winding over:

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/gfx/DeviceCommon.h"
+#include "platform/gfx/gl/DeferredDepthClear.h"
 #include "platform/gfx/gl/ProgramInfo.h"
 #include "platform/gfx/gl/StagePrograms.h"
 
@@ -130,6 +131,9 @@ private:
     GlTarget* currentTarget();
     void bindTarget();
     void applyState(bool pretransformed);
+    void applyDepth();
+    // Makes the held copy onto the back buffer.
+    void resolveHeldCopy();
     // The stage program for the current stage 0 state, or the general one.
     ProgramInfo& stageProgram();
     void setupAttributes(GLuint vbo, uint32_t fvf, uint32_t stride, uintptr_t offset);
@@ -153,6 +157,15 @@ private:
     uint32_t m_streamOffset = 0, m_streamStride = 0;
     GlEffect* m_effect = nullptr;
     bool m_inScene = false;
+    DeferredDepthClear m_depthClear{*this};
+    // A copy of a whole frame onto the whole back buffer, not made yet: present
+    // blits its source to the window directly, one full-screen pass fewer. Made
+    // before anything else draws, reads or copies; the back buffer is discarded
+    // by the present.
+    struct HeldCopy {
+        GLuint fbo = 0;
+        Rect from;
+    } m_heldCopy;
 
     GLuint m_vao = 0, m_streamVbo = 0, m_vertexShader = 0;
     size_t m_streamCapacity = 0;
