@@ -7,10 +7,10 @@
 // effects, foreground, darkness, key line and overview map. The room is entered
 // again every 300 frames, so both sides repeat the same 300 frames.
 //
-// The raw loop knows how many vertices each of the room's draws had and which
-// of its textures each one used (both taken at OpenGL's draw call while the 300
-// frames are recorded): it draws them as 64-pixel quads spread over the screen
-// with as many pictures of the demo bound in the same runs.
+// The raw loop replays the draws noted at OpenGL's draw call while the 300
+// frames are recorded: as many vertices per draw, copies of the same textures
+// bound and the same blend states set in the same order (harness/RecordedDraws),
+// as 64-pixel quads spread over the screen.
 //
 // Runs on SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise; reads
 // the demo content from the source tree's content/ (its tables converted to
@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -34,7 +33,7 @@
 #include "core/Globals.h"
 #include "graphics/DirectGraphic.h"
 #include "harness/BenchWindow.h"
-#include "harness/RawFrame.h"
+#include "harness/RecordedDraws.h"
 #include "harness/SideBySide.h"
 #include "kari/Kari.h"
 #include "kari/SpineChara.h"
@@ -48,27 +47,6 @@ constexpr int kCycleFrames = 300;
 constexpr int kDungeon = 1, kRoom = 3;     // the dark hollow
 constexpr int kEnterX = 40, kEnterY = 20;  // the view shows the hollow, two lights and the pit
 constexpr std::uint32_t kDark = 0xB2000000;
-constexpr int kQuadSize = 64;
-
-// ---- what every OpenGL draw used while the frames are recorded
-
-struct DrawRecord {
-    int vertices = 0;
-    GLuint texture = 0;
-};
-std::vector<DrawRecord>* g_draws = nullptr;
-PFNGLDRAWARRAYSPROC g_realDrawArrays = nullptr;
-
-void EPOXY_CALLSPEC countingDrawArrays(GLenum mode, GLint first, GLsizei count) {
-    if (g_draws) {
-        // As triangles: a strip or fan of n vertices is n - 2 of them.
-        const int triangles = mode == GL_TRIANGLES ? count / 3 : std::max(0, int(count) - 2);
-        GLint texture = 0;
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-        g_draws->push_back({triangles * 3, GLuint(texture)});
-    }
-    g_realDrawArrays(mode, first, count);
-}
 
 std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -85,12 +63,8 @@ struct Room {
     std::unique_ptr<Dungeon2D> dungeon;
     int frame = 0;
     int contacts = 0;
-    // Per recorded frame, its draws; the distinct textures in the order they were first used.
-    std::vector<std::vector<DrawRecord>> recorded;
-    std::map<GLuint, int> textureRank;
-    std::unique_ptr<bench::RawFrame> raw;
-    std::vector<GLuint> rawTextures;
-    int rawFrame = 0;
+    // The draws of one recorded cycle, replayed by the raw side.
+    bench::RecordedDraws draws{window};
 
     bool open() {
         if (!window.open("dungeon bench", {"image", "sprite"})) return false;
@@ -145,89 +119,20 @@ struct Room {
     // One whole cycle with every draw noted.
     void record() {
         DirectGraphic& g = window.graphics();
-        // Until its first call the entry point is epoxy's resolver, which would
-        // call back into the counter for ever: one frame resolves it.
-        g.startDrawTexture();
-        dungeon->draw();
-        g.endDrawTexture();
-        g_realDrawArrays = epoxy_glDrawArrays;
+        const auto drawFrame = [&] {
+            g.startDrawTexture();
+            dungeon->draw();
+            g.endDrawTexture();
+        };
+        draws.warmUp(drawFrame);
         for (int f = 0; f < kCycleFrames; ++f) {
             step();
-            recorded.emplace_back();
-            g.startDrawTexture();
-            g_draws = &recorded.back();
-            epoxy_glDrawArrays = countingDrawArrays;
-            dungeon->draw();
-            epoxy_glDrawArrays = g_realDrawArrays;
-            g_draws = nullptr;
-            g.endDrawTexture();
+            draws.record(drawFrame);
         }
         glFinish();
-        for (const auto& f : recorded)
-            for (const DrawRecord& d : f) textureRank.emplace(d.texture, int(textureRank.size()));
-    }
-
-    // The raw side: one pool of quads as large as the busiest frame, streamed up
-    // to each frame's count, drawn in the room's runs with a picture per texture.
-    void openRaw() {
-        std::size_t most = 0;
-        for (const auto& f : recorded) {
-            std::size_t n = 0;
-            for (const DrawRecord& d : f) n += std::size_t(d.vertices);
-            most = std::max(most, n);
-        }
-        raw = std::make_unique<bench::RawFrame>(window, bench::RawFrame::Layout::Screen);
-        const char* pictures[] = {"image/zenkei.png", "image/dun1map.png",    "image/effect.png",
-                                  "image/tama.png",   "image/bg_library.png", "image/bg_classroom.png"};
-        std::vector<GLuint> loaded;
-        for (const char* p : pictures) {
-            const std::string png = readAll(bench::contentDir() + p);
-            loaded.push_back(raw->addPng(std::vector<uint8_t>(png.begin(), png.end())));
-        }
-        for (std::size_t i = 0; i < textureRank.size(); ++i) rawTextures.push_back(loaded[i % loaded.size()]);
-        m_pool.clear();
-        const int perRow = 1280 / kQuadSize * 2;
-        for (std::size_t q = 0; q * 6 < most + 6; ++q) {
-            const float x = float(int(q) % perRow * kQuadSize / 2), y = float(int(q) / perRow % 20 * kQuadSize / 2);
-            const float x1 = x + kQuadSize, y1 = y + kQuadSize;
-            const gfx::ScreenVertex v[4] = {{x, y, 0, 1, 0xFFFFFFFF, 0, 0},
-                                            {x1, y, 0, 1, 0xFFFFFFFF, 1, 0},
-                                            {x, y1, 0, 1, 0xFFFFFFFF, 0, 1},
-                                            {x1, y1, 0, 1, 0xFFFFFFFF, 1, 1}};
-            m_pool.insert(m_pool.end(), {v[0], v[1], v[2], v[2], v[1], v[3]});
-        }
-        raw->upload(nullptr, m_pool.size() * sizeof(gfx::ScreenVertex));
-    }
-
-    void drawRaw() {
-        const std::vector<DrawRecord>& draws = recorded[std::size_t(rawFrame)];
-        rawFrame = (rawFrame + 1) % int(recorded.size());
-        std::size_t total = 0;
-        for (const DrawRecord& d : draws) total += std::size_t(d.vertices);
-        raw->begin();
-        raw->stream(m_pool.data(), total * sizeof(gfx::ScreenVertex));
-        int first = 0;
-        for (const DrawRecord& d : draws) {
-            if (d.vertices > 0) raw->draw(rawTextures[std::size_t(textureRank.at(d.texture))], first, d.vertices);
-            first += d.vertices;
-        }
-        raw->end();
-    }
-
-    double quadsPerFrame() const {
-        double quads = 0;
-        for (const auto& f : recorded)
-            for (const DrawRecord& d : f) quads += d.vertices / 6.0;
-        return recorded.empty() ? 0 : quads / double(recorded.size());
-    }
-    double drawsPerFrame() const {
-        double draws = 0;
-        for (const auto& f : recorded) draws += double(f.size());
-        return recorded.empty() ? 0 : draws / double(recorded.size());
     }
 
     ~Room() {
-        raw.reset();
         if (dungeon) dungeon->dispose();
         dungeon.reset();
         kari.reset();
@@ -236,9 +141,6 @@ struct Room {
         std::error_code ignored;
         if (!tables.empty()) fs::remove_all(tables, ignored);
     }
-
-private:
-    std::vector<gfx::ScreenVertex> m_pool;
 };
 
 }  // namespace
@@ -247,21 +149,21 @@ int main(int argc, char** argv) {
     Room room;
     if (!room.open()) return std::fprintf(stderr, "the dark hollow did not open with its monsters and lights\n"), 1;
     room.record();
-    room.openRaw();
+    room.draws.openRaw();
     room.restart();
     std::printf(
-        "%d frames of the dark hollow: %.1f quads in %.1f draws a frame with %zu textures, %zu monsters, %zu NPC, "
-        "%zu lights, %d contacts\n",
-        kCycleFrames, room.quadsPerFrame(), room.drawsPerFrame(), room.textureRank.size(),
-        room.dungeon->state().monsterList.size(), room.dungeon->state().npcMap.size(),
-        room.dungeon->state().lightList.size(), room.contacts);
+        "%d frames of the dark hollow: %.1f quads in %.1f draws a frame with %zu textures and %.1f blend changes, "
+        "%zu monsters, %zu NPC, %zu lights, %d contacts\n",
+        kCycleFrames, room.draws.quadsPerFrame(), room.draws.drawsPerFrame(), room.draws.textures(),
+        room.draws.blendChangesPerFrame(), room.dungeon->state().monsterList.size(),
+        room.dungeon->state().npcMap.size(), room.dungeon->state().lightList.size(), room.contacts);
 
     bench::SideBySide frames(room.window, argc, argv);
     frames.addFrame("DungeonFrame", [&] {
         room.step();
         room.dungeon->draw();
     });
-    frames.addRaw("RawOpenGlFrame", [&] { room.drawRaw(); });
+    frames.addRaw("RawOpenGlFrame", [&] { room.draws.drawRaw(); });
     frames.run();
     const std::string line = frames.ratio("DungeonFrame", "RawOpenGlFrame", "dungeon frame", "raw OpenGL");
     if (!line.empty()) std::printf("%s\n", line.c_str());

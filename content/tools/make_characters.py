@@ -6,6 +6,7 @@ Writes, for each character, into content/sprite/spine/:
   <name>.atlas  the text atlas of that page
   <name>.json   the skeleton (bones, slots, region attachments, events and the
                 animations the game plays)
+  <name>_alt.*  the same for an adventurer's second look (its casual outfit)
 and into content/data/: spine.ini (one section per character) and action.csv
 (the combo, cast and jump-attack actions of each).
 
@@ -740,6 +741,15 @@ CHARACTERS = {
                  long_legs=True),
 }
 
+# Each adventurer's second look: a casual outfit over the same body, hair and weapon.
+ALT_OUTFITS = {
+    "rinsya": dict(cloth=(92, 120, 176, 255), trim=(246, 240, 246, 255), sleeve=(92, 120, 176, 255),
+                   skirt_color=(60, 72, 120, 255), glove=(60, 72, 120, 255)),
+    "kaede": dict(cloth=(236, 230, 214, 255), trim=(150, 92, 60, 255), sleeve=(236, 230, 214, 255),
+                  skirt_color=(150, 92, 60, 255), glove=(150, 92, 60, 255)),
+    "sora": dict(cloth=(214, 120, 90, 255), trim=(70, 70, 90, 255), sleeve=(214, 120, 90, 255)),
+}
+
 SPINE_INI_COMMON = """_wait=wait
 _walk=walk
 _run=run
@@ -789,7 +799,19 @@ def main():
             f.write(atlas)
         bones, slots, skin = humanoid(c, images)
         write_skeleton(name, bones, slots, skin, humanoid_animations(c))
-        ini += ["[%s]" % name, "_defskel=spine/%s" % name, SPINE_INI_COMMON]
+        # The second look that the equipment page switches to: the same rig in the outfit of ALT_OUTFITS.
+        alt_name = name + "_alt"
+        alt = dict(c, **ALT_OUTFITS[name])
+        alt_images = {k: f(alt) for k, f in parts.items()}
+        if alt.get("skirt"):
+            alt_images["skirt"] = draw_skirt(alt)
+        page, atlas = pack(alt_images, alt_name + ".png")
+        page.save(os.path.join(SPRITE, alt_name + ".png"), optimize=True)
+        with open(os.path.join(SPRITE, alt_name + ".atlas"), "w", encoding="utf-8") as f:
+            f.write(atlas)
+        bones, slots, skin = humanoid(alt, alt_images)
+        write_skeleton(alt_name, bones, slots, skin, humanoid_animations(alt))
+        ini += ["[%s]" % name, "_defskel=spine/%s" % name, "_defskel1=spine/%s" % alt_name, SPINE_INI_COMMON]
         hit = dict(hit_sound="hit_slash.wav", hit_effect="1#30#40")
         actions += [
             action_row(name, 1, "斬り", "attack1", start="f6", running="f1", box=0, ws=6, wo=3, wl=6, **hit),

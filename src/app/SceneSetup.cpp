@@ -298,7 +298,9 @@ void Scene::reset() {
         entry.second->reset();
         Logger::print(&g_mainLog, "reset name:%s end", entry.first.c_str());
     }
-    // LATER: the game's battle scene is reset here.
+    // The battle's stage is drawn from tiles of its own that went with the device,
+    // whether or not the battle is the part on show.
+    if (ScenePart* battle = getScenePart("battle")) battle->reset();
     FreeTypeTexture::resetInstance();
     Logger::print(&g_mainLog, "Scene::reset end");
 }

@@ -116,11 +116,13 @@ void Kari::checkQuestItems() const {
 void Kari::createSpineChara(int id) {
     if (m_services.graphics == nullptr || m_services.images == nullptr) return;
     auto make = [this](const Mikata& member) {
+        m_charaSkins[member.id] = member.alternateLook;
         return std::make_unique<SpineChara>(*m_services.graphics, *m_services.images, this, member.charaName,
                                             member.alternateLook);
     };
     if (id < 1) {
         m_charas.clear();
+        m_charaSkins.clear();
         for (const auto& [memberId, member] : m_mikata) m_charas[memberId] = make(*member);
         return;
     }
@@ -129,6 +131,13 @@ void Kari::createSpineChara(int id) {
     if (chara == m_charas.end() || member == nullptr) return;
     chara->second.reset();  // the old one lets go of its pictures before the new one takes them
     chara->second = make(*member);
+}
+
+void Kari::remakeChangedLooks() {
+    for (const auto& [id, skin] : std::map<int, int>(m_charaSkins)) {
+        const Mikata* member = getMikata(id);
+        if (member != nullptr && member->alternateLook != skin) createSpineChara(id);
+    }
 }
 
 SpineChara* Kari::getSpineChara(int id) const {
@@ -524,7 +533,8 @@ int Kari::loadData(BinaryReader& reader, int, Logger* log) {
         return -1;
     }
     applySave(record);
-    // LATER: the skeletal characters are made again for the loaded looks.
+    // Only the changed ones: the rest keep their loaded pictures and whoever holds them.
+    remakeChangedLooks();
     return 0;
 }
 

@@ -128,6 +128,8 @@ public:
     // Skeletal characters, one per adventurer. id < 1 makes them all anew;
     // id >= 1 remakes that adventurer's (after its look changed).
     void createSpineChara(int id);
+    // Remakes the characters whose adventurer's look is no longer the one they were made with.
+    void remakeChangedLooks();
     SpineChara* getSpineChara(int id) const;
     // The first character, by adventurer id, whose character name is name.
     SpineChara* findSpineChara(const std::string& name) const;
@@ -221,6 +223,7 @@ private:
     std::map<int, DungeonData> m_dungeons;
     std::map<int, Quest> m_quests;
     std::map<int, std::unique_ptr<SpineChara>> m_charas;
+    std::map<int, int> m_charaSkins;  // the look each character was made with
     Services m_services;
     std::map<int, Skit> m_skits;
     MersenneTwister* m_random;

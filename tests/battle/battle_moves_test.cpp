@@ -418,4 +418,32 @@ TEST_F(BattleTest, ASpecialMovePutsEveryoneBackWhereTheyStood) {
     EXPECT_EQ(battle->getComboCount(), 0);
 }
 
+// Member 2's run: an enemy it has passed is thrown twice a frame (the second throw
+// because it is still reeling from the first) and carried one frame on; one it
+// has not reached yet stays where it was lined up, even while in hit stun.
+TEST_F(BattleTest, TheRunThrowsPassedEnemiesTwiceAndLeavesTheOthersStanding) {
+    start(1, 2);
+    calm(*battle);
+    SpineChara* performer = battle->getAllies()[1];
+    const Skill* move = kari->getSkill(7);
+    ASSERT_NE(move, nullptr);
+    performer->setAction(kari->getAction(performer->sectionName, move->actionNo), move->id);
+    battle->startCutIn(performer, move);
+    const std::vector<SpineChara*> line = battle->getEnemies();
+    ASSERT_EQ(line.size(), 3u);
+    line[2]->damage({{'b', 10}});  // still stunned from before, not yet passed
+    performer->setPosition(350, 0);
+    battle->updateCutIn();
+    EXPECT_EQ(line[0]->x, 300 + 50 + 50) << "thrown back twice";
+    EXPECT_LT(line[0]->height, 0) << "thrown up";
+    EXPECT_EQ(line[0]->state, SpineChara::Damage);
+    EXPECT_EQ(line[0]->damageDuration, 50);
+    EXPECT_EQ(line[0]->damageCounter, 1) << "run once after the second throw";
+    EXPECT_EQ(line[1]->x, 600);
+    EXPECT_EQ(line[1]->height, 0);
+    EXPECT_EQ(line[2]->x, 900);
+    EXPECT_EQ(line[2]->height, 0);
+    EXPECT_EQ(line[2]->damageDuration, 10);
+}
+
 }  // namespace

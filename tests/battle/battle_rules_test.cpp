@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "battle/BattleFixture.h"
@@ -323,6 +325,37 @@ TEST_F(BattleTest, PartyStateRoundTripsAfterABattle) {
     EXPECT_EQ(loaded.getMikata(1)->experience, before.experience);
     EXPECT_EQ(loaded.getMikata(1)->level, before.level);
     EXPECT_EQ(loaded.getKillCount(1, 1), 2);
+}
+
+// A save made after a look was changed brings that character back in its saved
+// look; the others are kept as they were (whoever holds them keeps them).
+TEST_F(BattleTest, LoadingRemakesOnlyTheCharactersWhoseLookChanged) {
+    // The demo draws nobody in another look: here the second adventurer has one.
+    const std::filesystem::path ini = env.root() / "data" / "spine.ini";
+    std::string text = battletest::readAll(ini);
+    const auto section = text.find("[kaede]");
+    ASSERT_NE(section, std::string::npos);
+    text.insert(text.find('\n', section) + 1, "_defskel1=spine/kaede\r\n");
+    std::ofstream(ini, std::ios::binary) << text;
+    SpineChara::forgetSettings();
+    kari->getMikata(2)->alternateLook = 1;
+    std::vector<char> block;
+    ASSERT_EQ(kari->saveData(block, nullptr), 0);
+    kari->getMikata(2)->alternateLook = 0;
+    kari->createSpineChara(-1);
+    // Marked, so that a character made anew (which starts at x 0) shows.
+    for (int id : {1, 2}) kari->getSpineChara(id)->x = 1000 + id;
+    BinaryReader reader(block.data(), int(block.size()));
+    ASSERT_EQ(kari->loadData(reader, 27, nullptr), 0);
+    EXPECT_EQ(kari->getMikata(2)->alternateLook, 1);
+    EXPECT_EQ(kari->getSpineChara(1)->x, 1001) << "made again though its look is the same";
+    ASSERT_NE(kari->getSpineChara(2), nullptr);
+    EXPECT_NE(kari->getSpineChara(2)->x, 1002) << "not made again for the loaded look";
+    // Loaded again with nothing changed: nothing is made again.
+    kari->getSpineChara(2)->x = 1002;
+    BinaryReader again(block.data(), int(block.size()));
+    ASSERT_EQ(kari->loadData(again, 27, nullptr), 0);
+    EXPECT_EQ(kari->getSpineChara(2)->x, 1002);
 }
 
 }  // namespace

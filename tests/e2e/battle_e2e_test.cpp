@@ -2,14 +2,17 @@
 // server, fought with real key presses: the party walks, jumps, swings a
 // combo, guards and uses a skill while its ally fights on its own; the
 // reward window after the victory; then a second battle left by running
-// away; and the same from the dungeon: walking into a monster, winning, and
-// finding it gone. Checked through the game's own captures and its log.
+// away; and the same from the dungeon: walking into a monster, winning,
+// finding it gone, and running from the next one. Checked through the game's
+// own captures and its log, every step waited on.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
+#include "e2e/support/battle_screen.h"
 #include "e2e/support/game_files.h"
 #include "e2e/support/game_folder.h"
 #include "e2e/support/game_window.h"
@@ -20,25 +23,123 @@ namespace {
 
 using namespace e2e;
 
+int occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 class BattleGame : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (scripts/test.sh runs xvfb-run)";
     }
 
-    // A swing can land on the victory banner or the reward window before a capture shows
-    // either, so the log is read before every swing: no swing is ever made past the victory.
-    bool battleOver(bool& won, bool& rewarded) const {
-        const std::string log = folder.mainLog();
-        const auto battle = log.rfind("Battle2D::init end");
-        if (battle == std::string::npos) return false;
-        won = won || log.find("Battle2D: won", battle) != std::string::npos;
-        rewarded = rewarded || log.find("Battle2D::giveRewards", battle) != std::string::npos;
-        return won || rewarded;
-    }
-
     bool logHas(const std::string& text, int timeoutMs = 15000) const {
         return waitFor([&] { return contains(folder.mainLog(), text); }, timeoutMs);
+    }
+
+    // Acts until the log shows the line once more than before: the leader may be
+    // reeling from a hit or busy with a swing when the key comes.
+    bool actUntilLogged(const std::function<void()>& act, const std::string& line, int tries = 12) const {
+        const int before = occurrences(folder.mainLog(), line);
+        for (int i = 0; i < tries; ++i) {
+            act();
+            if (waitFor([&] { return occurrences(folder.mainLog(), line) > before; }, 1500)) return true;
+        }
+        return false;
+    }
+
+    // Walks, jumps, guards, uses the leader's skill and swings a combo, each seen in
+    // the log; the gauges and the HP and MP figures seen mid-fight; an ally acting.
+    void fightEveryWay(ScreenCaptures& captures) const {
+        // Once the opening has faded.
+        sleepMs(1500);
+        holdKey("Right", 600);
+        EXPECT_TRUE(actUntilLogged([] { tapKey("z"); }, "Battle2D: leader jumps")) << "no jump";
+        EXPECT_TRUE(actUntilLogged([] { holdKey("v", 600); }, "Battle2D: leader guards")) << "no guard";
+        EXPECT_TRUE(actUntilLogged([] { tapKey("c"); }, "Battle2D: fighter 1 uses skill")) << "no skill";
+        const Capture mid = captures.take();
+        EXPECT_GT(gaugePixels(mid), 800) << "no round gauges";
+        EXPECT_GT(mid.bright(452, 620, 500, 660), 20) << "no HP and MP numbers";
+        // Three swings inside each other's input windows.
+        EXPECT_TRUE(actUntilLogged(
+            [] {
+                for (int i = 0; i < 3; ++i) tapKey("x");
+            },
+            "Battle2D: leader combo"))
+            << "no combo";
+        EXPECT_TRUE(logHas("Battle2D: ally ", 30000)) << "no ally acted";
+    }
+
+    // The story's lines read on with RETURN until the battle of that number has begun: a key
+    // that comes while a line is still being written only finishes the line.
+    bool readUntilBattle(const GameWindow& window, int battle) const {
+        return waitFor(
+            [&] {
+                if (occurrences(folder.mainLog(), "Battle2D::init end") >= battle) return true;
+                window.key("Return", 800);
+                return occurrences(folder.mainLog(), "Battle2D::init end") >= battle;
+            },
+            60000);
+    }
+
+    // Caught in the enemies' midst: guards until the ally has cleared one side of the leader,
+    // and names the arrow key toward it.
+    std::string clearSide() const {
+        const std::string mark = "standing left of the leader ";
+        std::string way;
+        const bool clear = waitFor(
+            [&] {
+                holdKey("v", 500);
+                const std::string log = folder.mainLog();
+                const auto at = log.rfind(mark);
+                int left = 1, right = 1;
+                if (at != std::string::npos && at > log.rfind("Battle2D::init end"))
+                    std::sscanf(log.c_str() + at + mark.size(), "%d, right %d", &left, &right);
+                way = left == 0 ? "Left" : right == 0 ? "Right" : "";
+                return !way.empty();
+            },
+            120000);
+        EXPECT_TRUE(clear) << "no side came clear\n" << folder.mainLog();
+        return clear ? way : "Left";
+    }
+
+    // Held without a break until the banner shows: a release starts the count again,
+    // and a loaded machine runs fewer frames a second than the 200 the escape needs.
+    void runAway(ScreenCaptures& captures, const std::string& way = "Left") const {
+        run("xdotool keydown " + way);
+        const bool escaped = logHas("Battle2D: escaped", 90000);
+        const Capture banner = captures.until([](const Capture& c) { return escapeBanner(c) > 300; }, 20000);
+        run("xdotool keyup " + way);
+        EXPECT_TRUE(escaped) << "not escaped";
+        EXPECT_GT(escapeBanner(banner), 300) << "no escape banner";
+        tapKey("x");
+        EXPECT_TRUE(logHas("Battle2D::dispose end"));
+    }
+
+    // After the victory: the reward window with its lines, as the log counts them.
+    void checkRewards(ScreenCaptures& captures, const FightOutcome& outcome) const {
+        ASSERT_TRUE(outcome.won || outcome.rewarded) << "the battle was not won";
+        if (!outcome.rewarded) {
+            EXPECT_GT(victoryBanner(captures.until([](const Capture& c) { return victoryBanner(c) > 300; })), 300)
+                << "no victory banner";
+            tapKey("x");
+        }
+        const Capture rewards = captures.until(rewardShown);
+        EXPECT_TRUE(rewardShown(rewards)) << "no reward window";
+        ASSERT_TRUE(logHas("Battle2D: rewards exp:")) << folder.mainLog();
+        const std::string log = folder.mainLog();
+        int exp = 0, gold = 0, items = 0;
+        std::sscanf(log.c_str() + log.rfind("Battle2D: rewards exp:"), "Battle2D: rewards exp:%d gold:%d items:%d",
+                    &exp, &gold, &items);
+        EXPECT_GT(exp, 0);
+        EXPECT_GT(gold, 0);
+        EXPECT_GT(rewards.bright(400, 220, 900, 300), 150) << "no reward text";
+        // A drop is a chance of the enemies' (a quarter for the slimes' first item); one that
+        // came has its line under the experience and the gold.
+        std::printf("rewards: %d experience, %d gold, %d items\n", exp, gold, items);
+        if (items > 0) EXPECT_GT(rewards.bright(400, 258, 900, 276), 40) << "no line for the item found";
     }
 
     // Battles replay from a fixed seed, so the enemies start where the test expects them.
@@ -48,32 +149,6 @@ protected:
 };
 
 // Keys of the default binding: Z jump, X attack, C skill, V guard.
-void hold(const std::string& key, int ms) {
-    run("xdotool keydown " + key + " sleep " + std::to_string(ms / 1000.0) + " keyup " + key);
-}
-void tap(const std::string& key) { run("xdotool keydown " + key + " sleep 0.09 keyup " + key + " sleep 0.06"); }
-
-// The party display: the navy face panel left of the round gauges.
-bool partyShown(const Capture& c) {
-    return c.count(305, 575, 420, 690, [](int r, int g, int b) { return b > r + 20 && r < 70; }) > 1500;
-}
-// The gauges' strong ramp colours right of the first member's face, where the grass is pale.
-int gaugePixels(const Capture& c) {
-    return c.count(430, 569, 527, 718, [](int r, int g, int b) {
-        return std::max({r, g, b}) - std::min({r, g, b}) > 120;
-    });
-}
-// The enemies' teal HP bars in the top left corner.
-int enemyBars(const Capture& c) {
-    return c.count(0, 60, 200, 90, [](int r, int g, int b) { return r < 110 && g > 130 && b > 140; });
-}
-// The banners' glyph colours: gold for the victory, mint for the escape.
-int victoryBanner(const Capture& c) { return c.near(500, 100, 800, 200, 255, 236, 150); }
-int escapeBanner(const Capture& c) { return c.near(500, 100, 900, 200, 200, 255, 230); }
-// The reward window's navy over the forest.
-int rewardWindow(const Capture& c) {
-    return c.count(420, 260, 1100, 520, [](int r, int g, int b) { return b > r + 20 && r < 70 && g < 80; });
-}
 
 TEST_F(BattleGame, FightsWinsAndEscapesWithRealKeys) {
     auto game = folder.start({"battle_demo.scr"});
@@ -85,70 +160,33 @@ TEST_F(BattleGame, FightsWinsAndEscapesWithRealKeys) {
 
     // The two lines before the battle.
     captures.until(textLineShown);
-    window.key("Return", 800);
-    window.key("Return", 800);
-    const Capture start = captures.until([](const Capture& c) { return partyShown(c) && enemyBars(c) > 200; });
+    ASSERT_TRUE(readUntilBattle(window, 1)) << folder.mainLog();
+    const Capture start = captures.until(battleShown);
     EXPECT_TRUE(partyShown(start)) << "no party display";
     EXPECT_GT(enemyBars(start), 200) << "no enemy list";
 
-    // Into the fight, once the opening has faded: walk, jump, guard, a skill, then combos until it is won.
-    sleepMs(1500);
-    hold("Right", 1500);
-    tap("z");
-    sleepMs(1200);
-    hold("v", 600);
-    tap("c");
-    sleepMs(1000);
-    Capture mid = captures.take();
-    EXPECT_GT(gaugePixels(mid), 800) << "no round gauges";
-    EXPECT_GT(mid.bright(452, 620, 500, 660), 20) << "no HP and MP numbers";
-    // A combo: three swings inside each other's input windows.
-    for (int i = 0; i < 3; ++i) tap("x");
-    Capture fight = captures.take();
-    bool won = false, rewarded = false;
-    // Rounds are many so that a slow machine still gets there; a win ends the loop at once.
-    for (int round = 0; round < 400 && !won && !rewarded; ++round) {
-        // Mostly toward the slimes' side, now and then back: they come from either side once it is close.
-        hold(round % 5 == 4 ? "Left" : "Right", 250);
-        if (battleOver(won, rewarded)) break;
-        tap("x");
-        // Look before every next swing: a swing on the victory banner goes on to the rewards.
-        fight = captures.take();
-        won = won || victoryBanner(fight) > 300;
-        rewarded = rewarded || rewardWindow(fight) > 60000;
-    }
-    ASSERT_TRUE(won || rewarded) << "the battle was not won";
-    if (won && !rewarded) {
-        fight = captures.until([](const Capture& c) { return victoryBanner(c) > 300; });
-        EXPECT_GT(victoryBanner(fight), 300) << "no victory banner";
-    }
+    fightEveryWay(captures);
+    // Mostly toward the slimes' side, now and then back: they come from either side once it is close.
+    const FightOutcome outcome = fightUntilWon(
+        captures, [&] { return folder.mainLog(); },
+        [](int round) { return std::string(round % 5 == 4 ? "Left" : "Right"); });
+    checkRewards(captures, outcome);
 
-    // The rewards: a window over the stage, then back to the story.
-    if (!rewarded) tap("x");
-    const Capture rewards = captures.until([](const Capture& c) { return rewardWindow(c) > 60000; });
-    EXPECT_GT(rewardWindow(rewards), 60000) << "no reward window";
-    EXPECT_GT(rewards.bright(400, 220, 900, 300), 150) << "no reward text";
-    tap("x");
+    // Back to the story.
+    tapKey("x");
     captures.until(textLineShown);
-    window.key("Return", 800);
-    window.key("Return", 800);
+    ASSERT_TRUE(readUntilBattle(window, 2)) << folder.mainLog();
 
     // The second battle: held against the left end of the stage, the party runs away.
-    captures.until([](const Capture& c) { return partyShown(c) && enemyBars(c) > 200; });
-    // Held without a break until the banner shows: a release starts the count again, and a
-    // loaded machine runs fewer frames a second than the 200 the escape needs.
-    run("xdotool keydown Left");
-    const Capture escaped = captures.until([](const Capture& c) { return escapeBanner(c) > 300; }, 90000);
-    run("xdotool keyup Left");
-    EXPECT_GT(escapeBanner(escaped), 300) << "no escape banner";
-    tap("x");
-    sleepMs(1000);
+    captures.until(battleShown);
+    runAway(captures);
 
     window.requestClose();
     EXPECT_EQ(game->wait(30000), 0) << folder.output();
     const std::string log = folder.mainLog();
-    EXPECT_TRUE(linesInOrder(log, {"commandLine:battle_demo.scr", "Battle2D::init", "addEnemy no:1", "item end",
-                                   "Battle2D::dispose", "Battle2D::init", "addEnemy no:2", "Battle2D::dispose"}));
+    EXPECT_TRUE(linesInOrder(
+        log, {"commandLine:battle_demo.scr", "Battle2D::init", "addEnemy no:1", "item end", "Battle2D::dispose",
+              "Battle2D::init", "addEnemy no:2", "Battle2D: escaped", "Battle2D::dispose"}));
     for (const char* bad : {"error", "ERROR", "fatal"}) EXPECT_EQ(log.find(bad), std::string::npos) << log;
 }
 
@@ -159,13 +197,7 @@ bool showsForest(const Capture& c) {
 // A manual page: its cream paper in the middle of the screen.
 bool manualOpen(const Capture& c) { return c.near(300, 400, 1000, 550, 252, 244, 228) > 30000; }
 
-int occurrences(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
-TEST_F(BattleGame, WalksIntoAForestMonsterWinsAndFindsItGone) {
+TEST_F(BattleGame, WalksIntoAForestMonsterWinsFindsItGoneAndRunsFromTheNext) {
     auto game = folder.start({"dungeon_demo.scr"});
     ASSERT_GT(game->pid(), 0);
     const GameWindow window = GameWindow::find(*game);
@@ -180,70 +212,47 @@ TEST_F(BattleGame, WalksIntoAForestMonsterWinsAndFindsItGone) {
     if (manualOpen(captures.until(manualOpen, 5000))) window.key("x", 500);
     ASSERT_TRUE(showsForest(captures.until(showsForest))) << "no forest";
 
-    // Right into the slime that roams the clearing.
+    // Right into the first of the two monsters that roam the clearing.
     const std::string touched = "dungeon2d checkAtariHantei battle";
-    ASSERT_TRUE(waitFor(
-        [&] {
-            hold("Right", 300);
-            return contains(folder.mainLog(), touched);
-        },
-        30000))
-        << folder.mainLog();
-    const Capture start = captures.until([](const Capture& c) { return partyShown(c) && enemyBars(c) > 200; });
+    const auto walkInto = [&](int contacts, int timeoutMs) {
+        return waitFor(
+            [&] {
+                holdKey("Right", 300);
+                return occurrences(folder.mainLog(), touched) >= contacts;
+            },
+            timeoutMs);
+    };
+    ASSERT_TRUE(walkInto(1, 30000)) << folder.mainLog();
+    const Capture start = captures.until(battleShown);
     EXPECT_TRUE(partyShown(start)) << "no party display";
     EXPECT_GT(enemyBars(start), 200) << "no enemy list";
 
-    // The fight: walk, jump, guard, a skill, a combo; the ally fights on its own.
-    sleepMs(1500);
-    hold("Right", 600);
-    tap("z");
-    sleepMs(1200);
-    hold("v", 600);
-    tap("c");
-    sleepMs(1000);
-    const Capture mid = captures.take();
-    EXPECT_GT(gaugePixels(mid), 800) << "no round gauges";
-    EXPECT_GT(mid.bright(452, 620, 500, 660), 20) << "no HP and MP numbers";
-    for (int i = 0; i < 3; ++i) tap("x");
-    bool won = false, rewarded = false;
-    Capture fight = captures.take();
-    // Sweeps right and left around the party: the touch puts it in the slimes' midst.
-    for (int round = 0; round < 400 && !won && !rewarded; ++round) {
-        hold(round / 6 % 2 == 0 ? "Right" : "Left", 250);
-        if (battleOver(won, rewarded)) break;
-        tap("x");
-        fight = captures.take();
-        won = won || victoryBanner(fight) > 300;
-        rewarded = rewarded || rewardWindow(fight) > 60000;
-    }
-    ASSERT_TRUE(won || rewarded) << "the battle was not won";
-    if (!rewarded) tap("x");
-    const Capture rewards = captures.until([](const Capture& c) { return rewardWindow(c) > 60000; });
-    EXPECT_GT(rewardWindow(rewards), 60000) << "no reward window";
-    EXPECT_GT(rewards.bright(400, 220, 900, 300), 150) << "no reward text";
-    tap("x");
+    // The fight; then sweeps right and left around the party: the touch puts it in the enemies' midst.
+    fightEveryWay(captures);
+    const FightOutcome outcome = fightUntilWon(
+        captures, [&] { return folder.mainLog(); },
+        [](int round) { return std::string(round / 6 % 2 == 0 ? "Right" : "Left"); });
+    checkRewards(captures, outcome);
+    tapKey("x");
 
-    // Back in the clearing, the beaten slime gone: walking on over its place starts nothing until the next one.
+    // Back in the clearing, the beaten monster gone: walking on, the party meets the other one.
+    // The touch puts the party in the enemies' midst: it guards until its ally has cleared one
+    // side, then runs off that end of the stage.
     ASSERT_TRUE(showsForest(captures.until(showsForest))) << "not back in the forest";
     EXPECT_TRUE(logHas("Battle2D::dispose end"));
-    ASSERT_TRUE(waitFor(
-        [&] {
-            hold("Right", 300);
-            return occurrences(folder.mainLog(), touched) >= 2;
-        },
-        40000))
-        << folder.mainLog();
-    // The next battle is the other monster's: its group brings the wolf.
-    const Capture next = captures.until([](const Capture& c) { return partyShown(c) && enemyBars(c) > 200; });
-    EXPECT_GT(enemyBars(next), 200) << "no second battle";
+    ASSERT_TRUE(walkInto(2, 60000)) << folder.mainLog();
+    ASSERT_TRUE(waitFor([&] { return occurrences(folder.mainLog(), "Battle2D::init end") >= 2; }, 20000));
+    EXPECT_TRUE(battleShown(captures.until(battleShown))) << "no second battle";
+    runAway(captures, clearSide());
 
     window.requestClose();
     EXPECT_EQ(game->wait(30000), 0) << folder.output();
     const std::string log = folder.mainLog();
-    EXPECT_TRUE(linesInOrder(
-        log, {"commandLine:dungeon_demo.scr", "Dungeon2D: room 1-4 entered at 3,20", touched, "Battle2D::init",
-              "item end", "Battle2D::dispose", touched, "Battle2D::init", "Battle2D::dispose"}));
-    // The beaten monster did not come back: of the two groups only one brings the wolf.
+    EXPECT_TRUE(linesInOrder(log, {"commandLine:dungeon_demo.scr", "Dungeon2D: room 1-4 entered at 3,20", touched,
+                                   "Battle2D::init", "Battle2D: rewards exp:", "item end", "Battle2D::dispose",
+                                   "Battle2D::init", "Battle2D: escaped", "Battle2D::dispose"}));
+    // The beaten monster did not come back: the two battles were the two monsters' (whichever
+    // roamed to the party first), and of their groups only one brings the wolf.
     EXPECT_EQ(occurrences(log, "addEnemy no:2"), 1) << log;
     for (const char* bad : {"error", "ERROR", "fatal"}) EXPECT_EQ(log.find(bad), std::string::npos) << log;
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/support/battle_screen.h"
 #include "e2e/support/game_folder.h"
 #include "e2e/support/game_window.h"
 #include "e2e/support/save_file.h"
@@ -43,18 +44,6 @@ std::vector<std::uint32_t> area(const Capture& c, int x0, int y0, int x1, int y1
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) out.push_back(c.at(x, y));
     return out;
-}
-
-// The battle: the party display's navy face panel and the enemies' teal HP bars.
-bool partyShown(const Capture& c) {
-    return c.count(305, 575, 420, 690, [](int r, int g, int b) { return b > r + 20 && r < 70; }) > 1500;
-}
-int enemyBars(const Capture& c) {
-    return c.count(0, 60, 200, 90, [](int r, int g, int b) { return r < 110 && g > 130 && b > 140; });
-}
-int victoryBanner(const Capture& c) { return c.near(500, 100, 800, 200, 255, 236, 150); }
-int rewardWindow(const Capture& c) {
-    return c.count(420, 260, 1100, 520, [](int r, int g, int b) { return b > r + 20 && r < 70 && g < 80; });
 }
 
 // The hub: its menu window top left and the lawn in the bottom right corner.
@@ -100,9 +89,6 @@ void press(const std::string& name, int times = 1) {
         sleepMs(150);
     }
 }
-void hold(const std::string& key, int ms) {
-    run("xdotool keydown " + key + " sleep " + std::to_string(ms / 1000.0) + " keyup " + key);
-}
 
 TEST_F(StatusGame, OrdersAndItemsInBattleThenEquipsMovesAndSavesFromTheHub) {
     auto game = folder.start({"status_e2e.scr"});
@@ -118,8 +104,7 @@ TEST_F(StatusGame, OrdersAndItemsInBattleThenEquipsMovesAndSavesFromTheHub) {
     // The script's line, then the battle.
     captures.until(textLineShown, 30000);
     window.key("Return", 800);
-    const Capture start = captures.until([](const Capture& c) { return partyShown(c) && enemyBars(c) > 200; });
-    ASSERT_TRUE(partyShown(start) && enemyBars(start) > 200) << "no battle";
+    ASSERT_TRUE(battleShown(captures.until(battleShown))) << "no battle";
     sleepMs(1500);
 
     // The battle's menu key opens the menu on the orders page: the leader's first order switched.
@@ -145,17 +130,12 @@ TEST_F(StatusGame, OrdersAndItemsInBattleThenEquipsMovesAndSavesFromTheHub) {
     ASSERT_FALSE(border(fighting, kBattleItemColour)) << "the menu did not close";
 
     // The fight, until it is won; the rewards; the end script sends the party to the hub.
-    bool won = false, rewarded = false;
-    for (int round = 0; round < 400 && !won && !rewarded; ++round) {
-        hold(round % 5 == 4 ? "Left" : "Right", 250);
-        press("x");
-        const Capture fight = captures.take();
-        won = victoryBanner(fight) > 300;
-        rewarded = rewardWindow(fight) > 60000;
-    }
-    ASSERT_TRUE(won || rewarded) << "the battle was not won";
-    if (!rewarded) press("x");
-    captures.until([](const Capture& c) { return rewardWindow(c) > 60000; });
+    const FightOutcome outcome = fightUntilWon(
+        captures, [&] { return folder.mainLog(); },
+        [](int round) { return std::string(round % 5 == 4 ? "Left" : "Right"); });
+    ASSERT_TRUE(outcome.won || outcome.rewarded) << "the battle was not won";
+    if (!outcome.rewarded) press("x");
+    captures.until(rewardShown);
     press("x");
     const Capture hub = captures.until(showsHub, 30000);
     ASSERT_TRUE(showsHub(hub)) << "not in the hub\n" << folder.mainLog();

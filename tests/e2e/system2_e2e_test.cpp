@@ -36,7 +36,7 @@ int choiceX(int choice, int choices) { return 310 + 800 / choices * choice + 800
 constexpr int kVolumeLeft = 210, kVolumeWidth = 400, kSoundRowY = 70 + 9;
 
 TEST_F(TitleScreens, OptionTabsChangeTheConfigAndTheScreen) {
-    startAtTitle();
+    ASSERT_NO_FATAL_FAILURE(startAtTitle());
     const Capture title = captures->take();
     click(kMenuX, kOptionY);
     const Capture gameTab = changedFrom(title, 0, 0, 1280, 400, 100000);
@@ -97,7 +97,7 @@ TEST_F(TitleScreens, OptionsChangeTheRunningGame) {
     std::ofstream(folder / "savedata/config.ini", std::ios::binary)
         << "[log]\r\nmain=1\r\n[window]\r\nshowFPS=0\r\nwindowMode=1\r\n[text]\r\nspeed=3\r\n";
     writeLongLines(folder);
-    startGame({"speed_e2e.scr"});
+    ASSERT_NO_FATAL_FAILURE(startGame({"speed_e2e.scr"}));
     ASSERT_GT(glyphs(captures->until([](const Capture& c) { return glyphs(c) > 200; }, 30000)), 200)
         << "no text from the script";
     const Capture first = settled();
@@ -199,7 +199,7 @@ TEST_F(TitleScreens, GalleryShowsSeenPicturesAndLocksTheRest) {
         std::ofstream out(folder / "savedata/sys.dat", std::ios::binary);
         out << sysDatSeen({"301", "302"});
     }
-    startAtTitle();
+    ASSERT_NO_FATAL_FAILURE(startAtTitle());
     click(kMenuX, kExtrasY);
     const Capture gallery =
         captures->until([](const Capture& c) { return !titleShown(c) && cellPictured(c, 0) > 5000; });
@@ -228,7 +228,7 @@ int pageChanged(const Capture& a, const Capture& b) {
 
 TEST_F(TitleScreens, ManualPagesTurnWithTheArrowAndTheKey) {
     writeScript(folder, "manual_e2e.scr", "*start\r\n[showManual no=0]\r\nManual check.<e>\r\n");
-    startGame({"manual_e2e.scr"});
+    ASSERT_NO_FATAL_FAILURE(startGame({"manual_e2e.scr"}));
     // The first manual has three pages; the right arrow sits at the lower right.
     const Capture blank = captures->take();
     captures->until([&](const Capture& c) { return pageChanged(c, blank) > 200000; });
@@ -250,7 +250,7 @@ TEST_F(TitleScreens, ManualPagesTurnWithTheArrowAndTheKey) {
 // gives way to it rather than staying drawn behind its lines.
 TEST_F(TitleScreens, AScriptFromTheCommandLineTakesTheScreenFromTheTitle) {
     writeScript(folder, "stage_e2e.scr", "*start\r\nA line over the empty stage.<e>\r\nThe next line.<e>\r\n");
-    startGame({"stage_e2e.scr"});
+    ASSERT_NO_FATAL_FAILURE(startGame({"stage_e2e.scr"}));
     // The line's light glyphs in the text window.
     const auto lineShown = [](const Capture& c) { return c.bright(280, 585, 1000, 625) > 200; };
     const Capture line = captures->until(lineShown);
@@ -263,7 +263,7 @@ TEST_F(TitleScreens, AScriptFromTheCommandLineTakesTheScreenFromTheTitle) {
 
 TEST_F(TitleScreens, StaffRollEndsAtTheTitle) {
     writeScript(folder, "staff_e2e.scr", "*start\r\n[changeScene name=staff]\r\n");
-    startGame({"staff_e2e.scr"});
+    ASSERT_NO_FATAL_FAILURE(startGame({"staff_e2e.scr"}));
     const Capture roll =
         captures->until([](const Capture& c) { return !titleShown(c) && c.bright(0, 0, 1280, 720) > 500; });
     ASSERT_FALSE(titleShown(roll)) << "the staff roll did not start";

@@ -66,7 +66,7 @@ void expectSaveFile(const std::string& bytes, const char* what) {
 }
 
 TEST_F(SystemScreens, NewGameSavesQuickSavesAndQuitsThroughTheQuestion) {
-    startGame();
+    ASSERT_NO_FATAL_FAILURE(startGame());
     ASSERT_TRUE(titleShown(captures->until(titleShown))) << "no title menu";
 
     // New game: the demo's opening plays; a few lines on.
@@ -130,7 +130,7 @@ TEST_F(SystemScreens, NewGameSavesQuickSavesAndQuitsThroughTheQuestion) {
     expectSaveFile(folder.read("savedata/save_q0.dat"), "save_q0.dat");
 
     // Started again: the title's continue opens the load screen with the slot's thumbnail.
-    startGame();
+    ASSERT_NO_FATAL_FAILURE(startGame());
     ASSERT_TRUE(titleShown(captures->until(titleShown, 30000))) << "no title after the restart";
     click(kMenuX, kContinueY);
     const Capture loadFromTitle =

@@ -96,4 +96,47 @@ TEST(ContentCharacters, EveryCharacterPlaysItsAnimationsAndActions) {
     SpineChara::forgetSettings();
 }
 
+// The equipment page switches an adventurer to skin 1: each has a second look of
+// its own, which walks, and draws beside the first.
+TEST(ContentCharacters, EveryAdventurerHasASecondLookThatWalks) {
+    GraphicsEnv env("", GraphicsEnv::Kind::OpenGL);
+    std::string error;
+    ASSERT_TRUE(env.start(&error)) << error;
+    g_fileManager.addCategory("sprite", std::string(MIREVA_SOURCE_DIR) + "/content/sprite", false, true, false);
+    SpineChara::forgetSettings();
+    ContentKari kari;
+    env.graphics().startDrawTexture();
+    env.graphics().drawGradientRect(0, 0, 1280, 720, 0xFF9CC8E8, 0xFF9CC8E8, 0xFF6E8F6A, 0xFF6E8F6A);
+    int column = 0;
+    for (const char* name : {"rinsya", "kaede", "sora"}) {
+        for (int skin : {0, 1}) {
+            SpineChara c(env.graphics(), env.layer(), &kari, name, skin);
+            c.resetAction();
+            c.setAnimation("wait", true, false);
+            c.update(0, 0);
+            c.setAnimation("walk", true, false);
+            for (int f = 0; f < 6; ++f) {
+                c.idle = false;
+                c.update(0, 0);
+            }
+            c.place(110 + column++ * 210, 420, 0, 0);
+            c.draw(0, 0);
+            EXPECT_GT(c.bodyBox.h, 20) << name << " skin " << skin;
+        }
+    }
+    const auto frame = env.readFrame();
+    env.graphics().endDrawTexture();
+    // The two looks differ: the outfit's colours are not the same pixels.
+    int differing = 0;
+    for (int x = 0; x < 200; ++x)
+        for (int y = 200; y < 520; ++y) differing += frame[y * 1280 + 10 + x] != frame[y * 1280 + 220 + x];
+    EXPECT_GT(differing, 500);
+    std::vector<uint8_t> png;
+    gfx::encodePng(frame.data(), 1280, 720, 1280, false, png);
+    env.writeFile("capture", "looks.png", png);
+    std::filesystem::copy_file(env.folder("capture") / "looks.png", "looks.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    SpineChara::forgetSettings();
+}
+
 }  // namespace

@@ -294,4 +294,15 @@ TEST_F(NovelHost, AlertsAreShownOneAtATimeInTheirOrder) {
     EXPECT_FALSE(host().isAlertOpen());
 }
 
+// The permission the gallery takes away while it replays an event reaches the
+// running script: without it, a return to the title is not even asked for.
+TEST_F(NovelGolden, TheScenesSwitchDecidesWhetherAScriptMayLeaveForTheTitle) {
+    novel->setSceneChangeEnabled(false);
+    novel->runCommand("[goTitle]");
+    EXPECT_FALSE(scene.rebootRequested);
+    novel->setSceneChangeEnabled(true);
+    novel->runCommand("[goTitle]");
+    EXPECT_TRUE(scene.rebootRequested);
+}
+
 }  // namespace

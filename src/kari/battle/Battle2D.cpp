@@ -221,8 +221,7 @@ void Battle2D::dispose() {
 
 void Battle2D::reset() {
     // The stage's pictures went with the device: make them again.
-    if (m_background)
-        m_background = std::make_unique<SplitTexture>(m_graphics, m_backgroundName, m_stageWidth, m_stageHeight);
+    if (m_background) m_background->reload();
 }
 
 void Battle2D::retry() {

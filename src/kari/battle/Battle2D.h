@@ -237,6 +237,8 @@ private:
     Snapshot snapshot(SpineChara* c) const;
     void restore(const Snapshot& s);
     void placeForShow(SpineChara* c, int x, bool left);
+    void throwPassedEnemies(SpineChara* performer);
+    void logFall(const Enemy& fallen) const;
     void hitAllForShow(const std::vector<SpineChara*>& targets, int power, bool magical, int knockBack);
 
     // Display.

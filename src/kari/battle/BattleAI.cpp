@@ -131,6 +131,7 @@ void Battle2D::runAI(SpineChara* c, const std::vector<SpineChara*>& opponents) {
             c->setFacing(target->x < c->x);
             ai->counter = ai->interval;
             ai->state = AIExec::Choose;
+            if (isAlly(c)) Logger::print(&g_mainLog, "Battle2D: ally %d attacks", c->team);
             if (ai->skillId != 0) {
                 useSkill(c, ai->skillId);
             } else {
@@ -352,6 +353,7 @@ void Battle2D::castSupport(SpineChara* c, AIExec& ai, int low, int high) {
     if (usable.empty() || (c->status & Seal)) return;
     const Skill* s = usable[std::size_t(m_random->getRand(int(usable.size()) - 1, 0))];
     c->castSkill(s->kind, s->id);
+    if (isAlly(c)) Logger::print(&g_mainLog, "Battle2D: ally %d casts %d", c->team, s->id);
     ai.targetSlot = 0;
     ai.state = AIExec::Plan;
     ai.skillId = s->id;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/Logger.h"
 #include "core/MersenneTwister.h"
 #include "core/SceneBase.h"
 #include "input/InputDevice.h"
@@ -48,7 +49,9 @@ void Battle2D::controlLeader(SpineChara* leader, const Controls& in) {
                 runSkill(leader, m_enemies);
                 m_escapeCount = 0;
             } else if (leader->jumpTimer == 0 && in.b != BUTTON_NONE) {
+                const int combo = leader->combo;
                 leader->nextCombo();
+                if (leader->combo != combo) Logger::print(&g_mainLog, "Battle2D: leader combo %d", leader->combo);
                 m_escapeCount = 0;
             } else if (leader->action->cancel) {
                 buttons = true;
@@ -78,8 +81,10 @@ void Battle2D::controlLeader(SpineChara* leader, const Controls& in) {
     if (buttons) {
         if (in.a == BUTTON_PRESSED) {
             leader->highJump();
+            Logger::print(&g_mainLog, "Battle2D: leader jumps");
         } else if (in.b == BUTTON_RELEASED) {
             if (leader->jumpTimer == 0 && leader->height >= 0) {
+                Logger::print(&g_mainLog, "Battle2D: leader swings");
                 startAction(leader, 1, 0);
                 leader->combo = 1;
                 leader->skillKind = 0;
@@ -87,6 +92,7 @@ void Battle2D::controlLeader(SpineChara* leader, const Controls& in) {
                 leader->jumpAttack();
             }
         } else if (in.dHeld) {
+            if (leader->state != SpineChara::Guard) Logger::print(&g_mainLog, "Battle2D: leader guards");
             leader->guard(true);
         } else if (in.c == BUTTON_RELEASED) {
             useSlotSkill(m_leaderMember, 0, false);
@@ -152,7 +158,9 @@ void Battle2D::walkLeader(SpineChara* leader, int left, int right) {
 }
 
 void Battle2D::escapeTest() {
-    if (m_escapeCount >= m_escapeFrames && !m_noEscape) m_state = Escaped;
+    if (m_escapeCount < m_escapeFrames || m_noEscape) return;
+    m_state = Escaped;
+    Logger::print(&g_mainLog, "Battle2D: escaped");
 }
 
 void Battle2D::inflict(SpineChara* target, int bits, int chance) {

@@ -98,6 +98,24 @@ void Battle2D::hitAllForShow(const std::vector<SpineChara*>& targets, int power,
     }
 }
 
+// The performer runs through the line: everyone it has passed is thrown up and
+// back, and while still reeling from that throw is thrown once more and carried a
+// frame ahead, so the line is tossed along in front of the runner. Enemies not yet
+// passed are left alone, whatever hit stun they may still be in.
+void Battle2D::throwPassedEnemies(SpineChara* performer) {
+    const MotionList toss{{'b', 50}, {'j', 50}};
+    for (SpineChara* o : m_enemies) {
+        if (o->state == SpineChara::Dead || performer->x <= o->x) continue;
+        if (o->height == 0 && g_musicLib) g_musicLib->play("se", "hit_p01_c.wav", 0, true);
+        o->damage(toss);
+        o->applyMotion(toss);
+        if (o->damageCounter >= o->damageDuration) continue;
+        o->damage(toss);
+        o->applyMotion(toss);
+        o->update(m_cameraX, m_cameraY);
+    }
+}
+
 void Battle2D::updateCutIn() {
     ++m_cutInFrame;
     SpineChara* p = m_cutInChara;
@@ -107,14 +125,7 @@ void Battle2D::updateCutIn() {
     const Enemy* e = enemyOf(p);
     const int who = m ? m->id : (e && e->enemyNo == kBossEnemy ? kBossEnemy : 0);
     const int power = m_cutInSkill ? m_cutInSkill->power : 100;
-    if (who == kMember2) {
-        for (SpineChara* o : m_enemies) {
-            if (o->state == SpineChara::Dead || p->x <= o->x) continue;
-            if (o->height == 0 && g_musicLib) g_musicLib->play("se", "hit_p01_c.wav", 0, true);
-            o->damage({{'b', 50}, {'j', 50}});
-            o->applyMotion({{'b', 50}, {'j', 50}});
-        }
-    }
+    if (who == kMember2) throwPassedEnemies(p);
     if (who == kMember4 && m_cutInFrame > 120 && m_cutInFrame % 32 == 0 && m)
         hitAllForShow(m_enemies, power + m->magic + statOf(m->bonus, Stat::Magic), false, 15);
     if (who == kBossEnemy && m_cutInFrame > 100 && m_cutInFrame % 16 == 0) hitAllForShow(m_allies, power, false, 15);

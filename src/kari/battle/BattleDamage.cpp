@@ -62,10 +62,23 @@ bool Battle2D::calcDamage(SpineChara* attacker, int percent, bool magical, Spine
     e->hp -= damage;
     if (e->hp >= 1) return false;
     e->hp = 0;
+    const bool fell = target->state != SpineChara::Dead;
     target->state = SpineChara::Dead;
     target->locked = true;
     target->fade = 1.0f;
+    if (fell) logFall(*e);
     return true;
+}
+
+// Which side of the leader is clear now, for whoever follows the fight in the log.
+void Battle2D::logFall(const Enemy& fallen) const {
+    int left = 0, right = 0;
+    for (const SpineChara* o : m_enemies) {
+        if (isDown(o) || !m_leader) continue;
+        ++(o->x < m_leader->x ? left : right);
+    }
+    Logger::print(&g_mainLog, "Battle2D: enemy %d down; standing left of the leader %d, right %d", fallen.enemyNo, left,
+                  right);
 }
 
 void Battle2D::endCombo() {
@@ -137,6 +150,9 @@ void Battle2D::giveRewards() {
             m_messageText += m->name + "がレベルアップ！\n";
         }
     }
+    int items = 0;
+    for (const auto& drop : drops) items += drop.second;
+    Logger::print(&g_mainLog, "Battle2D: rewards exp:%d gold:%d items:%d", exp, gold, items);
     m_messageWindow = std::make_unique<WindowImageDraw>(m_graphics, "window_battleget.png");
     m_messageWindow->layout(m_messageWindow->getVertices(), 385, 200, 755, 350, 0xFFFFFFFF);
 }

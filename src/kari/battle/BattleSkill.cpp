@@ -2,6 +2,7 @@
 // every kind, and the projectiles the characters' own actions ask for.
 #include <algorithm>
 
+#include "core/Logger.h"
 #include "core/MersenneTwister.h"
 #include "kari/Kari.h"
 #include "kari/SpineChara.h"
@@ -63,6 +64,7 @@ bool Battle2D::useSkill(SpineChara* c, int id) {
     }
     if (s->kind != 0) {
         if (c->status & Seal) return false;
+        Logger::print(&g_mainLog, "Battle2D: fighter %d casts skill %d", c->team, s->id);
         c->castSkill(s->kind, s->id);
         c->skillStep = 0;
         c->skillKind = s->kind;
@@ -70,6 +72,7 @@ bool Battle2D::useSkill(SpineChara* c, int id) {
         m_effects->start(c->x, c->groundY + c->height - 32, kCastEffect);
         return true;
     }
+    Logger::print(&g_mainLog, "Battle2D: fighter %d uses skill %d", c->team, s->id);
     startAction(c, s->actionNo, s->id);
     if (s->category == 2) startCutIn(c, s);
     return true;

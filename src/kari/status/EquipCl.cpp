@@ -21,7 +21,7 @@ constexpr ValueLabel kCompared[] = {{Stat::Attack, "攻撃"},      {Stat::Defenc
 
 }  // namespace
 
-EquipCl::EquipCl(const StatusContext& context) : m_context(context), m_page(context, kLayout) {}
+EquipCl::EquipCl(const StatusContext& context) : MemberRowTab(context, kLayout) {}
 
 EquipCl::~EquipCl() { close(); }
 
@@ -36,8 +36,6 @@ void EquipCl::close() {
     m_page.close();
     m_listItems.clear();
 }
-
-void EquipCl::selectMember(int index) { m_page.selectMember(index); }
 
 int EquipCl::rowValue(const Buki* item) const {
     if (item == nullptr) return 0;
@@ -114,21 +112,6 @@ void EquipCl::onCursor(PageSelectDialog*, int, int newIndex) {
     m_comparison.clear();
     if (newIndex > 0 && newIndex < int(m_listItems.size()) && m_listItems[std::size_t(newIndex)])
         m_comparison = comparisonText(*m_listItems[std::size_t(newIndex)]);
-}
-
-int EquipCl::update() {
-    switch (m_page.update()) {
-        case MemberRowPage::Request::Close:
-            return 1;
-        case MemberRowPage::Request::OpenRow:
-            openRow(getRow());
-            return 0;
-        case MemberRowPage::Request::DecideLine:
-            equip(getList()->cursor);
-            return 0;
-        default:
-            return 0;
-    }
 }
 
 void EquipCl::draw() { m_page.draw(true, m_comparison.c_str()); }

@@ -7,16 +7,15 @@
 #include <vector>
 
 #include "gui/PageSelectListener.h"
-#include "kari/status/MemberRowPage.h"
+#include "kari/status/MemberRowTab.h"
 #include "kari/status/StatusContext.h"
-#include "kari/status/StatusPart.h"
 
 class Buki;
 class Mikata;
 class PageSelectDialog;
 class TexturePackerButton;
 
-class EquipCl : public StatusPart::SubPart, public PageSelectListener {
+class EquipCl : public MemberRowTab, public PageSelectListener {
 public:
     static constexpr int kLookRow = 4, kRows = 5;
     static constexpr int kRowX = 420, kRowY = 231, kRowWidth = 220, kRowHeight = 24;
@@ -27,13 +26,11 @@ public:
 
     int open() override;
     void close() override;
-    int update() override;
     void draw() override;
 
     void onCursor(PageSelectDialog* dialog, int oldIndex, int newIndex) override;
 
-    void selectMember(int index);
-    void openRow(int row);
+    void openRow(int row) override;
     // Wears the item of list line i (none for line 0).
     void equip(int line);
     // The mark of a candidate against the worn item's value: "↑", "＝" or "↓".
@@ -43,21 +40,15 @@ public:
     // The equipment kind the row's list offers (1 weapon, 2 armour, 3 accessory).
     static int rowKind(int row) { return row == 0 ? 1 : row == 1 ? 2 : 3; }
 
-    int getMemberIndex() const { return m_page.getMemberIndex(); }
-    int getRow() const { return m_page.getRow(); }
-    bool isListMode() const { return m_page.isListMode(); }
-    PageSelectDialog* getList() const { return m_page.getList(); }
     const std::vector<const Buki*>& getListItems() const { return m_listItems; }
     const std::string& getComparison() const { return m_comparison; }
     const std::vector<TexturePackerButton*>& getFaceButtons() const { return m_page.getFaceButtons(); }
 
 private:
-    Mikata& member() const { return m_page.member(); }
+    void decideLine(int line) override { equip(line); }
     void fillList(int cursor);
     int rowValue(const Buki* item) const;
 
-    StatusContext m_context;
-    MemberRowPage m_page;
     std::vector<const Buki*> m_listItems;  // parallel to the list; null for the first line
     std::string m_comparison;
 };

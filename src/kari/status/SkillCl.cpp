@@ -13,7 +13,7 @@ constexpr MemberRowLayout kLayout{
 
 }  // namespace
 
-SkillCl::SkillCl(const StatusContext& context) : m_context(context), m_page(context, kLayout) {}
+SkillCl::SkillCl(const StatusContext& context) : MemberRowTab(context, kLayout) {}
 
 SkillCl::~SkillCl() { close(); }
 
@@ -26,8 +26,6 @@ void SkillCl::close() {
     m_page.close();
     m_listSkills.clear();
 }
-
-void SkillCl::selectMember(int index) { m_page.selectMember(index); }
 
 void SkillCl::fillList(int cursor) {
     std::vector<PageSelectItem> lines{{kTakeOff, ""}};
@@ -58,21 +56,6 @@ void SkillCl::setSkill(int line) {
     if (line < 0 || line >= int(m_listSkills.size())) return;
     member().skillSlots[std::size_t(getRow())] = line == 0 ? 0 : m_listSkills[std::size_t(line)]->id;
     fillList(line);
-}
-
-int SkillCl::update() {
-    switch (m_page.update()) {
-        case MemberRowPage::Request::Close:
-            return 1;
-        case MemberRowPage::Request::OpenRow:
-            openRow(getRow());
-            return 0;
-        case MemberRowPage::Request::DecideLine:
-            setSkill(getList()->cursor);
-            return 0;
-        default:
-            return 0;
-    }
 }
 
 void SkillCl::draw() { m_page.draw(false, nullptr); }

@@ -5,15 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "kari/status/MemberRowPage.h"
+#include "kari/status/MemberRowTab.h"
 #include "kari/status/StatusContext.h"
-#include "kari/status/StatusPart.h"
 
 class Mikata;
 class PageSelectDialog;
 class Skill;
 
-class SkillCl : public StatusPart::SubPart {
+class SkillCl : public MemberRowTab {
 public:
     static constexpr int kRowX = 440, kRowY = 135, kRowWidth = 200, kRowHeight = 24;
     static constexpr const char* kTakeOff = "スキルを外す";
@@ -23,25 +22,17 @@ public:
 
     int open() override;
     void close() override;
-    int update() override;
     void draw() override;
 
-    void selectMember(int index);
-    void openRow(int row);
+    void openRow(int row) override;
     // Sets the slot from list line i (line 0 empties it).
     void setSkill(int line);
 
-    int getMemberIndex() const { return m_page.getMemberIndex(); }
-    int getRow() const { return m_page.getRow(); }
-    bool isListMode() const { return m_page.isListMode(); }
-    PageSelectDialog* getList() const { return m_page.getList(); }
     const std::vector<const Skill*>& getListSkills() const { return m_listSkills; }
 
 private:
-    Mikata& member() const { return m_page.member(); }
+    void decideLine(int line) override { setSkill(line); }
     void fillList(int cursor);
 
-    StatusContext m_context;
-    MemberRowPage m_page;
     std::vector<const Skill*> m_listSkills;  // parallel to the list; null for the first line
 };

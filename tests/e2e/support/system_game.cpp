@@ -57,7 +57,9 @@ void SystemGameTest::startGame(const std::vector<std::string>& arguments) {
     game = folder.start(arguments);
     ASSERT_GT(game->pid(), 0);
     window = GameWindow::find(*game);
-    ASSERT_TRUE(window) << folder.output();
+    ASSERT_TRUE(window) << "no window; exit code " << game->wait(0) << "\n"
+                        << folder.output() << "\n"
+                        << folder.mainLog();
     window.focus(640, 300);
     captures = std::make_unique<ScreenCaptures>(folder.path(), window);
 }
