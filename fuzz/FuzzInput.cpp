@@ -128,6 +128,22 @@ void writeSmallPicture(const std::string& category, const std::string& name) {
     writeCategoryFile(category, name, kPng, sizeof kPng);
 }
 
+FuzzGraphics& fuzzGraphicsWithPictures(std::initializer_list<const char*> names) {
+    fuzzSetUp();
+    static bool written = false;
+    FuzzGraphics& made = fuzzGraphics();
+    if (!written) {
+        for (const char* name : names) writeSmallPicture("image", name);
+        written = true;
+    }
+    return made;
+}
+
+void warmUp(const char* text) {
+    const std::string input(text);
+    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+}
+
 // fontconfig keeps its configuration until the process ends (the graphics
 // device's font set-up): not a leak of ours.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }

@@ -6,6 +6,7 @@
 // report, a hang, running out of memory) is a fault.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 // Thrown by the fatal hook.
@@ -43,6 +44,15 @@ struct FuzzGraphics {
 FuzzGraphics& fuzzGraphics();
 // Writes a plain 16 x 16 PNG picture under that name into a category's folder.
 void writeSmallPicture(const std::string& category, const std::string& name);
+// fuzzGraphics() after fuzzSetUp(), with a small picture under each of these
+// names in the "image" category, written when first asked for.
+FuzzGraphics& fuzzGraphicsWithPictures(std::initializer_list<const char*> names);
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+// Runs the target once over a text from its LLVMFuzzerInitialize, so that
+// what the device and a first pass make once is not timed with the first
+// real input.
+void warmUp(const char* text);
 
 // Forgets what the recording device noted during an input. Kept, the notes
 // would grow without end, and every input would leave allocations behind,

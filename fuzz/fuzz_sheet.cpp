@@ -6,31 +6,16 @@
 #include "FuzzInput.h"
 #include "gui/TexturePacker.h"
 
-namespace {
-FuzzGraphics& setUp() {
-    fuzzSetUp();
-    static FuzzGraphics& gfx = []() -> FuzzGraphics& {
-        FuzzGraphics& made = fuzzGraphics();
-        writeSmallPicture("image", "sheet.png");
-        return made;
-    }();
-    return gfx;
-}
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
-
 // The device, and what the first sheet makes once, are made before the first
 // input, which would otherwise be timed with them.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setUp();
-    static constexpr char kSheet[] = "<TextureAtlas><sprite n=\"00\" x=\"0\" y=\"0\" w=\"4\" h=\"4\"/></TextureAtlas>";
-    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(kSheet), sizeof kSheet - 1);
+    fuzzGraphicsWithPictures({"sheet.png"});
+    warmUp("<TextureAtlas><sprite n=\"00\" x=\"0\" y=\"0\" w=\"4\" h=\"4\"/></TextureAtlas>");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzGraphics& gfx = setUp();
+    FuzzGraphics& gfx = fuzzGraphicsWithPictures({"sheet.png"});
     writeCategoryFile("data", "sheet.xml", data, size);
     guarded([&] {
         TexturePacker sheet(gfx.graphics, gfx.images, "sheet.png", "sheet.xml");

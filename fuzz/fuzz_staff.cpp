@@ -7,31 +7,19 @@
 namespace {
 constexpr int kDraws = 3;
 
-FuzzGraphics& setUp() {
-    fuzzSetUp();
-    static FuzzGraphics& gfx = []() -> FuzzGraphics& {
-        FuzzGraphics& made = fuzzGraphics();
-        writeSmallPicture("image", "theend.png");
-        writeSmallPicture("image", "staff_fade01.png");
-        return made;
-    }();
-    return gfx;
-}
+constexpr std::initializer_list<const char*> kPictures = {"theend.png", "staff_fade01.png"};
 }  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 // The device, and what the first roll makes once, are made before the first
 // input, which would otherwise be timed with them.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setUp();
-    static constexpr char kRoll[] = "staff\n";
-    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(kRoll), sizeof kRoll - 1);
+    fuzzGraphicsWithPictures(kPictures);
+    warmUp("staff\n");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzGraphics& gfx = setUp();
+    FuzzGraphics& gfx = fuzzGraphicsWithPictures(kPictures);
     writeCategoryFile("data", "staff.txt", data, size);
     guarded([&] {
         StaffPart staff(gfx.graphics, nullptr, nullptr);

@@ -1,5 +1,6 @@
 #include "scenes/StaffPart.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/Application.h"
@@ -34,11 +35,13 @@ std::string statePath(const char* file) {
 }  // namespace
 
 std::uint32_t StaffFade::alphaThenAdvance() {
-    const int f = frame++;
+    // The frame numbers come from "staff.txt" and may be anything: the ramps
+    // are worked out in 64 bits so that no product or span overflows.
+    const std::int64_t f = frame++;
     if (f <= fadeInEnd) return fadeInEnd > 0 ? std::uint32_t(f * 255 / fadeInEnd) : 255u;
     if (f < holdEnd) return 255u;
     if (f >= fadeOutEnd) active = false;
-    const int span = fadeOutEnd - holdEnd;
+    const std::int64_t span = std::int64_t(fadeOutEnd) - holdEnd;
     if (span <= 0 || f >= fadeOutEnd) return 0u;
     return std::uint32_t((fadeOutEnd - f) * 255 / span);
 }

@@ -51,6 +51,21 @@ protected:
     }
 };
 
+TEST_F(EffectsTest, TheSheetIsReadAtTheFirstDrawNotWhenThePartyStateIsMade) {
+    // The party state is made at start-up, before the title: its sheet waits.
+    EXPECT_EQ(env.layer().findTextureByName("effect.png"), nullptr);
+    enterFlatRoom();
+    ASSERT_NE(env.layer().findTextureByName("effect.png"), nullptr);
+    EXPECT_EQ(env.layer().findTextureByName("effect.png")->refCount, 1);
+    // The first effect draws from it at once.
+    effects().start(1000, 600, kHit);
+    env.recordingDevice()->draws.clear();
+    frame();
+    EXPECT_TRUE(quadDrawn(680 - kHitSize / 2, 600 - kHitSize / 2, kHitSize));
+    frame(3);
+    EXPECT_EQ(env.layer().findTextureByName("effect.png")->refCount, 1);  // read once, not at every draw
+}
+
 TEST_F(EffectsTest, AnEffectTakesOnePictureStepEveryTwoDungeonFramesAndEndsAfterItsLast) {
     enterFlatRoom();
     ASSERT_TRUE(effects().getEffects().count(kHit));

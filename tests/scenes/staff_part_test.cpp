@@ -130,6 +130,9 @@ INSTANTIATE_TEST_SUITE_P(Fades, StaffFadeTest,
                                            FadeCase{30, 90, 120, 30, 255, true}, FadeCase{30, 90, 120, 89, 255, true},
                                            FadeCase{30, 90, 120, 105, 127, true}, FadeCase{30, 90, 120, 120, 0, false},
                                            // zero-length fades never divide by zero
-                                           FadeCase{0, 10, 20, 0, 255, true}, FadeCase{0, 10, 10, 10, 0, false}));
+                                           FadeCase{0, 10, 20, 0, 255, true}, FadeCase{0, 10, 10, 10, 0, false},
+                                           // frame numbers from the text as large as they come: no overflow
+                                           FadeCase{2000000000, 2100000000, 2147483647, 1000000000, 127, true},
+                                           FadeCase{0, -2147483647, 2147483647, 1, 127, true}));
 
 }  // namespace

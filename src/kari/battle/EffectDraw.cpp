@@ -8,7 +8,7 @@
 #include "kari/MasterTable.h"
 
 EffectDraw::EffectDraw(DirectGraphic& graphics, ImageLayer& images, MersenneTwister* random)
-    : m_sheet(std::make_unique<TexturePacker>(graphics, images, "effect.png", "effect.xml")), m_random(random) {}
+    : m_graphics(&graphics), m_images(&images), m_random(random) {}
 
 EffectDraw::EffectDraw(MersenneTwister* random) : m_random(random) {}
 
@@ -68,7 +68,15 @@ void EffectDraw::update() {
     }
 }
 
+void EffectDraw::loadSheet() {
+    if (m_sheet || m_graphics == nullptr) return;
+    m_sheet = std::make_unique<TexturePacker>(*m_graphics, *m_images, "effect.png", "effect.xml");
+}
+
 void EffectDraw::draw(int dx, int dy) {
+    // Read on the first draw even with nothing running, so the first hit of a
+    // fight does not wait for the sheet.
+    loadSheet();
     if (!m_sheet) return;
     m_sheet->clearQuads();
     for (const RunningEffect& e : m_running) {

@@ -24,7 +24,9 @@ public:
     };
     static constexpr int kMinimumCells = 6;
 
-    // Reads the sheet "effect.png" with "effect.xml".
+    // Draws from the sheet "effect.png" with "effect.xml", read at the first
+    // draw: the big sheet is only needed once a dungeon or a battle is shown,
+    // so the title comes up without it.
     EffectDraw(DirectGraphic& graphics, ImageLayer& images, MersenneTwister* random);
     // Without a sheet: plays effects but draws nothing (for the rules alone).
     explicit EffectDraw(MersenneTwister* random);
@@ -47,8 +49,11 @@ public:
 
 private:
     static std::string pictureName(const RunningEffect& e);
+    void loadSheet();
 
     std::map<int, EffectDef> m_effects;
+    DirectGraphic* m_graphics = nullptr;  // null when the effects draw nothing
+    ImageLayer* m_images = nullptr;
     std::unique_ptr<TexturePacker> m_sheet;
     MersenneTwister* m_random;
     std::vector<RunningEffect> m_running;
