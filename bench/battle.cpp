@@ -146,18 +146,8 @@ struct Fight {
     // One whole fight with every draw noted (the device's own composition of
     // the frame is not the battle's, so only its drawing is noted).
     void record() {
-        DirectGraphic& g = window.graphics();
-        const auto drawFrame = [&] {
-            g.startDrawTexture();
-            battle->draw();
-            g.endDrawTexture();
-        };
-        draws.warmUp(drawFrame);
-        for (int f = 0; f < kFightFrames; ++f) {
-            step();
-            draws.record(drawFrame);
-        }
-        glFinish();
+        draws.recordRun(
+            kFightFrames, [&] { step(); }, [&] { battle->draw(); });
     }
 
     ~Fight() {

@@ -118,18 +118,8 @@ struct Room {
 
     // One whole cycle with every draw noted.
     void record() {
-        DirectGraphic& g = window.graphics();
-        const auto drawFrame = [&] {
-            g.startDrawTexture();
-            dungeon->draw();
-            g.endDrawTexture();
-        };
-        draws.warmUp(drawFrame);
-        for (int f = 0; f < kCycleFrames; ++f) {
-            step();
-            draws.record(drawFrame);
-        }
-        glFinish();
+        draws.recordRun(
+            kCycleFrames, [&] { step(); }, [&] { dungeon->draw(); });
     }
 
     ~Room() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "graphics/DirectGraphic.h"
 #include "harness/BenchWindow.h"
 
 namespace bench {
@@ -73,6 +74,21 @@ void RecordedDraws::record(const std::function<void()>& drawFrame) {
     drawFrame();
     epoxy_glDrawArrays = g_realDrawArrays;
     g_recording = nullptr;
+}
+
+void RecordedDraws::recordRun(int frames, const std::function<void()>& step, const std::function<void()>& drawPart) {
+    DirectGraphic& g = m_window.graphics();
+    const auto drawFrame = [&] {
+        g.startDrawTexture();
+        drawPart();
+        g.endDrawTexture();
+    };
+    warmUp(drawFrame);
+    for (int f = 0; f < frames; ++f) {
+        step();
+        record(drawFrame);
+    }
+    glFinish();
 }
 
 void RecordedDraws::note(GLenum mode, GLsizei count) {

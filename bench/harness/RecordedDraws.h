@@ -50,6 +50,8 @@ public:
     void warmUp(const std::function<void()>& drawFrame) const;
     // Runs drawFrame (in the device's context) with every draw noted as one frame.
     void record(const std::function<void()>& drawFrame);
+    // A warm-up frame, then `frames` times: step, and drawPart between the frame target's start and end, noted.
+    void recordRun(int frames, const std::function<void()>& step, const std::function<void()>& drawPart);
 
     // Builds the raw side in the window's raw context; then drawRaw replays the
     // recorded frames one after another, round and round.

@@ -783,6 +783,19 @@ def action_row(chara, number, text, anim, start="", running="", box=0, kind=1, w
     return ",".join('"%s"' % c if "," in c else c for c in cells)
 
 
+def write_humanoid(name, c, parts):
+    """Draws an adventurer's parts in the colours of c, and writes its atlas page, atlas and skeleton."""
+    images = {k: f(c) for k, f in parts.items()}
+    if c.get("skirt"):
+        images["skirt"] = draw_skirt(c)
+    page, atlas = pack(images, name + ".png")
+    page.save(os.path.join(SPRITE, name + ".png"), optimize=True)
+    with open(os.path.join(SPRITE, name + ".atlas"), "w", encoding="utf-8") as f:
+        f.write(atlas)
+    bones, slots, skin = humanoid(c, images)
+    write_skeleton(name, bones, slots, skin, humanoid_animations(c))
+
+
 def main():
     os.makedirs(SPRITE, exist_ok=True)
     ini = ["# 骨格キャラクター: セクションはキャラ名、_defskel は sprite の骨格ファイル名 (拡張子なし)", ""]
@@ -790,27 +803,10 @@ def main():
     parts = {"head": draw_head, "torso": draw_torso, "upper_arm": draw_upper_arm, "forearm": draw_forearm,
              "thigh": draw_thigh, "shin": draw_shin, "weapon": draw_weapon}
     for name, c in CHARACTERS.items():
-        images = {k: f(c) for k, f in parts.items()}
-        if c.get("skirt"):
-            images["skirt"] = draw_skirt(c)
-        page, atlas = pack(images, name + ".png")
-        page.save(os.path.join(SPRITE, name + ".png"), optimize=True)
-        with open(os.path.join(SPRITE, name + ".atlas"), "w", encoding="utf-8") as f:
-            f.write(atlas)
-        bones, slots, skin = humanoid(c, images)
-        write_skeleton(name, bones, slots, skin, humanoid_animations(c))
+        write_humanoid(name, c, parts)
         # The second look that the equipment page switches to: the same rig in the outfit of ALT_OUTFITS.
         alt_name = name + "_alt"
-        alt = dict(c, **ALT_OUTFITS[name])
-        alt_images = {k: f(alt) for k, f in parts.items()}
-        if alt.get("skirt"):
-            alt_images["skirt"] = draw_skirt(alt)
-        page, atlas = pack(alt_images, alt_name + ".png")
-        page.save(os.path.join(SPRITE, alt_name + ".png"), optimize=True)
-        with open(os.path.join(SPRITE, alt_name + ".atlas"), "w", encoding="utf-8") as f:
-            f.write(atlas)
-        bones, slots, skin = humanoid(alt, alt_images)
-        write_skeleton(alt_name, bones, slots, skin, humanoid_animations(alt))
+        write_humanoid(alt_name, dict(c, **ALT_OUTFITS[name]), parts)
         ini += ["[%s]" % name, "_defskel=spine/%s" % name, "_defskel1=spine/%s" % alt_name, SPINE_INI_COMMON]
         hit = dict(hit_sound="hit_slash.wav", hit_effect="1#30#40")
         actions += [

@@ -29,6 +29,14 @@ public:
     ActionList actions;
 };
 
+// A drawn frame kept as a picture beside the test, for a look.
+void keepPicture(GraphicsEnv& env, const std::vector<uint32_t>& frame, const char* name) {
+    std::vector<uint8_t> png;
+    gfx::encodePng(frame.data(), 1280, 720, 1280, false, png);
+    env.writeFile("capture", name, png);
+    std::filesystem::copy_file(env.folder("capture") / name, name, std::filesystem::copy_options::overwrite_existing);
+}
+
 TEST(ContentCharacters, EveryCharacterPlaysItsAnimationsAndActions) {
     GraphicsEnv env("", GraphicsEnv::Kind::OpenGL);
     std::string error;
@@ -88,11 +96,7 @@ TEST(ContentCharacters, EveryCharacterPlaysItsAnimationsAndActions) {
         }
     const auto frame = env.readFrame();
     env.graphics().endDrawTexture();
-    std::vector<uint8_t> png;
-    gfx::encodePng(frame.data(), 1280, 720, 1280, false, png);
-    env.writeFile("capture", "characters.png", png);
-    std::filesystem::copy_file(env.folder("capture") / "characters.png", "characters.png",
-                               std::filesystem::copy_options::overwrite_existing);
+    keepPicture(env, frame, "characters.png");
     SpineChara::forgetSettings();
 }
 
@@ -131,11 +135,7 @@ TEST(ContentCharacters, EveryAdventurerHasASecondLookThatWalks) {
     for (int x = 0; x < 200; ++x)
         for (int y = 200; y < 520; ++y) differing += frame[y * 1280 + 10 + x] != frame[y * 1280 + 220 + x];
     EXPECT_GT(differing, 500);
-    std::vector<uint8_t> png;
-    gfx::encodePng(frame.data(), 1280, 720, 1280, false, png);
-    env.writeFile("capture", "looks.png", png);
-    std::filesystem::copy_file(env.folder("capture") / "looks.png", "looks.png",
-                               std::filesystem::copy_options::overwrite_existing);
+    keepPicture(env, frame, "looks.png");
     SpineChara::forgetSettings();
 }
 
