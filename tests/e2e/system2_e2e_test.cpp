@@ -77,8 +77,10 @@ TEST_F(TitleScreens, OptionTabsChangeTheConfigAndTheScreen) {
 // A click on the story with a capture straight after it: how far the next
 // line has come a few frames into its reveal.
 Capture clickAndCapture(const GameWindow& window, ScreenCaptures& captures) {
-    window.click(640, 300, 1, 0);
-    return captures.take();
+    // One xdotool command for both: separate ones leave a gap of a few hundred milliseconds
+    // on a busy machine, in which even the slowest speed shows a short line whole.
+    return captures.takeRightAfter("mousemove --window " + std::to_string(window.window()) +
+                                   " 640 300 sleep 0.1 mousedown 1 sleep 0.05 mouseup 1");
 }
 
 // A story of long lines that ends at the title, started from the command line.

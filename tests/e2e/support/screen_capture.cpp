@@ -59,9 +59,12 @@ std::filesystem::path ScreenCaptures::next() const {
     }
 }
 
-Capture ScreenCaptures::take() {
+Capture ScreenCaptures::take() { return takeRightAfter(""); }
+
+Capture ScreenCaptures::takeRightAfter(const std::string& actions) {
     const std::filesystem::path file = next();
-    m_window.keyWithAlt("p");
+    if (actions.empty()) m_window.keyWithAlt("p");
+    else run("xdotool " + actions + " keydown alt sleep 0.02 key p sleep 0.05 keyup alt");
     Capture c;
     EXPECT_TRUE(waitFor(
         [&] {

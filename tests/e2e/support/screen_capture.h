@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "e2e/support/game_window.h"
 #include "platform/gfx/Image.h"
@@ -36,6 +37,9 @@ public:
 
     // Presses the capture short-cut and reads the new file (a failed check when none comes).
     Capture take();
+    // The same, with xdotool's actions (say a click) sent in the same command just before the
+    // short-cut, so the capture shows the frames right after them.
+    Capture takeRightAfter(const std::string& actions);
     // Takes captures until one shows what the test waits for or the time is up; the last one.
     Capture until(const std::function<bool(const Capture&)>& ready, int timeoutMs = 20000);
     // The file the next capture goes to.
