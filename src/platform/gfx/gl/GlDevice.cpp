@@ -110,6 +110,7 @@ bool GlDevice::initialise(std::string* error) {
         return false;
     }
     m_fixed.locate();
+    if (!m_presentCopy.initialise(error)) return false;
     m_stageVertexSource = vertexShader(1);
     glGenVertexArrays(1, &m_vao);
     glBindVertexArray(m_vao);
@@ -128,6 +129,7 @@ GlDevice::~GlDevice() {
     m_backBuffer = nullptr;
     for (GlObject* o : std::vector<GlObject*>(m_objects.begin(), m_objects.end())) o->orphan();
     m_stagePrograms.release();
+    m_presentCopy.release();
     m_depthClear.release();
     if (m_fixed.program) glDeleteProgram(m_fixed.program);
     if (m_vertexShader) glDeleteShader(m_vertexShader);
@@ -146,6 +148,7 @@ void GlDevice::forget(GlTexture* t) {
 
 void GlDevice::forget(GlRenderbufferSurface* s) {
     if (s == m_backBuffer) m_heldCopy = {};
+    if (s->target() && m_boundTexture == s->target()->texture) m_boundTexture = ~0U;
     if (s->depthRenderbuffer()) m_depthClear.forget(s->depthRenderbuffer());
     if (m_depth == s) m_depth = nullptr;
     if (m_renderTarget == s) m_renderTarget = m_backBuffer;
@@ -199,14 +202,13 @@ Result GlDevice::present() {
     if (m_inScene) return ERR_INVALIDCALL;
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(m_window, &dw, &dh);
+    const GlTarget& source = m_heldCopy.fbo ? m_heldCopy.source : *m_backBuffer->target();
     const Rect from = m_heldCopy.fbo
                           ? m_heldCopy.from
                           : Rect{0, 0, int32_t(m_params.backBufferWidth), int32_t(m_params.backBufferHeight)};
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_heldCopy.fbo ? m_heldCopy.fbo : m_backBuffer->target()->fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(from.left, from.top, from.right, from.bottom, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    m_boundFbo = ~0U;
+    m_presentCopy.draw(source.texture, source.width, source.height, from, dw, dh);
+    invalidateBindings();
+    glBindVertexArray(m_vao);
     m_heldCopy = {};
     SDL_GL_SwapWindow(m_window);
     return OK;
@@ -366,7 +368,7 @@ Result GlDevice::stretchRect(Surface* source, const Rect* sourceRect, Surface* d
     const SurfaceDesc bb = m_backBuffer->getDesc();
     if (dst == m_backBuffer && to.left == 0 && to.top == 0 && to.right == int32_t(bb.width) &&
         to.bottom == int32_t(bb.height) && from.right - from.left == to.right && from.bottom - from.top == to.bottom) {
-        m_heldCopy = {src->target()->fbo, from};
+        m_heldCopy = {src->target()->fbo, *src->target(), from};
         return OK;
     }
     resolveHeldCopy();

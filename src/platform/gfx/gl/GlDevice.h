@@ -20,6 +20,8 @@
 
 #include "platform/gfx/DeviceCommon.h"
 #include "platform/gfx/gl/DeferredDepthClear.h"
+#include "platform/gfx/gl/GlSurfaceBase.h"
+#include "platform/gfx/gl/PresentCopy.h"
 #include "platform/gfx/gl/ProgramInfo.h"
 #include "platform/gfx/gl/StagePrograms.h"
 
@@ -29,7 +31,6 @@ class GlEffect;
 class GlObject;
 class GlRenderbufferSurface;
 class GlSurfaceBase;
-struct GlTarget;
 class GlTexture;
 class GlVertexBuffer;
 
@@ -159,13 +160,15 @@ private:
     bool m_inScene = false;
     DeferredDepthClear m_depthClear{*this};
     // A copy of a whole frame onto the whole back buffer, not made yet: present
-    // blits its source to the window directly, one full-screen pass fewer. Made
+    // draws its source to the window directly, one full-screen pass fewer. Made
     // before anything else draws, reads or copies; the back buffer is discarded
     // by the present.
     struct HeldCopy {
         GLuint fbo = 0;
+        GlTarget source;
         Rect from;
     } m_heldCopy;
+    PresentCopy m_presentCopy;
 
     GLuint m_vao = 0, m_streamVbo = 0, m_vertexShader = 0;
     size_t m_streamCapacity = 0;

@@ -6,7 +6,8 @@ namespace gfx {
 
 class GlRenderbufferSurface : public GlSurfaceBase, public GlObject {
 public:
-    // A colour buffer (the back buffer, owned by the device) or a depth buffer.
+    // A colour buffer (the back buffer, owned by the device; a texture, so that
+    // the present can draw it) or a depth buffer (a renderbuffer).
     GlRenderbufferSurface(GlDevice* device, uint32_t width, uint32_t height, Format format, bool ownedByCaller);
     ~GlRenderbufferSurface() override;
     void orphan() override;

@@ -67,6 +67,7 @@ GlTexture::GlTexture(GlDevice* device, uint32_t width, uint32_t height, uint32_t
     if (usage & USAGE_RENDERTARGET) {
         m_target.width = width;
         m_target.height = height;
+        m_target.texture = m_tex;
         glGenFramebuffers(1, &m_target.fbo);
         m_device->bindFramebuffer(m_target.fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_tex, 0);
