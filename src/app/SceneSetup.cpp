@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/Scene.h"
+#include "app/Startup.h"
 
 #include "app/WindowManager.h"
 #include "core/Application.h"
@@ -176,6 +177,7 @@ void Scene::init(InputDevice* input) {
 
     m_imageLayer = new ImageLayer(*g_directGraphic);
     g_imageLayer = m_imageLayer;
+    m_imageLayer->setDecodeAhead(startupPictures());
     m_fpsImage = m_imageLayer->addImage("number32.dds", 0, 0, nullptr, 0);
     m_savingImage = m_imageLayer->addImage("saving.png", 0, 0, nullptr, 0);
 
@@ -204,6 +206,7 @@ void Scene::init(InputDevice* input) {
 
     m_debugPrint->addListener(m_imageLayer);
 
+    m_imageLayer->setDecodeAhead(nullptr);
     m_frameUpdated = false;
     m_reboot = false;
     Logger::print(&g_mainLog, "*** scene init end ***");

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     Scene::setSystemScenes(true);
     auto scene = std::make_unique<Scene>();
     scene->init(g_windowManager->getInputDevice());
+    dropStartupPictures();
     Logger::print(&g_mainLog, "commandLine:%s", commandLine.c_str());
     const std::string script = scriptFromCommandLine(commandLine);
     if (!script.empty()) {

@@ -27,6 +27,7 @@ constexpr MenuEntry kMenu[TitlePart::kEntryCount] = {
 };
 
 constexpr const char* kTitleMusic = "houkaisurushiro.ogg";
+constexpr const char* kSheetPicture = "titleimage.png";
 constexpr const char* kFirstScript = "test.scr";
 constexpr const char* kExitQuestion = "exit";
 constexpr int kQuestionFontSize = 24;
@@ -41,13 +42,19 @@ constexpr const char* kWebDefault = "https://example.com/mireva/";
 
 TitlePart::TitlePart(DirectGraphic& graphics, InputDevice* input, SceneBase* owner, Game* game)
     : m_graphics(graphics), m_input(input), m_owner(owner), m_game(game), m_gui{*input, graphics, *g_imageLayer} {
-    m_sheet = std::make_unique<TexturePackerGUI>(m_gui, "titleimage.png", "titleimage.xml");
+    m_sheet = std::make_unique<TexturePackerGUI>(m_gui, kSheetPicture, "titleimage.xml");
     m_icons.fill(0);
 }
 
 TitlePart::~TitlePart() {
     dispose();
     m_dialogs.reset();
+}
+
+std::vector<std::string> TitlePart::pictures() {
+    std::vector<std::string> names = TitleAnimation::pictures();
+    names.emplace_back(kSheetPicture);
+    return names;
 }
 
 void TitlePart::init() {
@@ -57,7 +64,7 @@ void TitlePart::init() {
     m_animation.load(m_gui.images);
     if (g_musicLib) g_musicLib->play("bgm", kTitleMusic, 0, false);
     m_owner->setFramePeriod(kFramePeriod);
-    if (!m_sheet) m_sheet = std::make_unique<TexturePackerGUI>(m_gui, "titleimage.png", "titleimage.xml");
+    if (!m_sheet) m_sheet = std::make_unique<TexturePackerGUI>(m_gui, kSheetPicture, "titleimage.xml");
     buildMenu();
 }
 
