@@ -70,6 +70,8 @@ protected:
             "Battle2D: leader combo"))
             << "no combo";
         EXPECT_TRUE(logHas("Battle2D: ally ", 30000)) << "no ally acted";
+        EXPECT_FALSE(battleLost(folder.mainLog(), 1)) << "the party lost the fight before it was won\n"
+                                                      << folder.mainLog();
     }
 
     // The story's lines read on with RETURN until the battle of that number has begun: a key
@@ -120,7 +122,9 @@ protected:
 
     // After the victory: the reward window with its lines, as the log counts them.
     void checkRewards(ScreenCaptures& captures, const FightOutcome& outcome) const {
-        ASSERT_TRUE(outcome.won || outcome.rewarded) << "the battle was not won";
+        ASSERT_FALSE(outcome.lost) << "the party lost the fight after " << outcome.rounds << " rounds\n"
+                                   << folder.mainLog();
+        ASSERT_TRUE(outcome.won || outcome.rewarded) << "the battle was not won in " << outcome.rounds << " rounds";
         if (!outcome.rewarded) {
             EXPECT_GT(victoryBanner(captures.until([](const Capture& c) { return victoryBanner(c) > 300; })), 300)
                 << "no victory banner";

@@ -24,6 +24,12 @@ int escapeBanner(const Capture& c);
 int rewardWindow(const Capture& c);
 bool rewardShown(const Capture& c);
 
+// Where the leader stands across the screen: the middle of her lavender hair; -1 when she is not seen.
+int leaderX(const Capture& c);
+// The column of the enemy nearest to `x` on the ground band (the slimes' cyan, the wolf's
+// grey-blue fur); -1 when no enemy is seen.
+int nearestEnemyX(const Capture& c, int x);
+
 // A key held down for a while, and one tapped as a player taps it.
 void holdKey(const std::string& key, int ms);
 void tapKey(const std::string& key);
@@ -31,14 +37,22 @@ void tapKey(const std::string& key);
 struct FightOutcome {
     bool won = false;       // the victory banner (or its log line) came
     bool rewarded = false;  // the reward window (or its log line) came
+    bool lost = false;      // the party went down: the battle was given up or started again
+    int rounds = 0;         // the rounds fought
 };
 
-// Sweeps (the arrow key sweep(round) names) and swings until the battle is won.
-// mainLog (may be empty) reads the game's log: it is read, and a capture is
-// looked at, before every swing, so no swing is ever made past the victory
-// (a swing on the victory banner goes on to the rewards). Rounds are many so
-// that a slow machine still gets there.
+// True when the log shows the battle begun by its `battle`-th "Battle2D::init end" ended
+// without a victory: a lost battle is started again (or left for its defeat script), and
+// either way it is disposed of first.
+bool battleLost(const std::string& log, int battle);
+
+// Walks toward the nearest enemy seen on the latest capture (or, when none is seen, the arrow
+// key sweep(round) names) and swings, until the battle is won or lost. mainLog reads the game's
+// log: it is read, and a capture is looked at, before every swing, so no swing is ever made past
+// the victory (a swing on the victory banner goes on to the rewards). `battle` counts the
+// battle's "Battle2D::init end" in the log. Rounds are many so that a slow machine still gets
+// there.
 FightOutcome fightUntilWon(ScreenCaptures& captures, const std::function<std::string()>& mainLog,
-                           const std::function<std::string(int round)>& sweep, int rounds = 400);
+                           const std::function<std::string(int round)>& sweep, int battle = 1, int rounds = 400);
 
 }  // namespace e2e

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <random>
 
+#include <gtest/gtest.h>
+
 #include "e2e/support/shell.h"
 
 namespace e2e {
@@ -26,7 +28,13 @@ GameFolder::GameFolder(const std::string& prefix, const std::string& config) {
 }
 
 GameFolder::~GameFolder() {
-    // MIREVA_E2E_KEEP=1 keeps the folder (captures, logs, saves) for a look after the run.
+    // A failed test keeps its folder (captures, logs, saves), so that a CI log shows where to
+    // look; MIREVA_E2E_KEEP=1 keeps the folders of passing tests as well.
+    if (::testing::Test::HasFailure()) {
+        std::printf("kept (the test failed): %s\n", m_path.c_str());
+        std::fflush(stdout);
+        return;
+    }
     if (const char* keep = std::getenv("MIREVA_E2E_KEEP"); keep && *keep && *keep != '0') {
         std::printf("kept: %s\n", m_path.c_str());
         return;

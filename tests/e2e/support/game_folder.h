@@ -1,8 +1,8 @@
 #pragma once
 // A copy of the built game in a fresh temporary folder, so that its state
 // (savedata/, log/, capture/, its instance lock under run/) lives beside the
-// copy and goes with the folder when the test ends (unless MIREVA_E2E_KEEP is
-// set: then the folder stays and its path is printed).
+// copy and goes with the folder when the test ends (unless the test failed or
+// MIREVA_E2E_KEEP is set: then the folder stays and its path is printed).
 #include <filesystem>
 #include <memory>
 #include <string>
