@@ -194,6 +194,31 @@ TEST_F(BattleGame, FightsWinsAndEscapesWithRealKeys) {
     for (const char* bad : {"error", "ERROR", "fatal"}) EXPECT_EQ(log.find(bad), std::string::npos) << log;
 }
 
+// The fight loop's reading of the log: a battle that ends neither won nor escaped was lost,
+// whether the game started it again or went on to the defeat script.
+TEST(BattleLog, TellsALostBattleFromTheLog) {
+    const std::string begun = "Battle2D::init\naddEnemy no:1\nBattle2D::init end\nBattle2D: leader swings\n";
+    const std::string disposed = "Battle2D::dispose\nBattle2D::dispose end\n";
+    const struct {
+        std::string log;
+        int battle;
+        bool lost;
+    } cases[] = {
+        {"", 1, false},
+        {begun, 1, false},
+        {begun + "Battle2D: won\nBattle2D::giveRewards\nitem end\n" + disposed, 1, false},
+        {begun + "Battle2D: escaped\n" + disposed, 1, false},
+        // Started again: the same battle's second beginning follows.
+        {begun + disposed + begun, 1, true},
+        {begun + disposed + "commandLine:battle_demo_lose.scr\n", 1, true},
+        // A second battle is judged on its own: the first was won, the second is still on.
+        {begun + "Battle2D: won\n" + disposed + begun, 2, false},
+        {begun + "Battle2D: won\n" + disposed + begun + disposed, 2, true},
+        {begun, 2, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(battleLost(c.log, c.battle), c.lost) << c.log << "battle " << c.battle;
+}
+
 // The forest's moss along the bottom of the dungeon view.
 bool showsForest(const Capture& c) {
     return c.count(0, 600, 1280, 720, [](int r, int g, int b) { return g > r + 30 && g > b + 30 && g > 120; }) > 4000;

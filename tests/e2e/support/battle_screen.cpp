@@ -104,7 +104,8 @@ bool battleLost(const std::string& log, int battle) {
     const auto begin = battleBegin(log, battle);
     if (begin == std::string::npos) return false;
     const auto disposed = log.find("Battle2D::dispose", begin);
-    return disposed != std::string::npos && log.find("Battle2D: won", begin) > disposed;
+    return disposed != std::string::npos && log.find("Battle2D: won", begin) > disposed &&
+           log.find("Battle2D: escaped", begin) > disposed;
 }
 
 FightOutcome fightUntilWon(ScreenCaptures& captures, const std::function<std::string()>& mainLog,

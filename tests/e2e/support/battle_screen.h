@@ -42,8 +42,8 @@ struct FightOutcome {
 };
 
 // True when the log shows the battle begun by its `battle`-th "Battle2D::init end" ended
-// without a victory: a lost battle is started again (or left for its defeat script), and
-// either way it is disposed of first.
+// neither won nor escaped: a lost battle is started again (or left for its defeat script),
+// and either way it is disposed of first.
 bool battleLost(const std::string& log, int battle);
 
 // Walks toward the nearest enemy seen on the latest capture (or, when none is seen, the arrow
