@@ -32,36 +32,70 @@ int rewardWindow(const Capture& c) {
 }
 bool rewardShown(const Capture& c) { return rewardWindow(c) > 60000; }
 
-void holdKey(const std::string& key, int ms) {
-    run("xdotool keydown " + key + " sleep " + std::to_string(ms / 1000.0) + " keyup " + key);
+void holdKey(const std::string& key, int ms) { holdKeys({key}, ms); }
+
+void holdKeys(const std::vector<std::string>& keys, int ms) {
+    std::string down, up;
+    for (const std::string& key : keys) down += " keydown " + key, up += " keyup " + key;
+    run("xdotool" + down + " sleep " + std::to_string(ms / 1000.0) + up);
 }
 
 void tapKey(const std::string& key) { run("xdotool keydown " + key + " sleep 0.09 keyup " + key + " sleep 0.06"); }
 
-int leaderX(const Capture& c) {
-    long sum = 0;
+namespace {
+
+// The leader's feet stand this far below the middle of her hair.
+constexpr int kHairToFeet = 186;
+// The enemies' bodies: bluer than the path, the grass, the ally's robe (redder than green)
+// and the leader's lavender hair.
+bool enemyColour(int r, int g, int b) { return b > r + 25 && b > g + 20 && g >= r - 5 && r > 90; }
+constexpr int kBandTop = 300, kBandBottom = 560, kBin = 16;
+
+// The lowest row of the band where the columns [x0, x1) show an enemy.
+int feetOf(const Capture& c, int x0, int x1) {
+    for (int y = kBandBottom - 1; y >= kBandTop; --y) {
+        if (c.count(x0, y, x1, y + 1, enemyColour) >= 4) return y;
+    }
+    return -1;
+}
+
+}  // namespace
+
+StagePlace leaderPlace(const Capture& c) {
+    long sumX = 0, sumY = 0;
     int n = 0;
-    for (int y = 100; y < 560; y += 2) {
+    for (int y = 100; y < kBandBottom; y += 2) {
         for (int x = 0; x < 1280; x += 2) {
             const std::uint32_t p = c.at(x, y);
             const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
             // Lavender: the sky is as blue but greener than red, the ally's robe much darker.
-            if (r > 170 && b > 215 && b > r + 20 && g < r) sum += x, ++n;
+            if (r > 170 && b > 215 && b > r + 20 && g < r) sumX += x, sumY += y, ++n;
         }
     }
-    return n >= 20 ? int(sum / n) : -1;
+    if (n < 20) return {};
+    return {int(sumX / n), int(sumY / n) + kHairToFeet};
 }
 
-int nearestEnemyX(const Capture& c, int x) {
-    constexpr int kBin = 16;
-    int best = -1;
-    for (int x0 = 0; x0 < 1280; x0 += kBin) {
-        const int n = c.count(x0, 400, x0 + kBin, 560, [](int r, int g, int b) {
-            // Bluer than the path, the grass, the robe (redder than green) and the lavender hair.
-            return b > r + 25 && b > g + 20 && g >= r - 5 && r > 90;
-        });
-        const int middle = x0 + kBin / 2;
-        if (n >= 60 && (best < 0 || std::abs(middle - x) < std::abs(best - x))) best = middle;
+StagePlace nearestEnemy(const Capture& c, StagePlace from) {
+    constexpr int kBins = 1280 / kBin;
+    bool seen[kBins];
+    for (int i = 0; i < kBins; ++i)
+        seen[i] = c.count(i * kBin, kBandTop, (i + 1) * kBin, kBandBottom, enemyColour) >= 60;
+    StagePlace best;
+    for (int i = 0; i < kBins;) {
+        if (!seen[i]) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j < kBins && seen[j]) ++j;
+        // A staff's gem is narrower than any enemy.
+        if (j - i >= 3 || i == 0 || j == kBins) {
+            const int x = (i + j) * kBin / 2;
+            if (best.x < 0 || std::abs(x - from.x) < std::abs(best.x - from.x))
+                best = {x, feetOf(c, i * kBin, j * kBin)};
+        }
+        i = j;
     }
     return best;
 }
@@ -86,16 +120,23 @@ void readLog(const std::string& log, int battle, FightOutcome& out) {
     out.lost = out.lost || battleLost(log, battle);
 }
 
-// Toward the nearest enemy on show, a long step while it is far and a short one, to face it,
-// once it is near; the sweep's key while none is seen.
+// Toward the nearest enemy on show: a long step while it is far and a short one, to face it,
+// once it is near; the sweep's key while none is seen. While their feet are apart in depth the
+// leader steps in depth too, and away from an enemy she stands against, who would block the way.
 void stepToward(const Capture& seen, const std::string& sweep) {
-    const int leader = leaderX(seen);
-    const int enemy = leader < 0 ? -1 : nearestEnemyX(seen, leader);
-    if (enemy < 0) {
+    const StagePlace leader = leaderPlace(seen);
+    const StagePlace enemy = leader.x < 0 ? StagePlace{} : nearestEnemy(seen, leader);
+    if (enemy.x < 0) {
         holdKey(sweep, 250);
         return;
     }
-    holdKey(enemy < leader ? "Left" : "Right", std::abs(enemy - leader) > 120 ? 250 : 60);
+    const int dx = enemy.x - leader.x, dy = enemy.feet < 0 ? 0 : enemy.feet - leader.feet;
+    if (std::abs(dy) > 15) {
+        const bool toward = std::abs(dx) > 150;
+        holdKeys({(dx < 0) == toward ? "Left" : "Right", dy < 0 ? "Up" : "Down"}, 250);
+        return;
+    }
+    holdKey(dx < 0 ? "Left" : "Right", std::abs(dx) > 120 ? 250 : 60);
 }
 
 }  // namespace

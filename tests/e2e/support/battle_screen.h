@@ -4,6 +4,7 @@
 // The rectangles are the stage's at 1280 x 720.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "e2e/support/screen_capture.h"
 
@@ -24,14 +25,21 @@ int escapeBanner(const Capture& c);
 int rewardWindow(const Capture& c);
 bool rewardShown(const Capture& c);
 
-// Where the leader stands across the screen: the middle of her lavender hair; -1 when she is not seen.
-int leaderX(const Capture& c);
-// The column of the enemy nearest to `x` on the ground band (the slimes' cyan, the wolf's
-// grey-blue fur); -1 when no enemy is seen.
-int nearestEnemyX(const Capture& c, int x);
+// A fighter's place on a capture: across the screen, and the row its feet stand on (the
+// stage's depth); x is -1 when it is not seen.
+struct StagePlace {
+    int x = -1, feet = -1;
+};
+// The leader: her lavender hair, and her feet below it.
+StagePlace leaderPlace(const Capture& c);
+// The enemy nearest to `from` on the ground band, told by the slimes' cyan and the wolf's
+// grey-blue fur over a fighter's width (a patch at the screen's edge counts: the rest of the
+// enemy is off the screen).
+StagePlace nearestEnemy(const Capture& c, StagePlace from);
 
-// A key held down for a while, and one tapped as a player taps it.
+// A key (or several together) held down for a while, and one tapped as a player taps it.
 void holdKey(const std::string& key, int ms);
+void holdKeys(const std::vector<std::string>& keys, int ms);
 void tapKey(const std::string& key);
 
 struct FightOutcome {
@@ -46,12 +54,11 @@ struct FightOutcome {
 // and either way it is disposed of first.
 bool battleLost(const std::string& log, int battle);
 
-// Walks toward the nearest enemy seen on the latest capture (or, when none is seen, the arrow
-// key sweep(round) names) and swings, until the battle is won or lost. mainLog reads the game's
-// log: it is read, and a capture is looked at, before every swing, so no swing is ever made past
-// the victory (a swing on the victory banner goes on to the rewards). `battle` counts the
-// battle's "Battle2D::init end" in the log. Rounds are many so that a slow machine still gets
-// there.
+// Walks toward the nearest enemy seen on the latest capture, along the stage and in depth (or,
+// when none is seen, the arrow key sweep(round) names), and swings, until the battle is won or lost. mainLog reads the
+// game's log: it is read, and a capture is looked at, before every swing, so no swing is ever made past the victory (a
+// swing on the victory banner goes on to the rewards). `battle` counts the battle's "Battle2D::init end" in the log.
+// Rounds are many so that a slow machine still gets there.
 FightOutcome fightUntilWon(ScreenCaptures& captures, const std::function<std::string()>& mainLog,
                            const std::function<std::string(int round)>& sweep, int battle = 1, int rounds = 400);
 
