@@ -21,6 +21,7 @@
 #include "core/TextProperty.h"
 #include "graphics/DirectGraphic.h"
 #include "graphics/PictureDecodeAhead.h"
+#include "platform/HeapReserve.h"
 #include "platform/InstanceLock.h"
 #include "platform/Window.h"
 #include "platform/font/FontLookup.h"
@@ -33,6 +34,10 @@ std::unique_ptr<platform::InstanceLock> g_instanceLock;
 std::unique_ptr<PictureDecodeAhead> g_startupPictures;
 
 const char* const kContentCategories[] = {"image", "sprite", "music", "voice", "script", "data"};
+
+// What the device and the first screen allocate in large blocks: the frame
+// target (16 MB), the back buffer and the title's textures, with room to spare.
+constexpr std::size_t kFirstScreenHeap = 64u << 20;
 
 TextProperty* loadResourceTable(const char* name) {
     int size = 0;
@@ -269,6 +274,7 @@ PictureDecodeAhead* startupPictures() { return g_startupPictures.get(); }
 void dropStartupPictures() { g_startupPictures.reset(); }
 
 bool init(void* instance, int showCommand) {
+    platform::HeapReserve firstScreen(kFirstScreenHeap);
     StartupState state;
     loadResourceTables(state, instance);
     checkPlace(state);
@@ -283,6 +289,7 @@ bool init(void* instance, int showCommand) {
     // device are made: the device's first font finds them ready.
     std::thread fontLookup(platform::prepareFontLookup);
     createWindow(state, instance, showCommand);
+    firstScreen.release();
     createGraphic(state);
     fontLookup.join();
     // 27: the system log and "env.ini" end here.

@@ -13,6 +13,7 @@
 #include "graphics/DirectGraphic.h"
 #include "gui/TextWindow.h"
 #include "platform/Encoding.h"
+#include "platform/HeapReserve.h"
 #include "scenes/ImplementWindows.h"
 #include "scenes/NovelPart.h"
 
@@ -53,6 +54,9 @@ int main(int argc, char** argv) {
     auto scene = std::make_unique<Scene>();
     scene->init(g_windowManager->getInputDevice());
     dropStartupPictures();
+    // The first screen's textures are made: large blocks get their own
+    // mappings again, which go back to the system when freed.
+    platform::restoreHeapDefaults();
     Logger::print(&g_mainLog, "commandLine:%s", commandLine.c_str());
     const std::string script = scriptFromCommandLine(commandLine);
     if (!script.empty()) {
