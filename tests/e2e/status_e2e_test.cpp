@@ -133,7 +133,9 @@ TEST_F(StatusGame, OrdersAndItemsInBattleThenEquipsMovesAndSavesFromTheHub) {
     const FightOutcome outcome = fightUntilWon(
         captures, [&] { return folder.mainLog(); },
         [](int round) { return std::string(round % 5 == 4 ? "Left" : "Right"); });
-    ASSERT_TRUE(outcome.won || outcome.rewarded) << "the battle was not won";
+    ASSERT_FALSE(outcome.lost) << "the party lost the fight after " << outcome.rounds << " rounds\n"
+                               << folder.mainLog();
+    ASSERT_TRUE(outcome.won || outcome.rewarded) << "the battle was not won in " << outcome.rounds << " rounds";
     if (!outcome.rewarded) press("x");
     captures.until(rewardShown);
     press("x");
