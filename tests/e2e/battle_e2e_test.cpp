@@ -142,7 +142,7 @@ protected:
         EXPECT_GT(rewards.bright(400, 220, 900, 300), 150) << "no reward text";
         // A drop is a chance of the enemies' (a quarter for the slimes' first item); one that
         // came has its line under the experience and the gold.
-        std::printf("rewards: %d experience, %d gold, %d items\n", exp, gold, items);
+        std::printf("won in %d rounds; rewards: %d experience, %d gold, %d items\n", outcome.rounds, exp, gold, items);
         if (items > 0) EXPECT_GT(rewards.bright(400, 258, 900, 276), 40) << "no line for the item found";
     }
 
