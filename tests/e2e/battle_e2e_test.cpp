@@ -143,7 +143,9 @@ protected:
         // A drop is a chance of the enemies' (a quarter for the slimes' first item); one that
         // came has its line under the experience and the gold.
         std::printf("won in %d rounds; rewards: %d experience, %d gold, %d items\n", outcome.rounds, exp, gold, items);
-        if (items > 0) EXPECT_GT(rewards.bright(400, 258, 900, 276), 40) << "no line for the item found";
+        if (items > 0) {
+            EXPECT_GT(rewards.bright(400, 258, 900, 276), 40) << "no line for the item found";
+        }
     }
 
     // Battles replay from a fixed seed, so the enemies start where the test expects them.
