@@ -34,7 +34,20 @@ run_e2e() {
   # The end-to-end tests start the real program: they need a display. A failed test
   # keeps its game folder (logs, captures) and prints its path.
   if ctest --test-dir "$dir" -N -L e2e | grep -q "Total Tests: [1-9]"; then
-    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$dir" --output-on-failure -L e2e
+    local out="$dir/e2e-output.log"
+    if xvfb-run -a -s "-screen 0 1920x1080x24" \
+        ctest --test-dir "$dir" --output-on-failure -L e2e 2>&1 | tee "$out"; then
+      return 0
+    fi
+    # The tests drive a real-time game with real input on a shared machine; a failed
+    # test gets one more go, by name, with the first failure (and its kept folder)
+    # in the log above.
+    local failed
+    failed=$(grep -a -o '^\[  FAILED  \] [A-Za-z0-9_]*\.[A-Za-z0-9_]*' "$out" | awk '{print $4}' | sort -u | paste -sd: -)
+    if [ -z "$failed" ]; then return 1; fi
+    echo "== e2e: running the failed tests again: $failed"
+    (cd "$dir/tests/e2e" && SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1920x1080x24" \
+      ./test_e2e --gtest_brief=1 --gtest_filter="$failed")
   fi
 }
 

@@ -155,7 +155,10 @@ TEST_F(TitleScreens, OptionsChangeTheRunningGame) {
 
     // A new game: its lines now come a few glyphs at a time.
     click(kMenuX, kStartY);
-    captures->until([](const Capture& c) { return glyphs(c) > 200; }, 30000);
+    // The title's own menu is bright where the text goes: the story's first line is
+    // waited for once the title has gone.
+    ASSERT_GT(glyphs(captures->until([](const Capture& c) { return !titleShown(c) && glyphs(c) > 200; }, 30000)), 200)
+        << "no text from the new game";
     const Capture opening = settled();
     const Capture slow = clickAndCapture(window, *captures);
     const Capture next = settled();

@@ -62,28 +62,17 @@ std::filesystem::path ScreenCaptures::next() const {
 Capture ScreenCaptures::take() { return takeRightAfter(""); }
 
 Capture ScreenCaptures::takeRightAfter(const std::string& actions) {
-    // Alt goes down and up again right before P, all in one burst: the game counts a key that went
-    // down since its last read, so the frame that reads P still sees the chord, but Alt is already
-    // up there. Had Alt been held at that read, the game would count it once more at the next one,
-    // and a key the test presses meanwhile would make a short-cut of its own (Alt+Return switches
-    // the window mode). Should a read fall inside the burst, no picture comes, and the chord goes
-    // again.
-    const std::string chord = "keydown --delay 0 alt keyup --delay 0 alt key --delay 0 p";
-    std::filesystem::path file = next();
-    run("xdotool " + (actions.empty() ? "" : actions + " ") + chord);
+    const std::filesystem::path file = next();
+    if (actions.empty()) m_window.keyWithAlt("p");
+    else run("xdotool " + actions + " keydown alt sleep 0.02 key p sleep 0.05 keyup alt");
     Capture c;
-    const auto arrived = [&] {
-        const std::string png = readFile(file);
-        return !png.empty() && gfx::succeeded(gfx::decodeImage(png.data(), png.size(), c.picture));
-    };
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        if (attempt > 0) {
-            file = next();
-            run("xdotool " + chord);
-        }
-        if (waitFor(arrived, 5000)) return c;
-    }
-    ADD_FAILURE() << "no capture came: " << file;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const std::string png = readFile(file);
+            return !png.empty() && gfx::succeeded(gfx::decodeImage(png.data(), png.size(), c.picture));
+        },
+        20000))
+        << file;
     return c;
 }
 
