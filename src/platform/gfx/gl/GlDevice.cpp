@@ -140,7 +140,7 @@ GlDevice::~GlDevice() {
 }
 
 void GlDevice::forget(GlTexture* t) {
-    if (t->target() && m_heldCopy.fbo == t->target()->fbo) resolveHeldCopy();
+    if (t->target() && m_heldCopy.source.fbo == t->target()->fbo) resolveHeldCopy();
     if (m_texture == t) m_texture = nullptr;
     if (m_renderTarget && m_renderTarget->target() == t->target() && t->target()) m_renderTarget = m_backBuffer;
     if (m_boundTexture == t->name()) m_boundTexture = ~0U;
@@ -202,8 +202,8 @@ Result GlDevice::present() {
     if (m_inScene) return ERR_INVALIDCALL;
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(m_window, &dw, &dh);
-    const GlTarget& source = m_heldCopy.fbo ? m_heldCopy.source : *m_backBuffer->target();
-    const Rect from = m_heldCopy.fbo
+    const GlTarget& source = m_heldCopy.source.fbo ? m_heldCopy.source : *m_backBuffer->target();
+    const Rect from = m_heldCopy.source.fbo
                           ? m_heldCopy.from
                           : Rect{0, 0, int32_t(m_params.backBufferWidth), int32_t(m_params.backBufferHeight)};
     m_presentCopy.draw(source.texture, source.width, source.height, from, dw, dh);
@@ -368,7 +368,7 @@ Result GlDevice::stretchRect(Surface* source, const Rect* sourceRect, Surface* d
     const SurfaceDesc bb = m_backBuffer->getDesc();
     if (dst == m_backBuffer && to.left == 0 && to.top == 0 && to.right == int32_t(bb.width) &&
         to.bottom == int32_t(bb.height) && from.right - from.left == to.right && from.bottom - from.top == to.bottom) {
-        m_heldCopy = {src->target()->fbo, *src->target(), from};
+        m_heldCopy = {*src->target(), from};
         return OK;
     }
     resolveHeldCopy();
@@ -383,9 +383,9 @@ Result GlDevice::stretchRect(Surface* source, const Rect* sourceRect, Surface* d
 }
 
 void GlDevice::resolveHeldCopy() {
-    if (!m_heldCopy.fbo) return;
+    if (!m_heldCopy.source.fbo) return;
     const Rect& f = m_heldCopy.from;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_heldCopy.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_heldCopy.source.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_backBuffer->target()->fbo);
     m_boundFbo = ~0U;
     glDisable(GL_SCISSOR_TEST);

@@ -164,8 +164,7 @@ private:
     // before anything else draws, reads or copies; the back buffer is discarded
     // by the present.
     struct HeldCopy {
-        GLuint fbo = 0;
-        GlTarget source;
+        GlTarget source;  // none while its fbo is 0
         Rect from;
     } m_heldCopy;
     PresentCopy m_presentCopy;
