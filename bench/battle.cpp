@@ -171,9 +171,12 @@ int main(int argc, char** argv) {
     fight.draws.openRaw();
     fight.restart();
     std::printf(
-        "%d frames of eight fighters, %d casts: %.1f quads in %.1f draws a frame with %zu textures and %.1f blend "
+        "%d frames of eight fighters, %d casts: %.1f quads in %.1f draws a frame (%.1f screens filled) with %zu "
+        "textures, "
+        "%zu targets and %.1f blend "
         "changes, up to %d projectiles at once, state %d at the end\n",
-        kFightFrames, fight.casts, fight.draws.quadsPerFrame(), fight.draws.drawsPerFrame(), fight.draws.textures(),
+        kFightFrames, fight.casts, fight.draws.quadsPerFrame(), fight.draws.drawsPerFrame(),
+        fight.draws.screensFilledPerFrame(), fight.draws.textures(), fight.draws.targets(),
         fight.draws.blendChangesPerFrame(), fight.mostTamas, state);
 
     bench::SideBySide frames(fight.window, argc, argv);

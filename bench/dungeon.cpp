@@ -142,11 +142,13 @@ int main(int argc, char** argv) {
     room.draws.openRaw();
     room.restart();
     std::printf(
-        "%d frames of the dark hollow: %.1f quads in %.1f draws a frame with %zu textures and %.1f blend changes, "
+        "%d frames of the dark hollow: %.1f quads in %.1f draws a frame (%.1f screens filled) with %zu textures, %zu "
+        "targets and %.1f blend changes, "
         "%zu monsters, %zu NPC, %zu lights, %d contacts\n",
-        kCycleFrames, room.draws.quadsPerFrame(), room.draws.drawsPerFrame(), room.draws.textures(),
-        room.draws.blendChangesPerFrame(), room.dungeon->state().monsterList.size(),
-        room.dungeon->state().npcMap.size(), room.dungeon->state().lightList.size(), room.contacts);
+        kCycleFrames, room.draws.quadsPerFrame(), room.draws.drawsPerFrame(), room.draws.screensFilledPerFrame(),
+        room.draws.textures(), room.draws.targets(), room.draws.blendChangesPerFrame(),
+        room.dungeon->state().monsterList.size(), room.dungeon->state().npcMap.size(),
+        room.dungeon->state().lightList.size(), room.contacts);
 
     bench::SideBySide frames(room.window, argc, argv);
     frames.addFrame("DungeonFrame", [&] {
