@@ -30,13 +30,20 @@ protected:
         const std::string demoTile = std::string(MIREVA_SOURCE_DIR) + "/content/image/dun1-1_01.dds";
         for (int i = 1; i <= 8; ++i)
             std::filesystem::copy_file(demoTile, images.path() / ("bgtest_0" + std::to_string(i) + ".dds"));
-        handler.setDungeon(dungeon.get());
+        handler = std::make_unique<GameCommand>(*kari, &scene);
+        handler->setDungeon(dungeon.get());
+    }
+    void TearDown() override {
+        handler.reset();
+        DungeonWorld::TearDown();
     }
     void fresh() {
+        // A scroll target outlives a room change; the cases start without one.
+        state().scrollTargetX = state().scrollTargetY = -1;
         enter(1, 30, 20);
         frame();
     }
-    int run(const std::string& word, const Args& args) { return handler.command(nullptr, nullptr, word, args); }
+    int run(const std::string& word, const Args& args) { return handler->command(nullptr, nullptr, word, args); }
     // What the dungeon words can change, in one text.
     std::string describe() {
         const DungeonState& s = state();
@@ -45,11 +52,13 @@ protected:
           << s.scrollTargetX << "," << s.scrollTargetY << " speed " << s.scrollSpeed << " stop " << s.scrollStop;
         const auto walk = [&](const AutoWalk& w) {
             for (const AutoWalk::Step& st : w.steps) o << " " << st.cmd << st.count;
-            o << " to " << w.targetX << "," << w.targetY << (w.removeAtTarget ? " del" : "");
+            o << " now " << w.cmd << w.count << " to " << w.targetX << "," << w.targetY
+              << (w.removeAtTarget ? " del" : "");
         };
         o << "\nplayer walk";
         walk(s.playerWalk);
-        for (const auto& [no, npc] : s.npcMap) o << "\nnpc " << no << " " << npc.chara->charaName;
+        for (const auto& [no, npc] : s.npcMap)
+            o << "\nnpc " << no << " " << npc.chara->charaName << " at " << npc.chara->x << "," << npc.chara->height;
         for (const auto& [no, w] : s.npcWalkMap) {
             o << "\nnpc walk " << no;
             walk(w);
@@ -73,7 +82,7 @@ protected:
         return o.str();
     }
 
-    GameCommand handler{*kari, &scene};
+    std::unique_ptr<GameCommand> handler;
 };
 
 TEST_F(ScriptWordsTest, ABareFirstValueServesTheFirstRequiredKeyOfEveryDungeonWord) {

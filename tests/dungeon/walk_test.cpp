@@ -152,9 +152,9 @@ TEST_F(ScriptedEndTest, TheFrameInWhichAScriptedWalkOrScrollEndsGoesNoFurther) {
         }
         return moved;
     };
-    // Three frames of walking, then the frame that reports the walk's end, then the room as ever.
+    // Two frames of walking, then the walk's last frame, which reports its end, then the room as ever.
     dungeon->movePlayer("r3");
-    EXPECT_EQ(moves(6), (std::vector<bool>{true, true, true, false, true, true}));
+    EXPECT_EQ(moves(6), (std::vector<bool>{true, true, false, true, true, true}));
     // A scroll of 20 pixels at 10 a frame arrives in its second frame.
     dungeon->scrollMap(state().scrollX + 20, state().scrollY, 10);
     EXPECT_EQ(moves(3), (std::vector<bool>{true, false, true}));
