@@ -318,9 +318,11 @@ def face_sprites():
 # --- effect animations -------------------------------------------------------------
 
 EFFECTS = [
-    # number, label, base, pictures, updates per picture, painter
+    # number, label, base, pictures (0: one still picture), updates per picture, painter
     (1, "ヒット", "ef_hit", 5, 2, lambda k: star_burst(96, k / 4, (255, 250, 200), (255, 170, 80))),
     (2, "ヒット大", "ef_hitb", 6, 2, lambda k: star_burst(140, k / 5, (255, 255, 230), (255, 120, 90))),
+    # A still picture (count 0): shown under its bare name for its updates.
+    (3, "打撃", "ef_blunt", 0, 8, lambda k: star_burst(104, 0.35, (255, 240, 220), (230, 150, 110))),
     (4, "詠唱", "ef_cast", 8, 3, lambda k: magic_circle(160, k / 7, (170, 200, 255))),
     (6, "回復", "ef_heal", 8, 3, lambda k: sparkle(128, k / 7, (170, 255, 190))),
     (7, "治療", "ef_cure", 8, 3, lambda k: sparkle(128, k / 7, (170, 220, 255))),
@@ -384,6 +386,8 @@ def effect_sprites():
     sp = {}
     rows = ["# エフェクト: 番号,名前,予備,画像名,枚数,表示フレーム,フラグ"]
     for number, label, base, count, time, painter in EFFECTS:
+        if count == 0:
+            sp[base] = painter(0)
         for k in range(count):
             sp["%s%02d" % (base, k)] = painter(k)
         rows.append("%d,%s,0,%s,%d,%d,0" % (number, label, base, count, time))

@@ -838,7 +838,7 @@ def main():
             "_damage=damage", "_kizetsu=kizetsu", "_attackMax=1", "_movespeed=1.0", "_speed=2.0",
             "_mix=wait@walk@0.1,walk@wait@0.1", "_charaWidth=1", "_charaHeight=2", ""]
     actions.append(action_row("slime", 1, "体当たり", "attack1", start="", running="f2", box=1, ws=8, wo=4, wl=0,
-                              knock="b14", cancel=0, hit_sound="hit_blunt.wav", hit_effect="1#20#30"))
+                              knock="b14", cancel=0, hit_sound="hit_blunt.wav", hit_effect="3#20#30"))
     # The forest's wolves and its master.
     write_monster("wolf", {"body": draw_wolf_body(), "head": draw_wolf_head(), "tail": draw_wolf_tail(),
                            "leg": draw_wolf_leg()}, wolf_rig, wolf_animations(), 256)

@@ -132,7 +132,7 @@ public:
     bool isNovelRunning() override;
     void setScriptChangeEnabled(std::uint8_t flag) override;
     NovelPart* getNovelPart() override { return m_novel.novel; }
-    NovelLoader* getNovelLoader() const { return m_novel.loader; }
+    NovelLoader* getNovelLoader() const override { return m_novel.loader; }
     MusicLib* getMusicLib() const { return m_musicLib; }
     ImageLayer* getImageLayer() const { return m_imageLayer; }
     ScenePart* getScenePart(const std::string& name) override;
@@ -223,7 +223,6 @@ private:
     std::string m_nowPartName;
     ImageLayer* m_imageLayer = nullptr;
     MusicLib* m_musicLib = nullptr;
-    TextureEntry* m_textTexture = nullptr;  // the font cache's shared 1280 x 720 text texture
     std::map<std::string, ScenePart*> m_parts;
     ScenePart* m_subPart = nullptr;
     YesNoDialog* m_yesNo = nullptr;  // from its first question until its answer

@@ -26,7 +26,6 @@
 #include "core/ScenePart.h"
 #include "core/TextProperty.h"
 #include "graphics/ChangePart.h"
-#include "graphics/D3DFont.h"
 #include "graphics/DirectGraphic.h"
 #include "graphics/FreeTypeTexture.h"
 #include "graphics/ImageLayer.h"
@@ -108,10 +107,8 @@ void Scene::disposeSystemScreens() {
 Scene::Scene() {
     Logger::print(&g_mainLog, "*** scene start ***");
     m_saveData = std::make_unique<SaveData>();
-    if (g_directGraphic) {
-        m_textTexture = g_directGraphic->createTexture(nullptr, 1280, 720, 1, gfx::FMT_A8R8G8B8, gfx::POOL_MANAGED, 0);
-        D3DFont::setTextTexture(m_textTexture);
-    }
+    // The fonts' shared text texture is the device's, made at once so the first text waits for nothing.
+    if (g_directGraphic) g_directGraphic->getTextTexture();
     m_fpsImage = -1;
     m_savingImage = -1;
     for (std::uint8_t& byte : m_state) byte = 0;
@@ -136,11 +133,6 @@ Scene::~Scene() {
     if (g_random == m_random) g_random = nullptr;
     delete m_random;
     m_random = nullptr;
-    if (m_textTexture) {
-        D3DFont::setTextTexture(nullptr);
-        if (g_directGraphic) g_directGraphic->releaseEntry(m_textTexture);
-        m_textTexture = nullptr;
-    }
     delete m_debugPrint;
     m_debugPrint = nullptr;
     if (g_flagValue == m_flagValue) g_flagValue = nullptr;

@@ -261,7 +261,6 @@ void WindowManager::restartDirect() {
     updateDisplayCaps();
     initGraphic();
     setWindowMode(m_windowed);
-    // LATER: the font cache's shared text texture is made again here.
 }
 
 void WindowManager::onInputEvent(const platform::InputEvent& event) {

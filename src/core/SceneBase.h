@@ -4,6 +4,7 @@
 
 class ChangePart;
 class InputDevice;
+class NovelLoader;
 class NovelPart;
 class ScenePart;
 
@@ -77,6 +78,8 @@ public:
     virtual bool isNovelRunning() = 0;
     virtual void setScriptChangeEnabled(std::uint8_t flag) = 0;
     virtual NovelPart* getNovelPart() = 0;
+    // The novel scene as the scene drives it (null before it is made).
+    virtual NovelLoader* getNovelLoader() const = 0;
     virtual ScenePart* getScenePart(const std::string& name) = 0;
     // The registry name of the current part ("" when none).
     virtual const std::string& getNowPartName() const = 0;

@@ -35,14 +35,7 @@ uint32_t tagColor(const std::string& tag) {
     return static_cast<uint32_t>(value);
 }
 
-// LATER: the shared text texture belongs to the device it was made on; it moves
-// into DirectGraphic with the font cache.
-TextureEntry* g_textTexture = nullptr;
-
 }  // namespace
-
-void D3DFont::setTextTexture(TextureEntry* texture) { g_textTexture = texture; }
-TextureEntry* D3DFont::getTextTexture() { return g_textTexture; }
 
 D3DFont::D3DFont(bool antialias) : m_antialias(antialias) {
     const int capacity = g_config != nullptr ? g_config->getInt(cfg::textCache) : cfg::textCache.defaultValue;
@@ -102,7 +95,7 @@ void D3DFont::endGlyph() {
 // The shared text texture over the whole logical screen, texel for pixel,
 // then cleared for its next use.
 void D3DFont::drawOverlay() {
-    TextureEntry* entry = g_textTexture;
+    TextureEntry* entry = m_device != nullptr ? m_device->getTextTexture() : nullptr;
     if (entry == nullptr || m_device == nullptr) return;
     const gfx::SurfaceDesc desc = entry->texture->getLevelDesc(0);
     const float du = 1280.0f / static_cast<float>(desc.width);
@@ -216,7 +209,7 @@ void D3DFont::addText(int x, int y, const char* text, uint32_t color, uint32_t o
 }
 
 void D3DFont::drawTexts() {
-    TextureEntry* entry = g_textTexture;
+    TextureEntry* entry = m_device != nullptr ? m_device->getTextTexture() : nullptr;
     gfx::Surface* level = nullptr;
     if (entry == nullptr || gfx::failed(entry->texture->getSurfaceLevel(0, &level))) {
         m_queue.clear();

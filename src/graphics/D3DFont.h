@@ -3,7 +3,7 @@
 // pixels of a locked surface, with an optional outline and drop shadow. It
 // serves short texts (button labels, number dialogs, hints, the device's
 // plain text calls), drawn either into a surface of the caller or into the
-// scene's shared 1280 x 720 text texture, which is then drawn over the frame.
+// device's shared 1280 x 720 text texture, which is then drawn over the frame.
 // Glyph bitmaps (65 grey levels, or one bit given as 0 and 64) come from
 // FreeType and are kept in a least-recently-used cache of "text"/"cache"
 // glyphs. Fonts are made by the device, one per size and antialias flag.
@@ -65,21 +65,15 @@ public:
     // Unlocks the surface; in overlay mode also draws the overlay over the frame.
     void endGlyph();
 
-    // Queues a text for drawTexts, which draws the queue into the shared text
-    // texture, draws that over the frame, and empties the queue.
+    // Queues a text for drawTexts, which draws the queue into the device's
+    // shared text texture (DirectGraphic::getTextTexture), draws that over the
+    // frame, and empties the queue; without a device it only empties the queue.
     void addText(int x, int y, const char* text, uint32_t color, uint32_t outlineColor, uint32_t shadowColor);
     void drawTexts();
     std::size_t pendingTexts() const { return m_queue.size(); }
     // The device's plain text call: one text in white with the outline colour
     // and the shadow kPlainTextShadow, drawn as drawTexts draws.
     void drawText(int x, int y, const char* text, uint32_t outlineColor);
-
-    // The scene's shared 1280 x 720 text texture that drawTexts draws into
-    // (a lockable A8R8G8B8 texture outside the device's texture table). Its
-    // owner sets it whenever it is made or made again, and null before it
-    // releases it; without one drawTexts only empties the queue.
-    static void setTextTexture(TextureEntry* texture);
-    static TextureEntry* getTextTexture();
 
     void onCacheRemove(FontData* value) override { delete value; }
 

@@ -151,6 +151,8 @@ void DirectGraphic::release() {
     m_textures.clear();
     m_frameTarget = nullptr;
     m_fonts.clear();
+    releaseEntry(m_textTexture);
+    m_textTexture = nullptr;
     for (auto& [id, vb] : m_vertexBuffers)
         if (vb) vb->release();
     m_vertexBuffers.clear();

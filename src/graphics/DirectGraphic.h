@@ -36,6 +36,7 @@ class D3DFont;
 class DirectGraphic {
 public:
     static constexpr int kFrameSize = 2048;
+    static constexpr int kTextTextureWidth = 1280, kTextTextureHeight = 720;
     static constexpr int kThumbnailWidth = 256;
     static constexpr int kThumbnailHeight = 144;
     static constexpr std::size_t kThumbnailBufferSize = 147456;  // 256 x 144 x 4
@@ -102,6 +103,10 @@ public:
     void releaseVertexBuffer(int id);
     // The font of that size and antialias flag (0 or 1), made on first use.
     D3DFont* getFont(int size, int antialias);
+    // The fonts' shared 1280 x 720 text texture (a lockable A8R8G8B8 texture
+    // outside the texture table), made on first use; it belongs to this device
+    // and goes with it, so a device made again makes it again.
+    TextureEntry* getTextTexture();
     std::size_t getFontCount() const { return m_fonts.size(); }
 
     // ----- drawing (positions in logical pixels)
@@ -232,7 +237,8 @@ private:
     int m_nextTextureId = 1;
     std::map<int, gfx::VertexBuffer*> m_vertexBuffers;
     std::map<int, std::pair<uint32_t, uint32_t>> m_dynamicBuffers;  // id -> (length, format)
-    std::map<int, std::unique_ptr<D3DFont>> m_fonts;                // size + 10000 x antialias
+    TextureEntry* m_textTexture = nullptr;
+    std::map<int, std::unique_ptr<D3DFont>> m_fonts;  // size + 10000 x antialias
     int m_vertexBufferCounter = 1;
 
     DirectGraphicWindow m_windowHooks;

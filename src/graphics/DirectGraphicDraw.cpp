@@ -194,6 +194,13 @@ void DirectGraphic::releaseVertexBuffer(int id) {
     m_dynamicBuffers.erase(id);
 }
 
+TextureEntry* DirectGraphic::getTextTexture() {
+    if (m_textTexture == nullptr && m_device != nullptr)
+        m_textTexture =
+            createTexture(nullptr, kTextTextureWidth, kTextTextureHeight, 1, gfx::FMT_A8R8G8B8, gfx::POOL_MANAGED, 0);
+    return m_textTexture;
+}
+
 D3DFont* DirectGraphic::getFont(int size, int antialias) {
     const int key = size + 10000 * antialias;
     auto it = m_fonts.find(key);

@@ -459,6 +459,14 @@ int InputDevice::getMouseLeftRepeat() {
     return repeatStep(m_leftRepeat, true, true, mouseRepeatStart, mouseRepeatLag, BUTTON_HELD);
 }
 
+std::string InputDevice::getButtonKeyName(LogicalButton button) const {
+    for (const KeyBinding binding : getKeyList(button)) {
+        const int code = binding & KEY_CODE_MASK;
+        if (code != 0) return getKeyName(code);
+    }
+    return "なし";
+}
+
 std::string InputDevice::getKeyName(int code) const {
     auto it = m_keyNames.find(code);
     return it != m_keyNames.end() ? it->second : std::string("なし");

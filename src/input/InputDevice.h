@@ -94,6 +94,9 @@ public:
     int getMouseLeftRepeat();
     // The display name of a key code from "keycode.csv", or "なし".
     std::string getKeyName(int code) const;
+    // The display name of the first keyboard key bound to a button, without its
+    // modifiers (Shift+Z shows as Z), or "なし" when no key is bound to it.
+    std::string getButtonKeyName(LogicalButton button) const;
     // Each controller's name followed by "ButtonNum:%d Axis:%d\n" (Shift-JIS).
     std::string getJoypadReport() const;
 

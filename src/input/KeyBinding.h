@@ -10,6 +10,7 @@
 using KeyBinding = int;
 using KeyBindingList = std::vector<KeyBinding>;
 
+constexpr KeyBinding KEY_CODE_MASK = 0xFF;
 constexpr KeyBinding KEY_ALT = 0x100;
 constexpr KeyBinding KEY_CTRL = 0x200;
 constexpr KeyBinding KEY_SHIFT = 0x400;

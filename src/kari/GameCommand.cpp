@@ -1,6 +1,8 @@
 #include "kari/GameCommand.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include "core/FlagValue.h"
@@ -34,6 +36,11 @@ int argNumber(const Args& args, const char* key, int fallback) {
     const std::string text = argText(args, key, false);
     return text.empty() ? fallback : toInt(text);
 }
+
+// The movement type of a pit's monsters is the digit character that the event
+// table gives; the script word gives the number, so 0 to 9 become '0' to '9'.
+// Any other number stands still.
+char monsterType(int number) { return number >= 0 && number <= 9 ? char('0' + number) : char(0); }
 
 bool isYes(const std::string& text, std::initializer_list<const char*> yes) {
     if (text.empty()) return true;
@@ -71,7 +78,7 @@ int GameCommand::command(ScriptEngine*, OuterDebug* debug, const std::string& wo
     static const Word kWords[] = {
         {"addItem", 1, &W::addItem},       {"addMember", 1, &W::addMember},   {"addGold", 1, &W::addGold},
         {"clearScene", 0, &W::clearScene}, {"clearQuest", 0, &W::clearQuest}, {"delMember", 0, &W::delMember},
-        {"delItem", 1, &W::delItem},       {"goBattle", 2, &W::goBattle},     {"goGakuen", 0, &W::goGakuen},
+        {"delItem", 1, &W::delItem},       {"goBattle", 1, &W::goBattle},     {"goGakuen", 0, &W::goGakuen},
         {"healAll", 0, &W::healAll},       {"novelPause", 0, &W::novelPause}, {"popScene", 0, &W::popScene},
         {"replayEnd", 0, &W::replayEnd},   {"showManual", 0, &W::showManual}, {"setDarkColor", 0, &W::setDarkColor},
         {"setMap", 0, &W::setMap},         {"setWasu", 0, &W::setWasu},       {"setLeader", 0, &W::setLeader},
@@ -121,14 +128,20 @@ int GameCommand::runNoted(const NotedWord& word, const Args& args) {
         if (!value.empty()) text += std::string(" ") + key + "=" + value;
     }
     note(text);
-    if (m_dungeon) runDungeonWord(word.name, args);
+    if (m_dungeon) runDungeonWord(word, args);
     return word.result;
 }
 
-void GameCommand::runDungeonWord(const std::string& word, const Args& args) {
+void GameCommand::runDungeonWord(const NotedWord& noted, const Args& args) {
     Dungeon2D& d = *m_dungeon;
-    const auto text = [&](const char* key) { return argText(args, key, false); };
-    const auto number = [&](const char* key) { return toInt(argText(args, key, false)); };
+    const std::string word = noted.name;
+    // A required key takes the first bare token when it has no token of its own.
+    const auto text = [&](const char* key) {
+        const bool required = std::any_of(noted.required.begin(), noted.required.end(),
+                                          [key](const char* k) { return std::strcmp(k, key) == 0; });
+        return argText(args, key, required);
+    };
+    const auto number = [&](const char* key) { return toInt(text(key)); };
     const bool hasNo = !text("no").empty();
     if (word == "addNPC") {
         d.addNPC(number("no"), text("name"), number("x"), number("y"));
@@ -138,7 +151,7 @@ void GameCommand::runDungeonWord(const std::string& word, const Args& args) {
     } else if (word == "addAutoWalk") {
         d.addAutoWalk(number("x"), number("y"), text("right") != "false", 0);
     } else if (word == "addMonsterPit") {
-        d.addMonsterPit(number("x"), number("y"), number("monsterNo"), text("enemy"), char(number("type")),
+        d.addMonsterPit(number("x"), number("y"), number("monsterNo"), text("enemy"), monsterType(number("type")),
                         number("speed"), number("max"), true);
     } else if (word == "addMoveFloor") {
         d.addMoveFloor(number("sx"), number("sy"), number("ex"), number("ey"), float(number("speed")));

@@ -61,7 +61,7 @@ private:
     int setLevel(const Args& args);
     int setQuestNo(const Args& args);
     int runNoted(const NotedWord& word, const Args& args);
-    void runDungeonWord(const std::string& word, const Args& args);
+    void runDungeonWord(const NotedWord& word, const Args& args);
     void note(const std::string& text);
 
     Kari& m_kari;

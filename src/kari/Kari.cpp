@@ -282,17 +282,17 @@ Kari::EquipResult Kari::changeEquipment(Mikata& member, int slot, int itemId) {
     if (slot < 0 || slot >= Mikata::kEquipSlots) return EquipResult::NoSuchSlot;
     const int worn = member.equipment[slot];
     if (itemId != Mikata::kNoEquipment && !hasItem(itemId)) return EquipResult::NotHeld;
-    if (worn != Mikata::kNoEquipment && worn != itemId && getItemCount(worn) >= kMaxItemCount) {
-        Logger::print(&g_mainLog, "changeEquipment: %d of item %d are held already, %s keeps it on", kMaxItemCount,
-                      worn, member.name.c_str());
-        return EquipResult::InventoryFull;
-    }
     if (worn == itemId) return EquipResult::Changed;
+    // The item taken off goes back under the inventory's cap: beyond it, it is gone.
+    const bool lost = worn != Mikata::kNoEquipment && getItemCount(worn) >= kMaxItemCount;
+    if (lost)
+        Logger::print(&g_mainLog, "changeEquipment: %d of item %d are held already, the one %s took off is gone",
+                      kMaxItemCount, worn, member.name.c_str());
     if (itemId != Mikata::kNoEquipment) removeItem(itemId, 1);
     if (worn != Mikata::kNoEquipment) addItem(worn, 1);
     member.equipment[slot] = itemId;
     calcEquipBonus(&member);
-    return EquipResult::Changed;
+    return lost ? EquipResult::InventoryFull : EquipResult::Changed;
 }
 
 // ---- gold and inventory ----

@@ -56,6 +56,7 @@ public:
         int adventurerId = 0;
         int kind = 0;  // 6 heal, 7 cure, 8 revive
     };
+    // InventoryFull: changed, but the item taken off was beyond the inventory's cap and is gone.
     enum class EquipResult { Changed, NotHeld, InventoryFull, NoSuchSlot };
     // What the skeletal characters draw and sound with. Without a device and
     // an image registry no character is made (the tables alone still work).

@@ -20,6 +20,7 @@
 #include "core/SaveData.h"
 #include "graphics/ChangePart.h"
 #include "graphics/D3DFont.h"
+#include "graphics/DirectGraphic.h"
 #include "graphics/ImageLayer.h"
 #include "graphics/TextureEntry.h"
 #include "sound/MusicLib.h"
@@ -309,8 +310,8 @@ TEST_F(SceneFrameTest, SoundChannelsAndTextTextureBelongToTheScene) {
     ASSERT_NE(g_musicLib, nullptr);
     EXPECT_EQ(scene->getSaveData()->findListener("music"), static_cast<SaveBase*>(g_musicLib));
     EXPECT_EQ(blockNames(*scene->getSaveData()), (std::vector<std::string>{"music", "image", "scene"}));
-    // The font cache draws into the scene's shared text texture.
-    const TextureEntry* text = D3DFont::getTextTexture();
+    // The font cache draws into the device's shared text texture, made with the scene.
+    const TextureEntry* text = g_directGraphic->getTextTexture();
     ASSERT_NE(text, nullptr);
     EXPECT_GE(text->textureWidth, 1280);
     EXPECT_GE(text->textureHeight, 720);
@@ -323,5 +324,4 @@ TEST_F(SceneFrameTest, SoundChannelsAndTextTextureBelongToTheScene) {
 
     scene.reset();
     EXPECT_EQ(g_musicLib, nullptr);
-    EXPECT_EQ(D3DFont::getTextTexture(), nullptr);
 }

@@ -173,7 +173,6 @@ TEST(Effects, PicturesTimingAndUnknownNumbers) {
     EXPECT_EQ(effects.getEffects().count(3), 0u);
     EXPECT_EQ(effects.getEffects().count(4), 1u);
     effects.start(10, 20, 1);
-    effects.start(10, 20, 2);   // no pictures: over at once
     effects.start(10, 20, 99);  // unknown: ignored
     ASSERT_EQ(effects.getRunning().size(), 1u);
     EXPECT_EQ(effects.getRunning()[0].spriteName, "spark00");
@@ -187,6 +186,20 @@ TEST(Effects, PicturesTimingAndUnknownNumbers) {
     EXPECT_EQ(updates, 15);
     EXPECT_EQ(names[3], "spark01");
     EXPECT_EQ(names[14], "spark04");
+}
+
+TEST(Effects, AStillEffectShowsItsBaseNameForItsUpdates) {
+    MersenneTwister random(1);
+    EffectDraw effects(&random);
+    effects.addRows({{"2", "still", "0", "glow", "0", "10", "0"}, {"5", "timeless", "0", "glow", "0", "0", "0"}});
+    effects.start(10, 20, 5);  // no time to show it: over at once
+    effects.start(10, 20, 2);
+    std::vector<std::string> names;
+    while (!effects.getRunning().empty() && names.size() < 100) {
+        names.push_back(effects.getRunning()[0].spriteName);
+        effects.update();
+    }
+    EXPECT_EQ(names, std::vector<std::string>(10, "glow"));
 }
 
 TEST(Gauges, ArcTrianglesAndGuardedMaximum) {

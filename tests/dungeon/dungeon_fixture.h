@@ -16,6 +16,7 @@
 #include "core/FileManager.h"
 #include "core/FlagValue.h"
 #include "core/Globals.h"
+#include "core/NovelLoader.h"
 #include "graphics/FreeTypeTexture.h"
 #include "input/InputDevice.h"
 #include "kari/Kari.h"
@@ -34,13 +35,36 @@ namespace dungeontest {
 
 using namespace platform;
 
-// A scene that also remembers the scripts it was asked to start.
+// The novel scene's mark of a dungeon script, alone.
+class NovelMark : public NovelLoader {
+public:
+    bool isRunning() override { return false; }
+    void startScript(const char*, bool) override {}
+    int runCommand(const char*) override { return 0; }
+    int loadData(BinaryReader&, int, Logger*) override { return 0; }
+    int saveData(std::vector<char>&, Logger*) override { return 0; }
+    bool isKeepPartVisible() const override { return true; }
+    void setSceneChangeEnabled(bool) override {}
+    void setPause(bool) override {}
+    bool isPaused() const override { return false; }
+    void setDungeonScript(bool on) override { dungeonScript = on; }
+    bool isDungeonScript() const override { return dungeonScript; }
+    bool dungeonScript = false;
+};
+
+// A scene that also remembers the scripts it was asked to start. Like the
+// scene object it marks a script as the dungeon's when the dungeon is current.
 class RecordingScene : public testsupport::SceneStub {
 public:
-    void startScript(const char* fileName, int) override { scripts.emplace_back(fileName); }
+    RecordingScene() { novelLoader = &novel; }
+    void startScript(const char* fileName, int) override {
+        scripts.emplace_back(fileName);
+        novel.setDungeonScript(nowPartName == "dungeon");
+    }
     void runCommand(const char* text) override { commands.emplace_back(text); }
     void setSaveEnabled(std::uint8_t flag) override { saveEnabled = flag != 0; }
     std::vector<std::string> scripts, commands;
+    NovelMark novel;
 };
 
 // A map of width x height tiles; rows of text give the "kabe" cells from the top ('#' 1, '=' 2, else 0).

@@ -111,3 +111,21 @@ TEST_F(EffectsTest, EffectsWaitWhileAnEventsMessageIsOpen) {
 }
 
 }  // namespace
+
+TEST_F(EffectsTest, TheDemosStillEffectShowsItsOnePictureForItsUpdates) {
+    // "ef_blunt" of the demo's table (a slime's tackle): picture count 0, eight updates, 104 x 104.
+    constexpr int kBlunt = 3, kBluntSize = 104;
+    enterFlatRoom();
+    ASSERT_EQ(effects().getEffects().count(kBlunt), 1u);
+    EXPECT_EQ(effects().getEffects().at(kBlunt).imageCount, 0);
+    effects().start(1000, 600, kBlunt);
+    env.recordingDevice()->draws.clear();
+    frame();
+    EXPECT_TRUE(quadDrawn(680 - kBluntSize / 2, 600 - kBluntSize / 2, kBluntSize));
+    std::vector<std::string> shown{"ef_blunt"};
+    while (picture() != "none" && shown.size() < 20) {
+        shown.push_back(picture());
+        frame();
+    }
+    EXPECT_EQ(shown, std::vector<std::string>(8, "ef_blunt"));
+}

@@ -2,6 +2,10 @@
 // events that reach past the map's edges.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
 #include "dungeon/dungeon_fixture.h"
 #include "kari/dungeon/DungeonMap.h"
 
@@ -120,3 +124,55 @@ TEST_F(RoomTest, TriggerFlagsDoneFlagsAndScriptWritesAcrossARefresh) {
 }
 
 }  // namespace
+
+namespace {
+
+// The six corners of every quad drawn since the last clear, whose box centre lies in the rectangle.
+std::vector<std::vector<std::pair<float, float>>> quadsAround(const gfx::RecordingDevice& device, float x0, float y0,
+                                                              float x1, float y1) {
+    std::vector<std::vector<std::pair<float, float>>> quads;
+    for (const gfx::RecordedDraw& d : device.draws) {
+        for (std::size_t at = 0; d.stride >= 8 && at + 6 * d.stride <= d.vertices.size(); at += 6 * d.stride) {
+            std::vector<std::pair<float, float>> quad;
+            float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+            for (std::size_t v = 0; v < 6; ++v) {
+                float xy[2];
+                std::memcpy(xy, d.vertices.data() + at + v * d.stride, sizeof xy);
+                quad.emplace_back(xy[0], xy[1]);
+                minX = std::min(minX, xy[0]), maxX = std::max(maxX, xy[0]);
+                minY = std::min(minY, xy[1]), maxY = std::max(maxY, xy[1]);
+            }
+            const float cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
+            if (cx >= x0 && cx < x1 && cy >= y0 && cy < y1) quads.push_back(quad);
+        }
+    }
+    return quads;
+}
+
+}  // namespace
+
+TEST_F(RoomTest, MonsterPitsTurnByTwoHundredthsOfARadianEveryDrawing) {
+    enterFlatRoom();
+    // A 96 x 96 pit at tile (35, 15): screen (800, 480) with the view at (320, 0), its centre near (848, 528).
+    dungeon->addMonsterPit(35, 15, 1, "slime", '1', 1, 3, false);
+    const auto angleNow = [&] {
+        env.recordingDevice()->draws.clear();
+        frame();
+        const auto quads = quadsAround(*env.recordingDevice(), 838, 518, 858, 538);
+        EXPECT_EQ(quads.size(), 1u);
+        if (quads.empty()) return 0.0;
+        const auto& q = quads.front();
+        // The top-left corner turned about the centre; a turned square's box grows, so the centre is the mean.
+        float cx = 0, cy = 0;
+        for (const auto& [x, y] : q) cx += x / 6, cy += y / 6;
+        const double radius = std::hypot(q[0].first - cx, q[0].second - cy);
+        EXPECT_NEAR(radius, 48 * std::numbers::sqrt2, 1.0);
+        return std::atan2(double(q[0].second - cy), double(q[0].first - cx));
+    };
+    const double first = angleNow();
+    const double second = angleNow();
+    double turn = second - first;
+    if (turn > std::numbers::pi) turn -= 2 * std::numbers::pi;
+    if (turn < -std::numbers::pi) turn += 2 * std::numbers::pi;
+    EXPECT_NEAR(turn, -0.02, 0.002);
+}

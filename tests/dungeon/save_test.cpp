@@ -48,6 +48,9 @@ TEST_F(SaveTest, AfterALoadTheRoomsInitScriptRunsAgainAtTheNextDraw) {
     busyRoom();
     const std::vector<char> bytes = save(*dungeon);
     Dungeon2D again(&scene, input.get(), kari.get(), &env.graphics(), &env.layer());
+    // Loaded from the title: the dungeon is made current only by the scene's block, after this one.
+    scene.nowPartName = "title";
+    scene.novel.dungeonScript = false;
     scene.scripts.clear();
     ASSERT_EQ(load(again, bytes), 0);
     // What the scene's own block loads after this one replaces the script that entering the room started.
@@ -56,6 +59,22 @@ TEST_F(SaveTest, AfterALoadTheRoomsInitScriptRunsAgainAtTheNextDraw) {
     EXPECT_EQ(scene.scripts, (std::vector<std::string>{"dun_init1-1.scr"}));
     again.draw();
     EXPECT_EQ(scene.scripts.size(), 1u);
+    // The script that entering the room started is marked as the dungeon's.
+    EXPECT_TRUE(scene.novel.isDungeonScript());
+}
+
+TEST_F(SaveTest, WithoutADungeonScriptTheLoadQueuesNoInitScript) {
+    busyRoom();
+    const std::vector<char> bytes = save(*dungeon);
+    // A scene without a novel scene has no script of the dungeon running.
+    scene.novelLoader = nullptr;
+    Dungeon2D again(&scene, input.get(), kari.get(), &env.graphics(), &env.layer());
+    ASSERT_EQ(load(again, bytes), 0);
+    scene.scripts.clear();
+    again.draw();
+    again.draw();
+    EXPECT_TRUE(scene.scripts.empty());
+    EXPECT_TRUE(again.state().pendingScript.empty());
 }
 
 TEST_F(SaveTest, TheBlockRoundTripsByteForByte) {

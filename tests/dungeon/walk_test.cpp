@@ -133,3 +133,30 @@ TEST(DungeonMapTest, PiecesShowOnceVisitedAndTheCurrentRoomIsOpaque) {
 }
 
 }  // namespace
+
+namespace {
+
+class ScriptedEndTest : public DungeonWorld {};
+
+}  // namespace
+
+TEST_F(ScriptedEndTest, TheFrameInWhichAScriptedWalkOrScrollEndsGoesNoFurther) {
+    enterFlatRoom();
+    dungeon->addMoveFloor(10, 15, 20, 15, 2.0f);
+    const auto moves = [&](int frames) {
+        std::vector<bool> moved;
+        for (int i = 0; i < frames; ++i) {
+            const float before = state().moveFloorList.front().curX;
+            frame();
+            moved.push_back(state().moveFloorList.front().curX != before);
+        }
+        return moved;
+    };
+    // Two frames of walking, then the walk's last frame, which reports its end, then the room as ever.
+    dungeon->movePlayer("r3");
+    EXPECT_EQ(moves(6), (std::vector<bool>{true, true, false, true, true, true}));
+    // A scroll of 20 pixels at 10 a frame arrives in its second frame.
+    dungeon->scrollMap(state().scrollX + 20, state().scrollY, 10);
+    EXPECT_EQ(moves(3), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(state().scrollTargetX, -1);
+}

@@ -166,15 +166,12 @@ protected:
     void SetUp() override {
         TextGl::SetUp();
         if (HasFatalFailure()) return;
-        overlay = g().createTexture(nullptr, 1280, 720, 1, gfx::FMT_A8R8G8B8, gfx::POOL_MANAGED, 0);
-        D3DFont::setTextTexture(overlay);
+        overlay = g().getTextTexture();
         font = std::make_unique<D3DFont>(true);
         font->setSize(&g(), 24);
     }
     void TearDown() override {
-        D3DFont::setTextTexture(nullptr);
         font.reset();
-        if (overlay != nullptr) g().releaseEntry(overlay);
         TextGl::TearDown();
     }
 
@@ -241,6 +238,26 @@ TEST_F(SurfaceFontGl, PlainTextCallIsWhiteWithOutlineAndShadow) {
     EXPECT_EQ(strays(frame, {b}), 0);
     EXPECT_GT(count(frame, b, white), 10);
     EXPECT_GT(count(frame, b, blueOnly), 10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SurfaceFontGl, TheSharedTextTextureIsMadeAgainWithTheDevice) {
+    // A full restart of the graphics: the device goes and a new one is made.
+    g().recreateDirect3D();
+    overlay = nullptr;  // went with the old device
+    ASSERT_TRUE(g().init(env->nativeWindow(), 1280, 720, true, false));
+    g().setupFitMode();
+    ASSERT_NE(g().getTextTexture(), nullptr);
+    g().startDrawTexture();
+    font->drawText(300, 300, "\x8E\x9A", 0xFF0000FF);  // "字"
+    const auto frame = env->readFrame();
+    g().endDrawTexture();
+    const Box b{297, 297, 330, 330};
+    EXPECT_GT(count(frame, b, white), 10);
+    EXPECT_EQ(strays(frame, {b}), 0);
 }
 
 }  // namespace

@@ -53,3 +53,17 @@ TEST_F(KeyNames, TheDemoNamesEveryKeyAKeyboardCanSend) {
     EXPECT_EQ(input->getKeyName(DIK_UP), "カーソル上");
     EXPECT_EQ(input->getKeyName(DIK_KANJI), "漢字");
 }
+
+TEST_F(KeyNames, AButtonShowsItsFirstKeyWithoutModifiers) {
+    start("[keyboard]\nA=0x42c,0x39\nB=0x12d\nC=0x2e\n");
+    input->loadKeyCodeNames({{"DIK_Z", "0x2C", "Z"}, {"DIK_X", "0x2D", "X"}, {"DIK_C", "0x2E", "C"}});
+    const struct {
+        LogicalButton button;
+        const char* name;
+    } cases[] = {
+        {LogicalButton::A, "Z"},  // Shift+Z
+        {LogicalButton::B, "X"},  // Alt+X
+        {LogicalButton::C, "C"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(input->getButtonKeyName(c.button), c.name) << int(c.button);
+}

@@ -67,7 +67,7 @@ TEST(GameCommand, TheCountGateLeavesShortWordsUnhandled) {
         {"addGold", {}, GameCommand::Unknown},
         {"addMember", {}, GameCommand::Unknown},
         {"delItem", {}, GameCommand::Unknown},
-        {"goBattle", {"groupNo=1"}, GameCommand::Unknown},
+        {"goBattle", {}, GameCommand::Unknown},
         {"goDungeon", {"dungeonNo=1", "roomNo=1", "x=2"}, GameCommand::Unknown},
         {"goDungeon", {"dungeonNo=1", "roomNo=1", "x=2", "y=3"}, GameCommand::EndScript},
         {"addMonsterPit", {"x=1", "y=1", "enemy=a", "monsterNo=1", "speed=1", "type=1"}, GameCommand::Unknown},
@@ -173,6 +173,19 @@ TEST(GameCommand, ClearQuestWaitsAndResetsTheAcceptedQuest) {
     EXPECT_EQ(world.direct("clearQuest", {"no=77"}), GameCommand::Wait);
     EXPECT_EQ(world.kari->getAcceptedQuest(), 0);
     EXPECT_EQ(world.kari->getGold(), 0);
+}
+
+TEST(GameCommand, GoBattleWithTheGroupAloneFightsInTheCurrentDungeon) {
+    CommandWorld world;
+    world.kari->setCurrentDungeon(4);
+    EXPECT_EQ(world.direct("goBattle", {"groupNo=2"}), GameCommand::Done);
+    EXPECT_EQ(&world.kari->getEnemyGroup(), &world.kari->getEnemyGroups().at(402));
+    EXPECT_EQ(world.kari->getBattleMusic(), "bgm_boss");
+    EXPECT_EQ(world.kari->getBattleScripts(), "");
+    // The group given bare is the required "groupNo".
+    world.kari->setCurrentDungeon(4);
+    EXPECT_EQ(world.direct("goBattle", {"2"}), GameCommand::Done);
+    EXPECT_EQ(world.noted.back(), "battle dungeon=4 group=2 bgm=bgm_boss");
 }
 
 TEST(GameCommand, GoBattleSetsThePendingBattle) {

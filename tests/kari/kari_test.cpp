@@ -105,7 +105,7 @@ TEST(KariState, JoiningWithALevelRefillsAndWithoutKeepsIt) {
     EXPECT_EQ(world.kari->joinParty(99, 1), nullptr);
 }
 
-TEST(KariState, EquipmentSwapsRecomputeTheBonusAndKeepItemsWhenTheInventoryIsFull) {
+TEST(KariState, EquipmentSwapsRecomputeTheBonusAndTakeOffIntoAFullInventory) {
     KariWorld world;
     Kari& kari = *world.kari;
     Mikata& ann = *kari.joinParty(1, 1);
@@ -117,11 +117,12 @@ TEST(KariState, EquipmentSwapsRecomputeTheBonusAndKeepItemsWhenTheInventoryIsFul
     EXPECT_EQ(kari.changeEquipment(ann, 2, -1), Kari::EquipResult::Changed);
     EXPECT_EQ(kari.getItemCount(300), 1);
     EXPECT_EQ(ann.bonus, (StatArray{10, 0, 6, 6, 0, 2}));
-    // With 30 swords held the worn one cannot go back: it stays on.
+    // With 30 swords held the worn one comes off all the same; the inventory keeps its 30 and says so.
     kari.addItem(100, 30);
     EXPECT_EQ(kari.changeEquipment(ann, 0, -1), Kari::EquipResult::InventoryFull);
-    EXPECT_EQ(ann.equipment[0], 100);
+    EXPECT_EQ(ann.equipment[0], Mikata::kNoEquipment);
     EXPECT_EQ(kari.getItemCount(100), 30);
+    EXPECT_EQ(ann.bonus, (StatArray{10, 0, 0, 6, 0, 2}));
     EXPECT_EQ(kari.changeEquipment(ann, 4, -1), Kari::EquipResult::NoSuchSlot);
 }
 

@@ -113,6 +113,7 @@ public:
     bool isNovelRunning() override { return scriptRunning; }
     void setScriptChangeEnabled(std::uint8_t on) override { note(on ? "scriptChange on" : "scriptChange off"); }
     NovelPart* getNovelPart() override { return nullptr; }
+    NovelLoader* getNovelLoader() const override { return nullptr; }
     ScenePart* getScenePart(const std::string& name) override { return parts.count(name) ? parts[name] : nullptr; }
     const std::string& getNowPartName() const override { return nowPartName; }
     void setFramePeriod(double ms) override { framePeriod = ms; }

@@ -79,6 +79,24 @@ TEST_F(EquipTabTest, TakingOffAnEmptySlotChangesNothing) {
     EXPECT_EQ(kari().getItemCount(kShortSword), 1);
 }
 
+TEST_F(EquipTabTest, TakingOffIntoAFullInventoryTellsThePlayer) {
+    kari().addItem(kShortSword, 30);
+    EquipCl& equip = page();
+    equip.openRow(0);
+    scene.calls.clear();
+    equip.equip(0);
+    EXPECT_EQ(first().equipment[0], Mikata::kNoEquipment);
+    EXPECT_EQ(kari().getItemCount(kShortSword), 30);
+    ASSERT_EQ(scene.calls.size(), 1u);
+    EXPECT_EQ(scene.calls[0].rfind("showInfo " + kari().getBuki(kShortSword)->name, 0), 0u) << scene.calls[0];
+    // With room in the inventory nothing is said.
+    kari().removeItem(kShortSword, 1);
+    equip.openRow(0);
+    equip.equip(1);
+    equip.equip(0);
+    EXPECT_EQ(scene.calls.size(), 1u);
+}
+
 TEST_F(EquipTabTest, ComparisonListsValuesAndDifferences) {
     kari().addItem(kRing, 1);
     EquipCl& equip = page();

@@ -59,6 +59,28 @@ TEST_F(SmallTabsTest, FormationMovesAMemberToAnEmptyCellOnly) {
     EXPECT_EQ(pressKey(DIK_X), 1);
 }
 
+TEST_F(SmallTabsTest, FormationShowsEveryMemberEachOnACellOfItsOwn) {
+    // Two more adventurers, copies of the third, make a party of five.
+    std::string table = karitest::readText(karitest::kContentData + "/boukensya.csv");
+    const std::size_t third = table.find("\n3,") + 1;
+    const std::string row = table.substr(third, table.find('\n', third) + 1 - third);
+    table += "4" + row.substr(1) + "5" + row.substr(1);
+    world->data.write("boukensya.csv", pack::toShiftJis(table, "boukensya.csv"));
+    world->kari = std::make_unique<Kari>(nullptr, world->flags);
+    party({1, 2, 3, 4, 5});
+    // A save may hold two members on one cell: the second moves on to the next free cell.
+    member(1).formationX = member(0).formationX;
+    member(1).formationY = member(0).formationY;
+    const int shared = FormationCl::cellKey(member(0).formationX, member(0).formationY);
+    FormationCl& page = openOn<FormationCl>("icon_formation1");
+    ASSERT_EQ(page.getCells().size(), 5u);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(page.getCells().at(FormationCl::cellKey(member(k).formationX, member(k).formationY)), &member(k))
+            << k;
+    EXPECT_EQ(page.getCells().at(shared), &member(0));
+    EXPECT_NE(FormationCl::cellKey(member(1).formationX, member(1).formationY), shared);
+}
+
 TEST_F(SmallTabsTest, FormationDrawsTheCursorAndTakenCells) {
     FormationCl& page = openOn<FormationCl>("icon_formation1");
     device().draws.clear();

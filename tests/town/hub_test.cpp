@@ -134,6 +134,20 @@ TEST(Hub, AcceptingSetsTheFlagOnceAndRunsTheScriptOnce) {
     EXPECT_EQ(world.kari->getKillCount(3, 12), 1);
 }
 
+TEST(Hub, AQuestWithoutAnAcceptanceFlagStillRunsItsAcceptanceScriptOnce) {
+    // Quest 5: acceptance flag 0, acceptance script "accept5.scr" marked by flag 1043.
+    const std::string quests = std::string(kQuests) + "5,手紙,説明,0,1,0,Q,,0,0,3,1041,0,accept5.scr,1043,0,0,,0\n";
+    TownWorld world(towntest::Tables{{"quest.csv", quests.c_str()}});
+    auto hub = world.makeGakuen();
+    world.kari->addDungeonCount(3);
+    hub->acceptQuest(*world.kari->getQuest(5));
+    EXPECT_EQ(world.scene.calls, (std::vector<std::string>{"script accept5.scr"}));
+    EXPECT_TRUE(world.flag(1043));
+    EXPECT_EQ(world.kari->getDungeonCount(3), 0);
+    hub->acceptQuest(*world.kari->getQuest(5));
+    EXPECT_EQ(world.scene.calls.size(), 1u);
+}
+
 TEST(Hub, CompletionCountsKillsOfTheLastDungeonAndItemsHeld) {
     TownWorld world(towntest::Tables{{"quest.csv", kQuests}});
     auto hub = world.makeGakuen();

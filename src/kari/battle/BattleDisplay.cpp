@@ -266,9 +266,7 @@ void Battle2D::drawCombo() {
 }
 
 std::string Battle2D::keyName(int button) const {
-    if (!m_input) return "なし";
-    const KeyBindingList& list = m_input->getKeyList(LogicalButton(button));
-    return list.empty() ? std::string("なし") : m_input->getKeyName(int(list.front()));
+    return m_input ? m_input->getButtonKeyName(LogicalButton(button)) : std::string("なし");
 }
 
 void Battle2D::drawKeyAssist() {

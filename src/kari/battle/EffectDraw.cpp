@@ -35,6 +35,7 @@ void EffectDraw::addRows(const std::vector<std::vector<std::string>>& rows) {
 }
 
 std::string EffectDraw::pictureName(const RunningEffect& e) {
+    if (isStill(*e.def)) return e.def->spriteBase;
     char name[128];
     std::snprintf(name, sizeof name, "%s%02d", e.def->spriteBase.c_str(), e.imageIndex);
     return name;
@@ -46,8 +47,8 @@ void EffectDraw::start(int x, int y, int number) {
         Logger::print(&g_mainLog, "EffectDraw::start unknown effect:%d", number);
         return;
     }
-    // Without pictures or time to show them the effect is over before it starts.
-    if (found->second.imageCount <= 0 || found->second.frameTime <= 0) return;
+    // Without time to show its pictures the effect is over before it starts.
+    if (found->second.frameTime <= 0) return;
     RunningEffect e{&found->second, x, y, 0, 0, {}};
     e.spriteName = pictureName(e);
     m_running.push_back(std::move(e));
@@ -58,7 +59,7 @@ void EffectDraw::update() {
         RunningEffect& e = m_running[i];
         if (++e.timer >= e.def->frameTime) {
             e.timer = 0;
-            if (++e.imageIndex >= e.def->imageCount) {
+            if (++e.imageIndex >= pictureCount(*e.def)) {
                 m_running.erase(m_running.begin() + std::ptrdiff_t(i));
                 continue;
             }

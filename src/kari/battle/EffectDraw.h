@@ -48,6 +48,9 @@ public:
     const std::map<int, EffectDef>& getEffects() const { return m_effects; }
 
 private:
+    // A picture count of 0 means one still picture under the bare base name.
+    static bool isStill(const EffectDef& def) { return def.imageCount <= 0; }
+    static int pictureCount(const EffectDef& def) { return isStill(def) ? 1 : def.imageCount; }
     static std::string pictureName(const RunningEffect& e);
     void loadSheet();
 

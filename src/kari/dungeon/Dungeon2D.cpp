@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/Logger.h"
 #include "core/Message.h"
+#include "core/NovelLoader.h"
 #include "core/SceneBase.h"
 #include "core/TextProperty.h"
 #include "graphics/DirectGraphic.h"
@@ -57,6 +58,9 @@ void Dungeon2D::startScript(const std::string& name) {
     if (!m_scene) return;
     if (NovelPart* novel = m_scene->getNovelPart(); novel && novel->host()) novel->host()->setSkip(false);
     m_scene->startScript(name.c_str(), 1);
+    // Whatever part is current (a load enters the room before the scene's own
+    // block makes the dungeon current), a script the dungeon starts is its own.
+    if (NovelLoader* novel = m_scene->getNovelLoader()) novel->setDungeonScript(true);
 }
 
 void Dungeon2D::runCommand(const std::string& text) {
@@ -160,7 +164,8 @@ int Dungeon2D::update() {
     // The effects the player's field attack started play on while nothing else waits.
     if (m_kari && m_kari->getEffectDraw()) m_kari->getEffectDraw()->update();
     if (followUpEvent()) return 0;
-    const int r = updateScripted();
+    int r = 0;
+    if (updateScripted(r)) return 0;
     if (!m_s.scrollStop) followCamera();
     if (r != 0 && runTriggers()) return 0;
     if (m_kari && (checkAttackHantei(*m_player) || checkAtariHantei(*m_player))) return 0;
@@ -293,13 +298,15 @@ bool Dungeon2D::updateScroll(int& r) {
     return false;
 }
 
-int Dungeon2D::updateScripted() {
+bool Dungeon2D::updateScripted(int& r) {
     m_walkLeft = m_walkRight = 0;
-    int r = m_s.playerWalk.step(*m_player, m_walkLeft, m_walkRight);
+    r = m_s.playerWalk.step(*m_player, m_walkLeft, m_walkRight);
     const bool noTarget = m_s.scrollTargetX < 0 && m_s.scrollTargetY < 0;
+    // The frame in which the script's wait ends goes no further: the script
+    // takes its next step before the room moves on.
     if (r == AutoWalk::kFinished && !m_s.waitNPC && noTarget) {
         setNovelPause(false);
-        return r;
+        return true;
     }
     if (m_s.waitNPC) {
         if (!m_s.npcWalkMap.empty()) {
@@ -308,12 +315,11 @@ int Dungeon2D::updateScripted() {
             m_s.waitNPC = false;
             if (r != 0 && noTarget) {
                 setNovelPause(false);
-                return r;
+                return true;
             }
         }
     }
-    if (!noTarget) updateScroll(r);
-    return r;
+    return !noTarget && updateScroll(r);
 }
 
 bool Dungeon2D::runTriggers() {

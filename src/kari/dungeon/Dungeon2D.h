@@ -115,7 +115,8 @@ public:
     const std::vector<const Skit*>& getSkitList() const { return m_skitList; }
 
 private:
-    int updateScripted();
+    // The scripted walks and scroll; true when the update ends with them this frame.
+    bool updateScripted(int& r);
     bool runTriggers();
     bool playerControls(int& left, int& right, int& ground, int walkResult);
     void updateNpcs();

@@ -15,6 +15,7 @@
 #include "graphics/SplitTexture.h"
 #include "graphics/TextureEntry.h"
 #include "gui/InfoDialog2.h"
+#include "gui/SpriteFrame.h"
 #include "gui/TexturePacker.h"
 #include "gui/YesNoDialog.h"
 #include "input/InputDevice.h"
@@ -32,6 +33,7 @@ constexpr int kCrumbleColumns = 4, kCrumbleRows = 6;
 constexpr int kDarkWidth = 320, kDarkHeight = 180;
 constexpr std::uint32_t kLightColour = 0x80FFFFFF;
 constexpr int kLightScale = 300;
+constexpr float kPitTurn = 0.02f;  // radians a drawing
 
 struct DrawPhases {
     float pitAngle = 0;
@@ -133,10 +135,16 @@ void Dungeon2D::drawGimmicks() {
         const char* name = c.right ? "arrow_right" : "arrow_left";
         if (visible(name, c.x, c.y)) put(name, c.x - sx, c.y - sy, std::uint32_t(c.phase) << 24 | 0xFFFFFF);
     }
-    if (!m_s.monsterPitList.empty()) g_phases.pitAngle -= 0.02f;
-    for (const DungeonState::MonsterPit& p : m_s.monsterPitList)
-        if (visible("monsterpit", p.x * kTile, p.y * kTile))
-            put("monsterpit", p.x * kTile - sx, p.y * kTile - sy, 0xFFFFFFFF);
+    if (!m_s.monsterPitList.empty()) g_phases.pitAngle -= kPitTurn;
+    for (const DungeonState::MonsterPit& p : m_s.monsterPitList) {
+        if (!visible("monsterpit", p.x * kTile, p.y * kTile)) continue;
+        // The pit turns about its own centre.
+        SpritePlacement placement;
+        sheet.getSprite(placement, "monsterpit", float(p.x * kTile - sx), float(p.y * kTile - sy), 0xFFFFFFFF, 100);
+        gfx::Vertex3D* quad = sheet.getQuadList().reserveQuad();
+        makeSpriteQuad(placement, quad);
+        rotateQuad(quad, g_phases.pitAngle);
+    }
     for (const MoveFloor& f : m_s.moveFloorList) put("move_floor", int(f.curX) - sx, int(f.curY) - sy, 0xFFFFFFFF);
     for (const DungeonState::Stone& s : m_s.stoneList) put("pushstone", s.x - sx, s.y - sy, 0xFFFFFFFF);
     for (const DungeonState::FakeTile& f : m_s.fakeList) {
@@ -315,11 +323,7 @@ void Dungeon2D::drawKeyAssist() {
     if (!m_keyAssistText)
         m_keyAssistText =
             FreeTypeTexture::getInstance(*m_graphics, 15, __FILE__, __LINE__, 512, 1, 0xFF000000, 0xFFFFFFFF);
-    const auto keyName = [&](LogicalButton b) {
-        for (const KeyBinding k : m_input->getKeyList(b))
-            if ((k & 0xFF) != 0) return m_input->getKeyName(k & 0xFF);
-        return std::string("なし");
-    };
+    const auto keyName = [&](LogicalButton b) { return m_input->getButtonKeyName(b); };
     const std::string text = "ジャンプ：" + keyName(LogicalButton::A) + "　攻撃：" + keyName(LogicalButton::B) +
                              "　ミニマップ、スキット：" + keyName(LogicalButton::C) + "　メニュー：" +
                              keyName(LogicalButton::D);

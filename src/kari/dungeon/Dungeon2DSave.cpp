@@ -6,6 +6,7 @@
 #include "core/BinaryReader.h"
 #include "core/BinaryWriter.h"
 #include "core/Logger.h"
+#include "core/NovelLoader.h"
 #include "core/SceneBase.h"
 #include "graphics/SplitTexture.h"
 #include "kari/Kari.h"
@@ -296,9 +297,11 @@ int Dungeon2D::loadData(BinaryReader& reader, int version, Logger* log) {
     m_s.monsterPitList = saved.pits;
     m_s.minimapScale = std::clamp(saved.minimap, 0, 4);
     // The script that entering the room started is gone once the scene's own block has been read,
-    // and with it what the room's init script builds (opened walls, pictures): it runs again.
+    // and with it what the room's init script builds (opened walls, pictures): it runs again when
+    // the running script is the dungeon's.
     m_s.pendingScript.clear();
-    if (saved.dungeon != -1) {
+    const NovelLoader* novel = m_scene ? m_scene->getNovelLoader() : nullptr;
+    if (saved.dungeon != -1 && novel && novel->isDungeonScript()) {
         char name[64];
         std::snprintf(name, sizeof name, "dun_init%d-%d.scr", saved.dungeon, saved.room);
         m_s.pendingScript = name;

@@ -1,5 +1,6 @@
 #include "kari/status/EquipCl.h"
 
+#include "core/SceneBase.h"
 #include "gui/PageSelectDialog.h"
 #include "kari/Kari.h"
 #include "kari/status/StatusText.h"
@@ -7,6 +8,7 @@
 namespace {
 
 constexpr int kNameColumns = 30;
+constexpr const char* kNoRoomText = "はもう持てないので、外した物は手放しました";
 constexpr MemberRowLayout kLayout{
     "window_equip.png", "status_para",       500,           400, 700, 39, EquipCl::kRowX, EquipCl::kRowY,
     EquipCl::kRowWidth, EquipCl::kRowHeight, EquipCl::kRows};
@@ -85,7 +87,13 @@ void EquipCl::openRow(int row) {
 void EquipCl::equip(int line) {
     if (line < 0 || line >= int(m_listItems.size())) return;
     const int newId = line == 0 ? Mikata::kNoEquipment : m_listItems[std::size_t(line)]->id;
-    m_context.kari.changeEquipment(member(), getRow(), newId);
+    const int worn = member().equipment[std::size_t(getRow())];
+    if (m_context.kari.changeEquipment(member(), getRow(), newId) == Kari::EquipResult::InventoryFull) {
+        // The player is told that the item taken off did not fit back.
+        const Buki* item = m_context.kari.getBuki(worn);
+        const std::string text = (item ? item->name : std::string("装備")) + kNoRoomText;
+        if (m_context.scene) m_context.scene->showInfo(text.c_str());
+    }
     fillList(line);
 }
 

@@ -8,10 +8,6 @@
 #include "kari/Kari.h"
 #include "kari/SpineChara.h"
 
-namespace {
-constexpr int kMaxMembers = 4;
-}
-
 FormationCl::FormationCl(const StatusContext& context) : m_context(context) {}
 
 SpineChara* FormationCl::charaOf(const Mikata& member) const { return m_context.kari.getSpineChara(member.id); }
@@ -21,9 +17,7 @@ int FormationCl::open() {
     m_context.sheet->addImage("formation", kGridX, kGridY);
     m_context.sheet->addImage("formation", kGridX + 200, kGridY);
     m_cells.clear();
-    const auto& party = m_context.kari.getParty();
-    for (int k = 0; k < std::min(int(party.size()), kMaxMembers); ++k) {
-        Mikata* member = party[std::size_t(k)];
+    for (Mikata* member : m_context.kari.getParty()) {
         if (SpineChara* chara = charaOf(*member)) {
             chara->state = SpineChara::Free;
             if (chara->jumpTimer == 0) chara->setAnimation(chara->waitAnimation, true, false);
@@ -33,9 +27,26 @@ int FormationCl::open() {
             chara->member = member;
             chara->update(0, 0);
         }
-        m_cells.emplace(cellKey(member->formationX, member->formationY), member);
+        placeOnFreeCell(*member);
     }
     return 0;
+}
+
+// A member whose cell is taken (or lies off the grid) moves to the next free
+// cell, row after row, as a member joining the party does; the party state
+// keeps the new cell.
+void FormationCl::placeOnFreeCell(Mikata& member) {
+    const int cells = kColumns * kRows;
+    const int start =
+        std::clamp(member.formationY, 0, kRows - 1) * kColumns + std::clamp(member.formationX, 0, kColumns - 1);
+    for (int step = 0; step < cells; ++step) {
+        const int key = (start + step) % cells;
+        if (m_cells.count(key) != 0) continue;
+        member.formationX = key % kColumns;
+        member.formationY = key / kColumns;
+        m_cells.emplace(key, &member);
+        return;
+    }
 }
 
 void FormationCl::close() {

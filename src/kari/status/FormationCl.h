@@ -36,6 +36,7 @@ public:
 
 private:
     SpineChara* charaOf(const Mikata& member) const;
+    void placeOnFreeCell(Mikata& member);
     void drawChara(SpineChara& chara, int cellX, int cellY);
 
     StatusContext m_context;

@@ -393,8 +393,10 @@ void Gakuen::chooseSortie(const SortieEntry& entry) {
 }
 
 void Gakuen::acceptQuest(const Quest& quest) {
-    if (isFlagSet(quest.acceptanceFlag) || quest.acceptanceFlag == 0) return;
-    m_kari->getFlags().getFlags().set(quest.acceptanceFlag, true);
+    // A quest without an acceptance flag counts as accepted while offered, but
+    // its acceptance script still runs once (its own flag keeps that).
+    if (isFlagSet(quest.acceptanceFlag)) return;
+    if (quest.acceptanceFlag != 0) m_kari->getFlags().getFlags().set(quest.acceptanceFlag, true);
     Logger::print(&g_mainLog, "Gakuen: quest %d accepted", quest.id);
     if (quest.acceptanceScript.empty() || isFlagSet(quest.acceptanceScriptFlag)) return;
     if (quest.acceptanceScriptFlag != 0) m_kari->getFlags().getFlags().set(quest.acceptanceScriptFlag, true);

@@ -68,6 +68,7 @@ public:
     bool isNovelRunning() override { return false; }
     void setScriptChangeEnabled(std::uint8_t) override {}
     NovelPart* getNovelPart() override { return nullptr; }
+    NovelLoader* getNovelLoader() const override { return novelLoader; }
     ScenePart* getScenePart(const std::string&) override { return nullptr; }
     void showLoaded() override {}
     void showInfo(const char* text) override { calls.push_back(std::string("showInfo ") + text); }
@@ -77,6 +78,7 @@ public:
     void setWindowMode(bool) override {}
 
     std::string nowPartName;
+    NovelLoader* novelLoader = nullptr;
 };
 
 }  // namespace testsupport
