@@ -100,8 +100,7 @@ QString Dialog::keyConfigPath() const { return m_saveDir + QStringLiteral("/key.
 // "config.ini" first, then "key.cfg"; a file that cannot be written keeps the
 // dialog open with everything the user changed.
 void Dialog::saveButtonClick() {
-    if (!saveConfig() || !saveKeyConfig()) return;
-    accept();
+    if (writeSettings()) accept();
 }
 
 void Dialog::cancelButtonClick() { reject(); }
