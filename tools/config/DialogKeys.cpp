@@ -134,7 +134,8 @@ void Dialog::appendBindingRow(const QString& keyLabel, bool shift, bool ctrl, bo
     row << new QStandardItem(builtIn ? keyLabel + kBuiltInMark : keyLabel) << new QStandardItem(shift ? kOn : kOff)
         << new QStandardItem(ctrl ? kOn : kOff) << new QStandardItem(alt ? kOn : kOff);
     if (builtIn) {
-        for (QStandardItem* item : row) item->setForeground(QApplication::palette().brush(QPalette::Disabled, QPalette::Text));
+        for (QStandardItem* item : row)
+            item->setForeground(QApplication::palette().brush(QPalette::Disabled, QPalette::Text));
     }
     m_registModel->appendRow(row);
 }

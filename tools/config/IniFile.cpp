@@ -288,7 +288,8 @@ QString IniFile::writeBeside(const QString& path, QString* error) const {
 }
 
 bool IniFile::replace(const QString& written, const QString& path, QString* error) {
-    if (QFileInfo(path).isDir() || std::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) != 0) {
+    if (QFileInfo(path).isDir() ||
+        std::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) != 0) {
         if (error) *error = writeFailure(path, QFileDevice::RenameError);
         QFile::remove(written);
         return false;
