@@ -65,8 +65,11 @@ Dialog::Dialog(const DialogContext& context, QWidget* parent)
                                      m_ui->comboKSkipBox, m_ui->comboPageUpBox, m_ui->comboPageDownBox};
         for (QComboBox* combo : combos) combo->addItems(m_padControlLabels);
         loadJoypadConfig();
+    } else {
+        showNoController();
     }
     loadSensitivity();
+    m_ui->fitWindow(this);
 }
 
 Dialog::~Dialog() { m_joypad.close(); }

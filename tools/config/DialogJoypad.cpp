@@ -161,6 +161,12 @@ void Dialog::saveKeyConfig(IniFile& ini) const {
     writeJoypadRows(ini);
 }
 
+// The rows stay empty and cannot be chosen; the sensitivity is still kept.
+void Dialog::showNoController() {
+    for (const PadRow& row : kRows) (m_ui.get()->*row.combo)->setEnabled(false);
+    m_ui->testLabel->setText(QStringLiteral("ジョイパッドが接続されていません"));
+}
+
 void Dialog::setSliderValue(int value) { m_joypad.setSensitivity(value); }
 
 QString Dialog::getAssignedActionLabel(const QString& displayName) const {
