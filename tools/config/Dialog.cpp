@@ -69,7 +69,6 @@ Dialog::Dialog(const DialogContext& context, QWidget* parent)
         showNoController();
     }
     loadSensitivity();
-    m_ui->fitWindow(this);
 }
 
 Dialog::~Dialog() { m_joypad.close(); }
@@ -123,6 +122,11 @@ void Dialog::defaultButtonClick() {
 void Dialog::timerEvent(QTimerEvent* event) {
     (void)event;
     runJoypadTest();
+}
+
+void Dialog::showEvent(QShowEvent* event) {
+    m_ui->fitWindow(this);
+    QDialog::showEvent(event);
 }
 
 void Dialog::report(QMessageBox::Icon icon, const QString& title, const QString& text) const {

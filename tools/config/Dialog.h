@@ -90,6 +90,8 @@ private slots:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
+    // The window takes its size once its widgets have their final fonts.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void connectSlots();

@@ -18,6 +18,7 @@ W* make(QWidget* parent, const char* name) {
 QComboBox* combo(QWidget* parent, const char* name) {
     QComboBox* box = make<QComboBox>(parent, name);
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     return box;
 }
 
@@ -33,6 +34,19 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets, bool stretch = true) {
     for (QWidget* w : widgets) layout->addWidget(w);
     if (stretch) layout->addStretch(1);
     return layout;
+}
+
+// The style may give a combo's text field a little less than the combo's own
+// size hint allows for its widest item.
+void widenForItems(QComboBox* box) {
+    const QFontMetrics fm = box->fontMetrics();
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(box->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.rect = QRect(QPoint(0, 0), box->sizeHint());
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    if (field.width() < widest) box->setMinimumWidth(option.rect.width() + widest - field.width());
 }
 
 }  // namespace
@@ -245,6 +259,11 @@ void DialogUi::setupJoypadTab() {
 }
 
 void DialogUi::fitWindow(QDialog* dialog) {
+    // The style's fonts and margins come with polishing; measured before it,
+    // the texts would come out too narrow.
+    dialog->ensurePolished();
+    for (QComboBox* box : dialog->findChildren<QComboBox*>()) widenForItems(box);
+    dialog->layout()->invalidate();
     dialog->layout()->activate();
     const QSize need = dialog->layout()->totalMinimumSize().expandedTo(dialog->minimumSizeHint());
     dialog->setFixedSize(need.expandedTo(QSize(kBaseWidth, kBaseHeight)));
