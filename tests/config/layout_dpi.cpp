@@ -38,6 +38,22 @@ private slots:
         QCOMPARE(d->minimumSize(), d->maximumSize());  // never resized by hand
     }
 
+    // With a 9-point desktop font at 96 DPI nothing needs more room than
+    // the window the dialog was drawn for.
+    void desktopFontKeepsTheDrawnSize() {
+        if (qEnvironmentVariableIntValue("QT_FONT_DPI") != 96) QSKIP("measured at 96 DPI only");
+        const QFont before = QApplication::font();
+        QFont font = before;
+        font.setPointSize(9);
+        QApplication::setFont(font);
+        VirtualPad pad;
+        ToolMachine m;
+        auto d = m.open();
+        settle();
+        QApplication::setFont(before);
+        QCOMPARE(d->size(), QSize(640, 480));
+    }
+
     void noControllerFits() {
         ToolMachine m;
         auto d = m.open();

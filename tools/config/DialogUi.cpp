@@ -26,6 +26,8 @@ QLineEdit* sizeEdit(QWidget* parent, const char* name) {
     QLineEdit* edit = make<QLineEdit>(parent, name);
     edit->setInputMask(QStringLiteral("D000"));
     edit->setReadOnly(true);
+    // Room for four digits and a little more, not the usual line's width.
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
     return edit;
 }
 
@@ -60,6 +62,7 @@ void DialogUi::setupUi(QDialog* dialog) {
     defaultButton = make<QPushButton>(dialog, "defaultButton");
     auto* outer = new QVBoxLayout(dialog);
     outer->setContentsMargins(0, 0, 4, 4);
+    outer->setSpacing(2);
     outer->addWidget(tabWidget, 1);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
@@ -108,11 +111,10 @@ void DialogUi::setupGeneralTab() {
     screen->addLayout(row({vsyncCheckBox, disableScreenSaverCheckBox}), 4, 0, 1, 2);
     screen->addWidget(label, 5, 0);
     screen->addWidget(windowSizeComboBox, 5, 1);
-    screen->addLayout(row({label_2, winWidthEdit, label_3, winHeightEdit}), 6, 0, 1, 2);
+    screen->addLayout(row({label_2, winWidthEdit, label_3, winHeightEdit, changeWindowCheckBox}), 6, 0, 1, 2);
     screen->addWidget(label_19, 7, 0);
     screen->addWidget(fullScreenFitcomboBox, 7, 1);
-    screen->addWidget(changeWindowCheckBox, 8, 0, 1, 2);
-    screen->setRowStretch(9, 1);
+    screen->setRowStretch(8, 1);
 
     groupBox_2 = make<QGroupBox>(tab, "groupBox_2");
     logCheckBox = make<QCheckBox>(groupBox_2, "logCheckBox");
