@@ -265,11 +265,6 @@ void IniFile::setText(const std::string& section, const std::string& key, const 
     setRaw(section, key, text);
 }
 
-bool IniFile::save(const QString& path, QString* error) const {
-    const QString written = writeBeside(path, error);
-    return !written.isEmpty() && replace(written, path, error);
-}
-
 QString IniFile::writeBeside(const QString& path, QString* error) const {
     QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
     file.setAutoRemove(true);

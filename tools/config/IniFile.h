@@ -62,12 +62,10 @@ public:
     // differently (blanks at either end, a leading quote).
     void setText(const std::string& section, const std::string& key, const std::string& value);
 
-    // Writes the text through a temporary file; false with the reason in
-    // error when it cannot be written (the file on disk is then untouched).
-    bool save(const QString& path, QString* error) const;
-    // The first half of a save: the text in a new file beside path, which
-    // replace() then puts in its place. Empty with the reason in error when it
-    // cannot be written.
+    // Writing in two halves, so that two files can be checked before either
+    // changes: the text goes to a new file beside path, which replace() then
+    // puts in its place. Empty (or false) with the reason in error when it
+    // cannot be written; the file at path is then untouched.
     QString writeBeside(const QString& path, QString* error) const;
     static bool replace(const QString& written, const QString& path, QString* error);
 
