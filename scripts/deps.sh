@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libpng-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libbz2-dev libpugixml-dev libboost-dev nlohmann-json3-dev
-  qtbase5-dev qtbase5-dev-tools
+  qtbase5-dev qtbase5-dev-tools qttranslations5-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl1 libgl1
   xdg-utils

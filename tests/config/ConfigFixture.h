@@ -137,8 +137,16 @@ struct SeenBox {
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;    // their texts, in the box's order
+    QString defaultButton;  // the text of the button Return presses
+    QStringList cut;        // what cutTexts found in the box
 };
 void answerNextBox(QMessageBox::StandardButton button, SeenBox* seen = nullptr);
+
+// The labels, buttons, check boxes, group titles, tabs and combos under root
+// (shown ones only) that are narrower than their text, each as
+// "name: text (needs N, has M)".
+QStringList cutTexts(QWidget* root);
 
 // Lets queued events (and timers due now) run.
 void settle();

@@ -102,6 +102,63 @@ private slots:
         QCOMPARE(gameValue(m.readFile(m.savePath("config.ini")), "window", "width"), std::string("1280"));
     }
 
+    // Only names as the game writes them: the match is exact, case included.
+    void clearSavesMatchesNamesExactly() {
+        ToolMachine m;
+        auto d = m.open();
+        for (const char* f : {"save_01.dat", "SAVE_UP.dat", "Save_02.dat", "save_03.DAT", "save_04.dat.bak"}) {
+            m.writeFile(m.savePath(f), "x");
+        }
+        SeenBox ask;
+        answerNextBox(QMessageBox::Yes, &ask);
+        answerNextBox(QMessageBox::Ok);
+        d->ui().clearSaveButton->click();
+        QCOMPARE(ask.defaultButton, ask.buttons.value(1));  // "No"
+        QCOMPARE(left(m), QStringList({"SAVE_UP.dat", "Save_02.dat", "save_03.DAT", "save_04.dat.bak"}));
+    }
+
+    // A save folder that is a link out of the state folder: nothing is asked
+    // or deleted there, and the box says why.
+    void linkedSaveFolderOutsideIsLeftAlone_data() {
+        QTest::addColumn<bool>("saves");
+        QTest::newRow("saves") << true;
+        QTest::newRow("system data") << false;
+    }
+
+    void linkedSaveFolderOutsideIsLeftAlone() {
+        QFETCH(bool, saves);
+        ToolMachine m;
+        const QString elsewhere = m.dir.path() + "/elsewhere";
+        QDir().mkpath(elsewhere);
+        QVERIFY(QFile::link(elsewhere, m.saveDir()));
+        for (const char* f : kAllFiles) m.writeFile(elsewhere + "/" + f, "# x\r\n");
+        auto d = m.open();
+        SeenBox seen;
+        answerNextBox(QMessageBox::Ok, &seen);
+        (saves ? d->ui().clearSaveButton : d->ui().clearSystemButton)->click();
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.title, QStringLiteral("削除できません"));
+        QVERIFY2(seen.text.contains(QStringLiteral("ゲームのフォルダの外へのリンク")), qPrintable(seen.text));
+        QCOMPARE(QDir(elsewhere).entryList(QDir::Files).size(), 6);
+        forgetAnswers();
+    }
+
+    // A link inside the state folder is followed as any folder would be.
+    void linkedSaveFolderInsideIsCleared() {
+        ToolMachine m;
+        const QString inside = m.context.programFolder + "/realsave";
+        QDir().mkpath(inside);
+        QVERIFY(QFile::link(inside, m.saveDir()));
+        m.writeFile(inside + "/save_01.dat", "x");
+        auto d = m.open();
+        SeenBox done;
+        answerNextBox(QMessageBox::Yes);
+        answerNextBox(QMessageBox::Ok, &done);
+        d->ui().clearSaveButton->click();
+        QCOMPARE(done.title, QStringLiteral("削除完了"));
+        QVERIFY(!QFile::exists(inside + "/save_01.dat"));
+    }
+
     // A file that stays is named, and no "削除完了" is shown.
     void failedDeletionIsNamed() {
         ToolMachine m;

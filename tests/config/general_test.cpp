@@ -100,7 +100,8 @@ private slots:
         QCOMPARE(u.fullscreenSizeComboBox->currentText(), QStringLiteral("1600x900 75Hz"));
         save(*d);
         QCOMPARE(saved(m, "window", "adapter"), std::string("0"));
-        QCOMPARE(saved(m, "window", "fitMode"), std::string("-1"));
+        // The combo shows no fit; the stored one stays, and -1 is never written.
+        QCOMPARE(saved(m, "window", "fitMode"), std::string("7"));
         QCOMPARE(saved(m, "window", "windowMode"), std::string("1"));
         QCOMPARE(saved(m, "window", "fullRefresh"), std::string("75"));
         QCOMPARE(saved(m, "text", "readColor"), std::string("0xff0880ff"));

@@ -109,7 +109,7 @@ private slots:
 
     void aNewFileUsesTheGamesLineEnds() {
         IniFile file;
-        QVERIFY(!file.load(QStringLiteral("/nonexistent/config.ini")));
+        QCOMPARE(file.load(QStringLiteral("/nonexistent/config.ini")), IniFile::ReadState::Missing);
         file.setInt("log", "main", 1);
         file.setInt("window", "vsync", 0);
         QCOMPARE(file.text(), std::string("[log]\r\nmain=1\r\n[window]\r\nvsync=0\r\n"));

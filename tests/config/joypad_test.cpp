@@ -153,7 +153,9 @@ private slots:
         ToolMachine m;
         auto d = m.open();
         QCOMPARE(d->ui().comboABox->count(), 0);
-        QCOMPARE(test(*d), QStringLiteral("入力テスト"));
+        QVERIFY(!d->ui().comboABox->isEnabled());
+        QVERIFY(!d->ui().comboPageDownBox->isEnabled());
+        QCOMPARE(test(*d), QStringLiteral("ジョイパッドが接続されていません"));
         d->ui().saveButton->click();
         const QByteArray saved = m.readFile(m.savePath("key.cfg"));
         QCOMPARE(gameValue(saved, "joypad", "xy"), std::string("1000"));

@@ -79,11 +79,16 @@ private slots:
         d->ui().registTableView->setCurrentIndex(d->ui().registTableView->model()->index(1, 0));
         d->ui().deleteKeyButton->click();
         QCOMPARE(rows(*d).size(), 5);
-        // Every binding of D goes.
+        // Every binding of D goes: the game's own key shows, marked, and
+        // cannot be deleted.
         clickAction(*d, "Dボタン");
         d->ui().registTableView->setCurrentIndex(d->ui().registTableView->model()->index(0, 0));
         d->ui().deleteKeyButton->click();
-        QVERIFY(rows(*d).isEmpty());
+        QCOMPARE(rows(*d), QStringList({"V（デフォルト） OFF OFF OFF"}));
+        d->ui().registTableView->setCurrentIndex(d->ui().registTableView->model()->index(0, 0));
+        d->ui().deleteKeyButton->click();
+        QCOMPARE(rows(*d), QStringList({"V（デフォルト） OFF OFF OFF"}));
+        QVERIFY(d->keyBindings().at("D").empty());
         d->ui().saveButton->click();
 
         QCOMPARE(gameList(m, "A"), KeyBindingList({0x2c, 0x39, 0x9c, 0x4c, 0x42c}));
@@ -92,12 +97,16 @@ private slots:
         const QByteArray file = m.readFile(m.savePath("key.cfg"));
         QVERIFY(file.contains("A=\"0x2c,0x39,0x9c,0x4c,0x42c\"\r\n"));
         // An emptied list: the game finds no list and keeps its own keys, and
-        // the tool shows it empty again.
+        // the tool shows those again as the defaults.
         QVERIFY(file.contains("D=\"\"\r\n"));
         QCOMPARE(gameValue(file, "keyboard", "D", "<none>"), std::string("<none>"));
         auto again = m.open();
         clickAction(*again, "Dボタン");
-        QVERIFY(rows(*again).isEmpty());
+        QCOMPARE(rows(*again), QStringList({"V（デフォルト） OFF OFF OFF"}));
+        // A key registered to an emptied list replaces the defaults.
+        selectKey(*again, "B");
+        again->ui().registKeyButton->click();
+        QCOMPARE(rows(*again), QStringList({"B OFF OFF OFF"}));
         clickAction(*again, "Aボタン");
         QCOMPARE(rows(*again).size(), 5);
     }

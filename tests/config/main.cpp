@@ -7,11 +7,13 @@
 
 #include "TestList.h"
 #include "ToolResources.h"
+#include "ToolStart.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     registerToolResources();
+    config::installTranslations(app);
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return 2;
     int failed = 0;
     for (const auto& make : config_test::testClasses()) {

@@ -32,7 +32,8 @@ private slots:
             }
             settle();
             const QImage shot = d->grab().toImage();
-            QCOMPARE(shot.size(), QSize(640, 480));
+            QCOMPARE(shot.size(), d->size());
+            QVERIFY(shot.width() >= 640 && shot.height() >= 480);
             if (!folder.isEmpty()) QVERIFY(shot.save(folder + QLatin1Char('/') + QLatin1String(names[tab])));
         }
     }

@@ -65,6 +65,8 @@ Dialog::Dialog(const DialogContext& context, QWidget* parent)
                                      m_ui->comboKSkipBox, m_ui->comboPageUpBox, m_ui->comboPageDownBox};
         for (QComboBox* combo : combos) combo->addItems(m_padControlLabels);
         loadJoypadConfig();
+    } else {
+        showNoController();
     }
     loadSensitivity();
 }
@@ -100,8 +102,7 @@ QString Dialog::keyConfigPath() const { return m_saveDir + QStringLiteral("/key.
 // "config.ini" first, then "key.cfg"; a file that cannot be written keeps the
 // dialog open with everything the user changed.
 void Dialog::saveButtonClick() {
-    if (!saveConfig() || !saveKeyConfig()) return;
-    accept();
+    if (writeSettings()) accept();
 }
 
 void Dialog::cancelButtonClick() { reject(); }
@@ -121,6 +122,11 @@ void Dialog::defaultButtonClick() {
 void Dialog::timerEvent(QTimerEvent* event) {
     (void)event;
     runJoypadTest();
+}
+
+void Dialog::showEvent(QShowEvent* event) {
+    m_ui->fitWindow(this);
+    QDialog::showEvent(event);
 }
 
 void Dialog::report(QMessageBox::Icon icon, const QString& title, const QString& text) const {

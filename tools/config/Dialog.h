@@ -10,11 +10,13 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "DirectJoypad.h"
 #include "DisplayInfo.h"
+#include "IniFile.h"
 #include "input/KeyBinding.h"
 #include "platform/font/FontLookup.h"
 
@@ -28,7 +30,6 @@ class System;
 namespace config {
 
 class DialogUi;
-class IniFile;
 
 // What the dialog takes from the machine; tests hand in their own.
 struct DialogContext {
@@ -89,14 +90,21 @@ private slots:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
+    // The window takes its size once its widgets have their final fonts.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void connectSlots();
     void buildWindowSizes();
+    // Reads "config.ini" or "key.cfg"; what cannot be read is said once per file.
+    IniFile::ReadState readSettings(IniFile& ini, const QString& path);
+    // Both files are read before either is written, and both are written
+    // beside their old versions before either takes its place.
+    bool writeSettings();
 
     // General settings.
     void loadConfig();
-    bool saveConfig();
+    void saveConfig(IniFile& ini) const;
     void setDefaultConfig();
     void loadFontList();
     void selectFontFile(const std::string& file);
@@ -106,6 +114,9 @@ private:
     // Folders.
     void setUpFolders();
     void openFolder(const QString& path);
+    // The save folder as it really lies; empty, after saying so, when it is a
+    // link that leads out of the state folder.
+    QString clearableSaveFolder() const;
 
     // Keyboard.
     void loadActions(const QString& resource);
@@ -115,7 +126,8 @@ private:
     void writeKeyLists(IniFile& file) const;
     void resetRegistTable();
     QString actionOfLabel(const QString& label) const;
-    void appendBindingRow(const QString& keyLabel, bool shift, bool ctrl, bool alt);
+    void appendBindingRow(const QString& keyLabel, bool shift, bool ctrl, bool alt, bool builtIn = false);
+    void showBindings(const QString& action);
 
     // Controller.
     QStringList listPadControls();
@@ -124,7 +136,8 @@ private:
     void loadSensitivity();
     void writeJoypadRows(IniFile& file) const;
     QString getAssignedActionLabel(const QString& displayName) const;
-    bool saveKeyConfig();
+    void saveKeyConfig(IniFile& ini) const;
+    void showNoController();
 
     // Tells the user about a problem; without a screen, standard error.
     void report(QMessageBox::Icon icon, const QString& title, const QString& text) const;
@@ -149,6 +162,7 @@ private:
     QStringListModel* m_actionModel = nullptr;
     QStandardItemModel* m_registModel = nullptr;
     QStringList m_adapters;
+    std::set<QString> m_reportedFiles;
 };
 
 }  // namespace config

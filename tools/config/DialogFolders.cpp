@@ -2,6 +2,8 @@
 // tells both programs), opening the save and capture folders, and deleting
 // the system data or every save.
 #include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QUrl>
 
 #include "Dialog.h"
@@ -18,6 +20,8 @@ const QString kSavePattern = QStringLiteral("save_*.dat");
 bool askToDelete(const QString& title, const QString& what) {
     QMessageBox box(QMessageBox::Warning, title, QStringLiteral("%1を削除します。\nよろしいですか？").arg(what),
                     QMessageBox::Yes | QMessageBox::No);
+    // Return alone never deletes.
+    box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -63,8 +67,21 @@ void Dialog::saveFolderButtonClick() { openFolder(m_saveDir); }
 
 void Dialog::captureFolderButtonClick() { openFolder(m_baseDir + QStringLiteral("/capture")); }
 
-void Dialog::clearSystemButtonClick() {
+QString Dialog::clearableSaveFolder() const {
     const QString folder = m_ui->saveFolderEdit->text();
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    const QString base = QFileInfo(m_baseDir).canonicalFilePath();
+    if (real.isEmpty() || real == base || real.startsWith(base + QLatin1Char('/'))) return folder;
+    report(QMessageBox::Warning, QStringLiteral("削除できません"),
+           QStringLiteral(
+               "セーブフォルダはゲームのフォルダの外へのリンクです。\n%1\n→ %2\nリンク先のファイルは削除しません。")
+               .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(real)));
+    return {};
+}
+
+void Dialog::clearSystemButtonClick() {
+    const QString folder = clearableSaveFolder();
+    if (folder.isEmpty()) return;
     if (!askToDelete(QStringLiteral("システムデータクリア"), folder + QStringLiteral("/config.ini,sys.dat"))) return;
     QDir dir(folder);
     QStringList failed;
@@ -76,11 +93,15 @@ void Dialog::clearSystemButtonClick() {
 }
 
 void Dialog::clearSaveButtonClick() {
-    const QString folder = m_ui->saveFolderEdit->text();
+    const QString folder = clearableSaveFolder();
+    if (folder.isEmpty()) return;
     if (!askToDelete(QStringLiteral("セーブデータクリア"), folder + QLatin1Char('/') + kSavePattern)) return;
     QDir dir(folder);
     QStringList failed;
-    for (const QString& file : dir.entryList({kSavePattern}, QDir::Files | QDir::Hidden | QDir::System)) {
+    // The names as the game writes them: "SAVE_UP.dat" is not a save. A link
+    // among them is removed itself; what it points to stays.
+    const QDir::Filters filter = QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive;
+    for (const QString& file : dir.entryList({kSavePattern}, filter)) {
         if (!dir.remove(file)) failed << QDir::toNativeSeparators(dir.filePath(file));
     }
     reportDeletion(failed, QStringLiteral("セーブデータを削除しました"));

@@ -136,7 +136,7 @@ void Dialog::selectFontFile(const std::string& file) {
 
 void Dialog::loadConfig() {
     IniFile ini;
-    if (!ini.load(configPath())) {
+    if (readSettings(ini, configPath()) != IniFile::ReadState::Read) {
         setDefaultConfig();
         return;
     }
@@ -193,9 +193,7 @@ void Dialog::loadConfig() {
     setReadColor(QColor(int(v >> 16 & 0xff), int(v >> 8 & 0xff), int(v & 0xff)));
 }
 
-bool Dialog::saveConfig() {
-    IniFile ini;
-    ini.load(configPath());
+void Dialog::saveConfig(IniFile& ini) const {
     const DialogUi& u = *m_ui;
     ini.setInt("log", "main", checked(u.logCheckBox));
     ini.setInt("window", "adapter", u.adapterComboBox->currentIndex() < 0 ? 0 : u.adapterComboBox->currentIndex());
@@ -222,17 +220,16 @@ bool Dialog::saveConfig() {
     ini.setInt("window", "fullWidth", full.width);
     ini.setInt("window", "fullHeight", full.height());
     ini.setInt("window", "fullRefresh", full.refreshRate());
-    ini.setInt("window", "fitMode", u.fullScreenFitcomboBox->currentIndex());
+    // A stored fit the game does not have shows no item; it is not replaced
+    // by a value the game has even less.
+    if (u.fullScreenFitcomboBox->currentIndex() >= 0) {
+        ini.setInt("window", "fitMode", u.fullScreenFitcomboBox->currentIndex());
+    }
     const int font = u.fontComboBox->currentIndex();
     // With no font listed the stored choice stays as it is.
     if (font >= 0 && font < static_cast<int>(m_fontFiles.size())) {
         ini.setText("text", "font", m_fontFiles[static_cast<std::size_t>(font)]);
     }
-    QString error;
-    if (ini.save(configPath(), &error)) return true;
-    report(QMessageBox::Critical, QStringLiteral("保存エラー"),
-           QStringLiteral("%1を保存できませんでした。\n%2").arg(QDir::toNativeSeparators(configPath()), error));
-    return false;
 }
 
 void Dialog::setDefaultConfig() {

@@ -130,7 +130,7 @@ int Dialog::readJoypadKey(const IniFile& file, const char* key, const char* defa
 
 void Dialog::loadJoypadConfig() {
     IniFile ini;
-    ini.load(keyConfigPath());
+    readSettings(ini, keyConfigPath());
     for (const PadRow& row : kRows) {
         const int index = readJoypadKey(ini, row.key, row.defaultName);
         QComboBox* combo = m_ui.get()->*row.combo;
@@ -140,7 +140,7 @@ void Dialog::loadJoypadConfig() {
 
 void Dialog::loadSensitivity() {
     IniFile ini;
-    ini.load(keyConfigPath());
+    readSettings(ini, keyConfigPath());
     const int xy = std::clamp(ini.intValue(kJoypad, kSensitivityKey, kDefaultSensitivity), 0, kMaxSensitivity);
     m_ui->houkouSlider->setValue(xy);
     setSliderValue(xy);
@@ -156,16 +156,15 @@ void Dialog::writeJoypadRows(IniFile& file) const {
     file.setInt(kJoypad, kSensitivityKey, m_ui->houkouSlider->value());
 }
 
-bool Dialog::saveKeyConfig() {
-    IniFile ini;
-    ini.load(keyConfigPath());
+void Dialog::saveKeyConfig(IniFile& ini) const {
     writeKeyLists(ini);
     writeJoypadRows(ini);
-    QString error;
-    if (ini.save(keyConfigPath(), &error)) return true;
-    report(QMessageBox::Critical, QStringLiteral("保存エラー"),
-           QStringLiteral("%1を保存できませんでした。\n%2").arg(QDir::toNativeSeparators(keyConfigPath()), error));
-    return false;
+}
+
+// The rows stay empty and cannot be chosen; the sensitivity is still kept.
+void Dialog::showNoController() {
+    for (const PadRow& row : kRows) (m_ui.get()->*row.combo)->setEnabled(false);
+    m_ui->testLabel->setText(QStringLiteral("ジョイパッドが接続されていません"));
 }
 
 void Dialog::setSliderValue(int value) { m_joypad.setSensitivity(value); }

@@ -1,5 +1,6 @@
 // The keyboard tab: the bindings of the game's logical buttons in the section
 // "keyboard" of "key.cfg", with the defaults and key names the tool carries.
+#include <QApplication>
 #include <QFile>
 #include <QStandardItemModel>
 #include <QStringListModel>
@@ -16,6 +17,8 @@ namespace {
 const char* const kKeyboard = "keyboard";
 const QString kOn = QStringLiteral("ON");
 const QString kOff = QStringLiteral("OFF");
+// Marks the keys the game falls back on when a list is empty.
+const QString kBuiltInMark = QStringLiteral("（デフォルト）");
 
 enum RegistColumn { KeyColumn = 0, ShiftColumn = 1, CtrlColumn = 2, AltColumn = 3 };
 
@@ -41,6 +44,15 @@ QString bindingListText(const KeyBindingList& list) {
     QStringList items;
     for (KeyBinding b : list) items << QStringLiteral("0x%1").arg(static_cast<unsigned>(b), 0, 16);
     return items.join(QLatin1Char(','));
+}
+
+// The game's own keys for an action, used while its list is empty.
+KeyBindingList builtInKeys(const QString& action) {
+    const std::string name = action.toStdString();
+    for (int i = 0; i < LOGICAL_BUTTON_COUNT; ++i) {
+        if (name == logicalButtonName(LogicalButton(i))) return defaultKeyList(LogicalButton(i));
+    }
+    return {};
 }
 
 }  // namespace
@@ -82,7 +94,7 @@ void Dialog::loadDefaultKeys() {
 void Dialog::loadKeyConfig() {
     m_keyBindings.clear();
     IniFile ini;
-    ini.load(keyConfigPath());
+    readSettings(ini, keyConfigPath());
     for (const auto& [action, label] : m_actionLabels) {
         const std::string name = action.toStdString();
         std::optional<std::string> text = ini.value(kKeyboard, name);
@@ -117,26 +129,34 @@ QString Dialog::actionOfLabel(const QString& label) const {
     return {};
 }
 
-void Dialog::appendBindingRow(const QString& keyLabel, bool shift, bool ctrl, bool alt) {
+void Dialog::appendBindingRow(const QString& keyLabel, bool shift, bool ctrl, bool alt, bool builtIn) {
     QList<QStandardItem*> row;
-    row << new QStandardItem(keyLabel) << new QStandardItem(shift ? kOn : kOff) << new QStandardItem(ctrl ? kOn : kOff)
-        << new QStandardItem(alt ? kOn : kOff);
+    row << new QStandardItem(builtIn ? keyLabel + kBuiltInMark : keyLabel) << new QStandardItem(shift ? kOn : kOff)
+        << new QStandardItem(ctrl ? kOn : kOff) << new QStandardItem(alt ? kOn : kOff);
+    if (builtIn) {
+        for (QStandardItem* item : row)
+            item->setForeground(QApplication::palette().brush(QPalette::Disabled, QPalette::Text));
+    }
     m_registModel->appendRow(row);
 }
 
-void Dialog::actionClick(const QModelIndex& index) {
-    const QString action = actionOfLabel(index.data().toString());
+// An empty list is shown with the keys the game then uses, marked as such;
+// they are not part of the list and cannot be deleted.
+void Dialog::showBindings(const QString& action) {
     resetRegistTable();
     const auto found = m_keyBindings.find(action);
     if (found != m_keyBindings.end()) {
-        for (KeyBinding b : found->second) {
+        const bool builtIn = found->second.empty();
+        for (KeyBinding b : builtIn ? builtInKeys(action) : found->second) {
             const auto label = m_keyLabels.find(b & 0xFF);
             if (label == m_keyLabels.end()) continue;
-            appendBindingRow(label->second, (b & KEY_SHIFT) != 0, (b & KEY_CTRL) != 0, (b & KEY_ALT) != 0);
+            appendBindingRow(label->second, (b & KEY_SHIFT) != 0, (b & KEY_CTRL) != 0, (b & KEY_ALT) != 0, builtIn);
         }
     }
     m_ui->registTableView->resizeColumnsToContents();
 }
+
+void Dialog::actionClick(const QModelIndex& index) { showBindings(actionOfLabel(index.data().toString())); }
 
 void Dialog::registKeyButtonClick() {
     const QModelIndex current = m_ui->actionListView->currentIndex();
@@ -149,14 +169,12 @@ void Dialog::registKeyButtonClick() {
     const auto list = m_keyBindings.find(action);
     if (label == m_keyLabels.end() || list == m_keyBindings.end()) return;
     const DialogUi& u = *m_ui;
-    appendBindingRow(label->second, u.shiftCheckBox->isChecked(), u.ctrlCheckBox->isChecked(),
-                     u.altCheckBox->isChecked());
-    m_ui->registTableView->resizeColumnsToContents();
     KeyBinding b = code;
     if (u.altCheckBox->isChecked()) b |= KEY_ALT;
     if (u.ctrlCheckBox->isChecked()) b |= KEY_CTRL;
     if (u.shiftCheckBox->isChecked()) b |= KEY_SHIFT;
     list->second.push_back(b);
+    showBindings(action);
 }
 
 void Dialog::deleteKeyButtonClick() {
@@ -176,7 +194,8 @@ void Dialog::deleteKeyButtonClick() {
         const auto found = std::find(list->second.begin(), list->second.end(), code | modifiers);
         if (found == list->second.end()) continue;
         list->second.erase(found);
-        m_registModel->removeRow(row.row());
+        if (list->second.empty()) showBindings(list->first);
+        else m_registModel->removeRow(row.row());
         return;
     }
 }

@@ -3,145 +3,272 @@
 namespace config {
 namespace {
 
+// The window the dialog was drawn for; it grows only where its texts need more.
+constexpr int kBaseWidth = 640;
+constexpr int kBaseHeight = 480;
+
 template <class W>
-W* place(QWidget* parent, const char* name, int x, int y, int w, int h) {
+W* make(QWidget* parent, const char* name) {
     W* widget = new W(parent);
     widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(x, y, w, h);
     return widget;
 }
 
-QLineEdit* sizeEdit(QWidget* parent, const char* name, int x, int y) {
-    QLineEdit* edit = place<QLineEdit>(parent, name, x, y, 60, 22);
+// A combo as wide as its longest item, so that no choice is cut off.
+QComboBox* combo(QWidget* parent, const char* name) {
+    QComboBox* box = make<QComboBox>(parent, name);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    return box;
+}
+
+QLineEdit* sizeEdit(QWidget* parent, const char* name) {
+    QLineEdit* edit = make<QLineEdit>(parent, name);
     edit->setInputMask(QStringLiteral("D000"));
     edit->setReadOnly(true);
+    // Room for four digits and a little more, not the usual line's width.
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
     return edit;
+}
+
+QHBoxLayout* row(std::initializer_list<QWidget*> widgets, bool stretch = true) {
+    auto* layout = new QHBoxLayout();
+    for (QWidget* w : widgets) layout->addWidget(w);
+    if (stretch) layout->addStretch(1);
+    return layout;
+}
+
+// The style may give a combo's text field a little less than the combo's own
+// size hint allows for its widest item.
+void widenForItems(QComboBox* box) {
+    const QFontMetrics fm = box->fontMetrics();
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(box->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.rect = QRect(QPoint(0, 0), box->sizeHint());
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    if (field.width() < widest) box->setMinimumWidth(option.rect.width() + widest - field.width());
 }
 
 }  // namespace
 
 void DialogUi::setupUi(QDialog* dialog) {
     dialog->setObjectName(QStringLiteral("Dialog"));
-    dialog->setMinimumSize(640, 480);
-    dialog->setMaximumSize(640, 480);
-    dialog->setBaseSize(640, 480);
-    dialog->resize(640, 480);
     dialog->setSizeGripEnabled(false);
-    // The places below are made for the 9-point dialog font of the desktops
-    // the tool was first drawn for.
-    QFont font = dialog->font();
-    font.setPointSize(9);
-    dialog->setFont(font);
+    tabWidget = make<QTabWidget>(dialog, "tabWidget");
+    saveButton = make<QPushButton>(dialog, "saveButton");
+    cancelButton = make<QPushButton>(dialog, "cancelButton");
+    defaultButton = make<QPushButton>(dialog, "defaultButton");
+    auto* outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(0, 0, 4, 4);
+    outer->setSpacing(2);
+    outer->addWidget(tabWidget, 1);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    buttons->addWidget(saveButton);
+    buttons->addWidget(cancelButton);
+    buttons->addWidget(defaultButton);
+    outer->addLayout(buttons);
 
-    tabWidget = place<QTabWidget>(dialog, "tabWidget", 0, 0, 640, 450);
-    saveButton = place<QPushButton>(dialog, "saveButton", 300, 452, 110, 26);
-    cancelButton = place<QPushButton>(dialog, "cancelButton", 414, 452, 100, 26);
-    defaultButton = place<QPushButton>(dialog, "defaultButton", 518, 452, 118, 26);
+    setupGeneralTab();
+    setupKeysTab();
+    setupJoypadTab();
 
+    retranslateUi(dialog);
+    tabWidget->setCurrentIndex(0);
+    fitWindow(dialog);
+}
+
+void DialogUi::setupGeneralTab() {
     tab = new QWidget();
     tab->setObjectName(QStringLiteral("tab"));
-    groupBox = place<QGroupBox>(tab, "groupBox", 5, 3, 395, 262);
-    windowWinRadioButton = place<QRadioButton>(groupBox, "windowWinRadioButton", 10, 20, 150, 20);
+    groupBox = make<QGroupBox>(tab, "groupBox");
+    windowWinRadioButton = make<QRadioButton>(groupBox, "windowWinRadioButton");
     windowWinRadioButton->setChecked(true);
-    windowFullRadioButton = place<QRadioButton>(groupBox, "windowFullRadioButton", 165, 20, 220, 20);
-    label_5 = place<QLabel>(groupBox, "label_5", 10, 44, 370, 18);
-    adapterComboBox = place<QComboBox>(groupBox, "adapterComboBox", 10, 62, 375, 24);
-    label_4 = place<QLabel>(groupBox, "label_4", 10, 94, 175, 18);
-    fullscreenSizeComboBox = place<QComboBox>(groupBox, "fullscreenSizeComboBox", 190, 91, 195, 24);
-    vsyncCheckBox = place<QCheckBox>(groupBox, "vsyncCheckBox", 10, 120, 140, 20);
-    disableScreenSaverCheckBox = place<QCheckBox>(groupBox, "disableScreenSaverCheckBox", 155, 120, 235, 20);
-    label = place<QLabel>(groupBox, "label", 10, 149, 200, 18);
-    windowSizeComboBox = place<QComboBox>(groupBox, "windowSizeComboBox", 215, 146, 170, 24);
-    label_2 = place<QLabel>(groupBox, "label_2", 10, 179, 25, 18);
-    winWidthEdit = sizeEdit(groupBox, "winWidthEdit", 35, 177);
-    label_3 = place<QLabel>(groupBox, "label_3", 110, 179, 35, 18);
-    winHeightEdit = sizeEdit(groupBox, "winHeightEdit", 145, 177);
-    label_19 = place<QLabel>(groupBox, "label_19", 10, 209, 175, 18);
-    fullScreenFitcomboBox = place<QComboBox>(groupBox, "fullScreenFitcomboBox", 190, 206, 195, 24);
-    changeWindowCheckBox = place<QCheckBox>(groupBox, "changeWindowCheckBox", 10, 236, 250, 20);
+    windowFullRadioButton = make<QRadioButton>(groupBox, "windowFullRadioButton");
+    label_5 = make<QLabel>(groupBox, "label_5");
+    adapterComboBox = combo(groupBox, "adapterComboBox");
+    label_4 = make<QLabel>(groupBox, "label_4");
+    fullscreenSizeComboBox = combo(groupBox, "fullscreenSizeComboBox");
+    vsyncCheckBox = make<QCheckBox>(groupBox, "vsyncCheckBox");
+    disableScreenSaverCheckBox = make<QCheckBox>(groupBox, "disableScreenSaverCheckBox");
+    label = make<QLabel>(groupBox, "label");
+    windowSizeComboBox = combo(groupBox, "windowSizeComboBox");
+    label_2 = make<QLabel>(groupBox, "label_2");
+    winWidthEdit = sizeEdit(groupBox, "winWidthEdit");
+    label_3 = make<QLabel>(groupBox, "label_3");
+    winHeightEdit = sizeEdit(groupBox, "winHeightEdit");
+    label_19 = make<QLabel>(groupBox, "label_19");
+    fullScreenFitcomboBox = combo(groupBox, "fullScreenFitcomboBox");
+    changeWindowCheckBox = make<QCheckBox>(groupBox, "changeWindowCheckBox");
+    auto* screen = new QGridLayout(groupBox);
+    screen->addLayout(row({windowWinRadioButton, windowFullRadioButton}), 0, 0, 1, 2);
+    screen->addWidget(label_5, 1, 0, 1, 2);
+    screen->addWidget(adapterComboBox, 2, 0, 1, 2);
+    screen->addWidget(label_4, 3, 0);
+    screen->addWidget(fullscreenSizeComboBox, 3, 1);
+    screen->addLayout(row({vsyncCheckBox, disableScreenSaverCheckBox}), 4, 0, 1, 2);
+    screen->addWidget(label, 5, 0);
+    screen->addWidget(windowSizeComboBox, 5, 1);
+    screen->addLayout(row({label_2, winWidthEdit, label_3, winHeightEdit, changeWindowCheckBox}), 6, 0, 1, 2);
+    screen->addWidget(label_19, 7, 0);
+    screen->addWidget(fullScreenFitcomboBox, 7, 1);
+    screen->setRowStretch(8, 1);
 
-    groupBox_2 = place<QGroupBox>(tab, "groupBox_2", 405, 3, 225, 72);
-    logCheckBox = place<QCheckBox>(groupBox_2, "logCheckBox", 10, 22, 205, 20);
-    lowMemoryCheckBox = place<QCheckBox>(groupBox_2, "lowMemoryCheckBox", 10, 46, 205, 20);
+    groupBox_2 = make<QGroupBox>(tab, "groupBox_2");
+    logCheckBox = make<QCheckBox>(groupBox_2, "logCheckBox");
+    lowMemoryCheckBox = make<QCheckBox>(groupBox_2, "lowMemoryCheckBox");
+    auto* debug = new QVBoxLayout(groupBox_2);
+    debug->addWidget(logCheckBox);
+    debug->addWidget(lowMemoryCheckBox);
 
-    groupBox_4 = place<QGroupBox>(tab, "groupBox_4", 405, 80, 225, 185);
-    label_13 = place<QLabel>(groupBox_4, "label_13", 10, 24, 100, 18);
-    fontComboBox = place<QComboBox>(groupBox_4, "fontComboBox", 10, 44, 205, 24);
-    readColorCheckBox = place<QCheckBox>(groupBox_4, "readColorCheckBox", 10, 78, 205, 20);
-    fontColorLabel = place<QLabel>(groupBox_4, "fontColorLabel", 10, 108, 150, 60);
+    groupBox_4 = make<QGroupBox>(tab, "groupBox_4");
+    label_13 = make<QLabel>(groupBox_4, "label_13");
+    fontComboBox = combo(groupBox_4, "fontComboBox");
+    readColorCheckBox = make<QCheckBox>(groupBox_4, "readColorCheckBox");
+    fontColorLabel = make<QLabel>(groupBox_4, "fontColorLabel");
     QFont sample(QStringLiteral("ＭＳ ゴシック"), 15, QFont::Bold);
     sample.setKerning(false);
     sample.setStyleStrategy(QFont::PreferBitmap);
     fontColorLabel->setFont(sample);
-    colorToolButton = place<QToolButton>(groupBox_4, "colorToolButton", 170, 124, 40, 26);
+    colorToolButton = make<QToolButton>(groupBox_4, "colorToolButton");
+    auto* text = new QVBoxLayout(groupBox_4);
+    text->addWidget(label_13);
+    text->addWidget(fontComboBox);
+    text->addWidget(readColorCheckBox);
+    text->addLayout(row({fontColorLabel, colorToolButton}));
+    text->addStretch(1);
 
-    groupBox_3 = place<QGroupBox>(tab, "groupBox_3", 5, 270, 625, 148);
-    saveFolderEdit = place<QLineEdit>(groupBox_3, "saveFolderEdit", 10, 24, 430, 24);
+    groupBox_3 = make<QGroupBox>(tab, "groupBox_3");
+    saveFolderEdit = make<QLineEdit>(groupBox_3, "saveFolderEdit");
     saveFolderEdit->setReadOnly(true);
-    saveFolderButton = place<QPushButton>(groupBox_3, "saveFolderButton", 448, 23, 167, 26);
-    captureFolderEdit = place<QLineEdit>(groupBox_3, "captureFolderEdit", 10, 56, 430, 24);
+    saveFolderButton = make<QPushButton>(groupBox_3, "saveFolderButton");
+    captureFolderEdit = make<QLineEdit>(groupBox_3, "captureFolderEdit");
     captureFolderEdit->setReadOnly(true);
-    captureFolderButton = place<QPushButton>(groupBox_3, "captureFolderButton", 448, 55, 167, 26);
-    clearSaveButton = place<QPushButton>(groupBox_3, "clearSaveButton", 10, 100, 210, 28);
-    clearSystemButton = place<QPushButton>(groupBox_3, "clearSystemButton", 230, 100, 210, 28);
-    tabWidget->addTab(tab, QString());
+    captureFolderButton = make<QPushButton>(groupBox_3, "captureFolderButton");
+    clearSaveButton = make<QPushButton>(groupBox_3, "clearSaveButton");
+    clearSystemButton = make<QPushButton>(groupBox_3, "clearSystemButton");
+    auto* folders = new QGridLayout(groupBox_3);
+    folders->addWidget(saveFolderEdit, 0, 0);
+    folders->addWidget(saveFolderButton, 0, 1);
+    folders->addWidget(captureFolderEdit, 1, 0);
+    folders->addWidget(captureFolderButton, 1, 1);
+    folders->addLayout(row({clearSaveButton, clearSystemButton}), 2, 0, 1, 2);
 
+    auto* right = new QVBoxLayout();
+    right->addWidget(groupBox_2);
+    right->addWidget(groupBox_4, 1);
+    auto* top = new QHBoxLayout();
+    top->addWidget(groupBox, 1);
+    top->addLayout(right);
+    auto* page = new QVBoxLayout(tab);
+    page->addLayout(top, 1);
+    page->addWidget(groupBox_3);
+    tabWidget->addTab(tab, QString());
+}
+
+void DialogUi::setupKeysTab() {
     tab_3 = new QWidget();
     tab_3->setObjectName(QStringLiteral("tab_3"));
-    label_10 = place<QLabel>(tab_3, "label_10", 10, 8, 200, 18);
-    actionListView = place<QListView>(tab_3, "actionListView", 10, 28, 210, 385);
+    label_10 = make<QLabel>(tab_3, "label_10");
+    actionListView = make<QListView>(tab_3, "actionListView");
     actionListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    label_11 = place<QLabel>(tab_3, "label_11", 235, 8, 200, 18);
-    registTableView = place<QTableView>(tab_3, "registTableView", 235, 28, 390, 270);
+    label_11 = make<QLabel>(tab_3, "label_11");
+    registTableView = make<QTableView>(tab_3, "registTableView");
     registTableView->setSelectionMode(QAbstractItemView::SingleSelection);
     registTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
     registTableView->setSortingEnabled(false);
-    label_12 = place<QLabel>(tab_3, "label_12", 235, 315, 40, 18);
-    keyCodeComboBox = place<QComboBox>(tab_3, "keyCodeComboBox", 280, 312, 200, 24);
-    ctrlCheckBox = place<QCheckBox>(tab_3, "ctrlCheckBox", 280, 344, 60, 20);
-    altCheckBox = place<QCheckBox>(tab_3, "altCheckBox", 345, 344, 60, 20);
-    shiftCheckBox = place<QCheckBox>(tab_3, "shiftCheckBox", 410, 344, 70, 20);
-    registKeyButton = place<QPushButton>(tab_3, "registKeyButton", 280, 378, 95, 28);
-    deleteKeyButton = place<QPushButton>(tab_3, "deleteKeyButton", 385, 378, 95, 28);
+    label_12 = make<QLabel>(tab_3, "label_12");
+    keyCodeComboBox = combo(tab_3, "keyCodeComboBox");
+    ctrlCheckBox = make<QCheckBox>(tab_3, "ctrlCheckBox");
+    altCheckBox = make<QCheckBox>(tab_3, "altCheckBox");
+    shiftCheckBox = make<QCheckBox>(tab_3, "shiftCheckBox");
+    registKeyButton = make<QPushButton>(tab_3, "registKeyButton");
+    deleteKeyButton = make<QPushButton>(tab_3, "deleteKeyButton");
+    auto* actions = new QVBoxLayout();
+    actions->addWidget(label_10);
+    actions->addWidget(actionListView, 1);
+    auto* keys = new QVBoxLayout();
+    keys->addWidget(label_11);
+    keys->addWidget(registTableView, 1);
+    keys->addLayout(row({label_12, keyCodeComboBox}));
+    keys->addLayout(row({ctrlCheckBox, altCheckBox, shiftCheckBox}));
+    keys->addLayout(row({registKeyButton, deleteKeyButton}));
+    auto* page = new QHBoxLayout(tab_3);
+    page->addLayout(actions, 1);
+    page->addLayout(keys, 2);
     tabWidget->addTab(tab_3, QString());
+}
 
+void DialogUi::setupJoypadTab() {
     tab_2 = new QWidget();
     tab_2->setObjectName(QStringLiteral("tab_2"));
-    label_6 = place<QLabel>(tab_2, "label_6", 10, 14, 100, 18);
-    comboUpBox = place<QComboBox>(tab_2, "comboUpBox", 215, 10, 190, 24);
-    comboLeftBox = place<QComboBox>(tab_2, "comboLeftBox", 20, 40, 190, 24);
-    comboRightBox = place<QComboBox>(tab_2, "comboRightBox", 410, 40, 190, 24);
-    comboDownBox = place<QComboBox>(tab_2, "comboDownBox", 215, 70, 190, 24);
-    const int left = 10, right = 320, top = 110, step = 30;
-    auto row = [&](QLabel*& label, const char* labelName, QComboBox*& combo, const char* comboName, int x, int i) {
-        label = place<QLabel>(tab_2, labelName, x, top + i * step + 4, 100, 18);
-        combo = place<QComboBox>(tab_2, comboName, x + 105, top + i * step, 190, 24);
+    label_6 = make<QLabel>(tab_2, "label_6");
+    comboUpBox = combo(tab_2, "comboUpBox");
+    comboLeftBox = combo(tab_2, "comboLeftBox");
+    comboRightBox = combo(tab_2, "comboRightBox");
+    comboDownBox = combo(tab_2, "comboDownBox");
+    auto* pad = new QGridLayout();
+    pad->addWidget(label_6, 0, 0);
+    pad->addWidget(comboUpBox, 0, 2);
+    pad->addWidget(comboLeftBox, 1, 1);
+    pad->addWidget(comboRightBox, 1, 3);
+    pad->addWidget(comboDownBox, 2, 2);
+    pad->setColumnStretch(4, 1);
+
+    auto* buttons = new QGridLayout();
+    auto pair = [&](QLabel*& label, const char* labelName, QComboBox*& box, const char* boxName, int r, int c) {
+        label = make<QLabel>(tab_2, labelName);
+        box = combo(tab_2, boxName);
+        buttons->addWidget(label, r, c);
+        buttons->addWidget(box, r, c + 1);
     };
-    row(label_7, "label_7", comboABox, "comboABox", left, 0);
-    row(label_8, "label_8", comboBBox, "comboBBox", left, 1);
-    row(label_9, "label_9", comboCBox, "comboCBox", left, 2);
-    row(label_21, "label_21", comboDBox, "comboDBox", left, 3);
-    row(label_14, "label_14", comboSkipBox, "comboSkipBox", right, 0);
-    row(label_15, "label_15", comboKSkipBox, "comboKSkipBox", right, 1);
-    row(label_16, "label_16", comboPageUpBox, "comboPageUpBox", right, 2);
-    row(label_17, "label_17", comboPageDownBox, "comboPageDownBox", right, 3);
-    label_18 = place<QLabel>(tab_2, "label_18", 10, 243, 180, 18);
-    houkouSlider = place<QSlider>(tab_2, "houkouSlider", 195, 240, 400, 24);
+    pair(label_7, "label_7", comboABox, "comboABox", 0, 0);
+    pair(label_8, "label_8", comboBBox, "comboBBox", 1, 0);
+    pair(label_9, "label_9", comboCBox, "comboCBox", 2, 0);
+    pair(label_21, "label_21", comboDBox, "comboDBox", 3, 0);
+    pair(label_14, "label_14", comboSkipBox, "comboSkipBox", 0, 2);
+    pair(label_15, "label_15", comboKSkipBox, "comboKSkipBox", 1, 2);
+    pair(label_16, "label_16", comboPageUpBox, "comboPageUpBox", 2, 2);
+    pair(label_17, "label_17", comboPageDownBox, "comboPageDownBox", 3, 2);
+    buttons->setColumnStretch(4, 1);
+
+    label_18 = make<QLabel>(tab_2, "label_18");
+    houkouSlider = make<QSlider>(tab_2, "houkouSlider");
     houkouSlider->setOrientation(Qt::Horizontal);
     houkouSlider->setRange(0, 2000);
     houkouSlider->setValue(1000);
-    label_20 = place<QLabel>(tab_2, "label_20", 10, 285, 200, 18);
-    testLabel = place<QLabel>(tab_2, "testLabel", 10, 308, 615, 100);
+    label_20 = make<QLabel>(tab_2, "label_20");
+    testLabel = make<QLabel>(tab_2, "testLabel");
     QFont big = testLabel->font();
     big.setPointSize(24);
     big.setStyleStrategy(QFont::PreferAntialias);
     testLabel->setFont(big);
     testLabel->setFrameShape(QFrame::Box);
     testLabel->setLineWidth(3);
-    tabWidget->addTab(tab_2, QString());
+    auto* sensitivity = new QHBoxLayout();
+    sensitivity->addWidget(label_18);
+    sensitivity->addWidget(houkouSlider, 1);
 
-    retranslateUi(dialog);
-    tabWidget->setCurrentIndex(0);
+    auto* page = new QVBoxLayout(tab_2);
+    page->addLayout(pad);
+    page->addLayout(buttons);
+    page->addLayout(sensitivity);
+    page->addWidget(label_20);
+    page->addWidget(testLabel, 1);
+    tabWidget->addTab(tab_2, QString());
+}
+
+void DialogUi::fitWindow(QDialog* dialog) {
+    // The style's fonts and margins come with polishing; measured before it,
+    // the texts would come out too narrow.
+    dialog->ensurePolished();
+    for (QComboBox* box : dialog->findChildren<QComboBox*>()) widenForItems(box);
+    dialog->layout()->invalidate();
+    dialog->layout()->activate();
+    const QSize need = dialog->layout()->totalMinimumSize().expandedTo(dialog->minimumSizeHint());
+    dialog->setFixedSize(need.expandedTo(QSize(kBaseWidth, kBaseHeight)));
 }
 
 void DialogUi::retranslateUi(QDialog* dialog) {

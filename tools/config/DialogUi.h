@@ -1,6 +1,6 @@
 #pragma once
-// The dialog's widgets, each named as the dialog refers to it, laid out at
-// fixed places in a 640 x 480 window.
+// The dialog's widgets, each named as the dialog refers to it, laid out in a
+// 640 x 480 window that grows only as far as its texts need.
 #include <QtWidgets>
 
 namespace config {
@@ -9,6 +9,9 @@ class DialogUi {
 public:
     void setupUi(QDialog* dialog);
     void retranslateUi(QDialog* dialog);
+    // Fixes the window at its size: 640 x 480, or more where the texts and
+    // the combos' items need it.
+    void fitWindow(QDialog* dialog);
 
     QTabWidget* tabWidget;
     QPushButton *saveButton, *cancelButton, *defaultButton;
@@ -49,6 +52,11 @@ public:
     QComboBox *comboABox, *comboBBox, *comboCBox, *comboDBox;
     QComboBox *comboSkipBox, *comboKSkipBox, *comboPageUpBox, *comboPageDownBox;
     QSlider* houkouSlider;
+
+private:
+    void setupGeneralTab();
+    void setupKeysTab();
+    void setupJoypadTab();
 };
 
 }  // namespace config

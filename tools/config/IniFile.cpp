@@ -1,11 +1,14 @@
 #include "IniFile.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "FileFailure.h"
 #include "core/TextProperty.h"
 
 namespace config {
@@ -37,30 +40,70 @@ std::string withoutCrLf(const std::string& raw) {
     return text;
 }
 
+// The line (from 1) that holds the byte at pos.
+int lineOf(const std::string& text, std::size_t pos) {
+    int line = 1;
+    for (std::size_t i = 0; i < pos && i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++line;
+    }
+    return line;
+}
+
 }  // namespace
 
 IniFile::IniFile() : m_values(std::make_unique<TextProperty>()) {}
 
 IniFile::~IniFile() = default;
 
-bool IniFile::load(const QString& path) {
-    QFile file(path);
-    m_exists = file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = m_exists ? file.readAll() : QByteArray();
-    m_text.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+IniFile::ReadState IniFile::load(const QString& path) {
+    m_text.clear();
+    m_failure.clear();
+    const QFileInfo info(path);
+    m_state = ReadState::Missing;
+    if (info.exists() || info.isSymLink()) {
+        QFile file(path);
+        QByteArray bytes;
+        const bool read = !info.isDir() && file.open(QIODevice::ReadOnly) &&
+                          (bytes = file.readAll(), file.error() == QFileDevice::NoError);
+        m_state = read ? ReadState::Read : ReadState::Unreadable;
+        if (read) m_text.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        else m_failure = readFailure(path);
+    }
     reparse();
-    return m_exists;
+    return m_state;
 }
 
 void IniFile::setText(std::string text) {
     m_text = std::move(text);
-    m_exists = true;
+    m_state = ReadState::Read;
+    m_failure.clear();
     reparse();
 }
 
+// Only what the scan accepts is read: a key whose quote never closes gives no
+// value, so that the tool neither shows nor rewrites the lines it swallows.
 void IniFile::reparse() {
-    const std::string text = withoutCrLf(m_text);
+    const std::string text = withoutCrLf(m_text.substr(0, scan(m_text).end));
     m_values->parseBuffer(text.data(), text.size());
+}
+
+std::vector<IniFile::LineRange> IniFile::unreadableLines() const {
+    std::vector<LineRange> ranges;
+    const Scan s = scan(m_text);
+    // Keys before the first section header land in a section nobody asks for.
+    const auto sectioned =
+        std::find_if(s.entries.begin(), s.entries.end(), [](const Entry& e) { return !e.section.empty(); });
+    if (sectioned != s.entries.begin()) {
+        const int first = lineOf(m_text, s.entries.front().keyStart);
+        const int last = lineOf(m_text, std::prev(sectioned)->keyStart);
+        ranges.push_back({first, sectioned == s.entries.end() && s.headers.empty() ? 0 : last});
+    }
+    std::size_t rest = s.end;
+    while (rest < m_text.size() && isBlank(m_text[rest])) ++rest;
+    if (rest < m_text.size() && (ranges.empty() || ranges.back().lastLine != 0)) {
+        ranges.push_back({lineOf(m_text, s.end), 0});
+    }
+    return ranges;
 }
 
 std::optional<std::string> IniFile::value(const std::string& section, const std::string& key) const {
@@ -102,6 +145,7 @@ IniFile::Scan IniFile::scan(const std::string& text) {
             }
             section.assign(text, i + 1, close - i - 1);
             s.headers.emplace_back(section, nextLineStart(text, close + 1, end));
+            s.headerStarts.push_back(start);
             i = close + 1;
             continue;
         }
@@ -148,6 +192,10 @@ IniFile::Scan IniFile::scan(const std::string& text) {
         while (i < end && (quoted ? text[i] != '"' : !isLineEnd(text[i]))) ++i;
         e.value.assign(text, valueStart, i - valueStart);
         e.empty = e.value.empty();
+        if (quoted && i >= end && e.value.find_first_of("\r\n") != std::string::npos) {
+            s.end = start;
+            return s;
+        }
         if (i >= end) {
             e.valueEnd = e.lineEnd = end;
             s.entries.push_back(std::move(e));
@@ -189,6 +237,12 @@ void IniFile::setRaw(const std::string& section, const std::string& key, const s
     std::string insert = key + "=" + written + br;
     if (!inSection) {
         at = s.end;
+        // Before lines the tool cannot read, a new section goes in front of
+        // the header they belong to, so that they stay in their own section.
+        if (s.end < m_text.size() && !s.headerStarts.empty() &&
+            m_text.find_first_not_of(" \t\r\n", s.end) != std::string::npos) {
+            at = s.headerStarts.back();
+        }
         insert = "[" + section + "]" + br + insert;
     }
     if (at > 0 && m_text[at - 1] != '\n' && m_text[at - 1] != '\r') insert = br + insert;
@@ -211,19 +265,28 @@ void IniFile::setText(const std::string& section, const std::string& key, const 
     setRaw(section, key, text);
 }
 
-bool IniFile::save(const QString& path, QString* error) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
-        return false;
+QString IniFile::writeBeside(const QString& path, QString* error) const {
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    file.setAutoRemove(true);
+    const auto size = static_cast<qint64>(m_text.size());
+    if (!file.open() || file.write(m_text.data(), size) != size || !file.flush()) {
+        if (error) *error = writeFailure(path, file.error());
+        return {};
     }
-    if (file.write(m_text.data(), static_cast<qint64>(m_text.size())) != static_cast<qint64>(m_text.size())) {
-        if (error) *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error) *error = file.errorString();
+    // The new file gets the old one's permissions, or those of a new file.
+    const QFileInfo old(path);
+    file.setPermissions(old.exists() ? old.permissions()
+                                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                           QFileDevice::ReadOther);
+    file.setAutoRemove(false);
+    return file.fileName();
+}
+
+bool IniFile::replace(const QString& written, const QString& path, QString* error) {
+    if (QFileInfo(path).isDir() ||
+        std::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) != 0) {
+        if (error) *error = writeFailure(path, QFileDevice::RenameError);
+        QFile::remove(written);
         return false;
     }
     return true;

@@ -22,13 +22,27 @@ public:
     IniFile(const IniFile&) = delete;
     IniFile& operator=(const IniFile&) = delete;
 
-    // Reads the file; false when it does not exist or cannot be read (the text
-    // is then empty and every key missing).
-    bool load(const QString& path);
+    enum class ReadState { Missing, Read, Unreadable };
+    // Reads the file. When it is missing or cannot be read the text is empty
+    // and every key missing; a file that exists but cannot be read must not be
+    // written over, since its settings would be lost.
+    ReadState load(const QString& path);
     // Takes an ini text held in memory.
     void setText(std::string text);
     const std::string& text() const { return m_text; }
-    bool exists() const { return m_exists; }
+    ReadState state() const { return m_state; }
+    bool exists() const { return m_state != ReadState::Missing; }
+    // Why the file could not be read, in words for the user.
+    const QString& failure() const { return m_failure; }
+
+    // Lines (from 1) that the game cannot read: keys before any section
+    // header, and everything from where the game's reading stops. lastLine 0
+    // means up to the end of the file.
+    struct LineRange {
+        int firstLine;
+        int lastLine;
+    };
+    std::vector<LineRange> unreadableLines() const;
 
     // The value the game reads for the key; nothing when the game sees none.
     std::optional<std::string> value(const std::string& section, const std::string& key) const;
@@ -48,9 +62,12 @@ public:
     // differently (blanks at either end, a leading quote).
     void setText(const std::string& section, const std::string& key, const std::string& value);
 
-    // Writes the text through a temporary file; false with the system's reason
-    // in error when it cannot be written (the file on disk is then untouched).
-    bool save(const QString& path, QString* error) const;
+    // Writing in two halves, so that two files can be checked before either
+    // changes: the text goes to a new file beside path, which replace() then
+    // puts in its place. Empty (or false) with the reason in error when it
+    // cannot be written; the file at path is then untouched.
+    QString writeBeside(const QString& path, QString* error) const;
+    static bool replace(const QString& written, const QString& path, QString* error);
 
     // One key line as the game's grammar sees it, with its place in the text.
     struct Entry {
@@ -66,7 +83,11 @@ public:
         std::vector<Entry> entries;
         // Section headers: name and the end of the header's line.
         std::vector<std::pair<std::string, std::size_t>> headers;
-        std::size_t end = 0;  // where the game's reading stops
+        std::vector<std::size_t> headerStarts;  // the '[' of each header
+        // Where the tool's reading stops: where the game's grammar gives up,
+        // or the key whose opening quote is never closed (the game would take
+        // every line after it as that key's value).
+        std::size_t end = 0;
     };
     // Scans an ini text the way the game's grammar reads it.
     static Scan scan(const std::string& text);
@@ -76,7 +97,8 @@ private:
     std::string lineBreak() const;
 
     std::string m_text;
-    bool m_exists = false;
+    ReadState m_state = ReadState::Missing;
+    QString m_failure;
     std::unique_ptr<TextProperty> m_values;
 };
 

@@ -1,5 +1,9 @@
 #include "ToolStart.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include "core/ConfigKeys.h"
 #include "core/TextProperty.h"
 #include "platform/Encoding.h"
@@ -12,6 +16,14 @@ QString gameClassName() {
     const platform::ResourceView info = platform::findResource("INFOFILE");
     TextProperty table(reinterpret_cast<const char*>(info.data), info.size);
     return QString::fromStdString(platform::sjisToUtf8(table.getString(cfg::infoClassName)));
+}
+
+void installTranslations(QApplication& app) {
+    auto* qt = new QTranslator(&app);
+    if (qt->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(qt);
+    }
 }
 
 DialogContext machineContext(gfx::System* displays) {

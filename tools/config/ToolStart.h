@@ -2,6 +2,7 @@
 // What the program needs before its dialog opens: the game's class name (the
 // folder name of its state and the name of both programs' locks) and the
 // folders of this machine.
+#include <QApplication>
 #include <QString>
 
 #include "Dialog.h"
@@ -10,6 +11,10 @@ namespace config {
 
 // The game's window class name, from the settings the game carries.
 QString gameClassName();
+
+// Qt's own Japanese texts for its standard buttons and dialogs ("はい",
+// "いいえ", "キャンセル"), from the translations installed with Qt.
+void installTranslations(QApplication& app);
 
 // The context of the real machine; displays may be null.
 DialogContext machineContext(gfx::System* displays);

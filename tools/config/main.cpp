@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Dialog.h"
+#include "QuitSignals.h"
 #include "ToolResources.h"
 #include "ToolStart.h"
 #include "platform/InstanceLock.h"
@@ -43,15 +44,30 @@ int main(int argc, char** argv) {
     }
 
     registerToolResources();
+    config::installTranslations(app);
+    // SIGTERM and SIGINT end the tool as its cancel button does, even while a
+    // message box of the start is open.
+    qputenv("SDL_NO_SIGNAL_HANDLERS", "1");
     std::string error;
     const bool video = platform::initVideo(&error);
     if (!video) std::fprintf(stderr, "mireva-config: no display list: %s\n", error.c_str());
     int result = 0;
     {
+        config::QuitSignals quit;
+        config::Dialog* shown = nullptr;
+        bool quitting = false;
+        QObject::connect(&quit, &config::QuitSignals::received, [&] {
+            quitting = true;
+            if (QWidget* box = QApplication::activeModalWidget()) box->close();
+            if (shown != nullptr) shown->reject();
+        });
         std::unique_ptr<gfx::System> displays = video ? gfx::createGlSystem() : nullptr;
         config::Dialog dialog(config::machineContext(displays.get()));
-        dialog.show();
-        result = app.exec();
+        if (!quitting) {
+            shown = &dialog;
+            dialog.show();
+            result = app.exec();
+        }
     }
     if (video) platform::quitVideo();
     unregisterToolResources();
