@@ -148,6 +148,7 @@ int Dungeon2D::update() {
     if (m_s.menuOpened) {
         m_s.menuOpened = false;
         setLeader();
+        settleLentNpcs();
         if (m_scene) m_scene->setSaveEnabled(0);
     }
     if (m_kari && m_kari->isLeaderChanged()) {
@@ -295,6 +296,7 @@ bool Dungeon2D::updateScroll(int& r) {
 
 int Dungeon2D::updateScripted() {
     m_walkLeft = m_walkRight = 0;
+    dropStrayWalks();
     int r = m_s.playerWalk.step(*m_player, m_walkLeft, m_walkRight);
     const bool noTarget = m_s.scrollTargetX < 0 && m_s.scrollTargetY < 0;
     if (r == AutoWalk::kFinished && !m_s.waitNPC && noTarget) {
