@@ -152,6 +152,19 @@ int parseSave(const std::vector<char>& bytes, const std::string& magic, bool wit
     return SaveData::kLoaded;
 }
 
+// Runs one block through its listener (checking or loading it); false when
+// the listener refuses it or reads other than its whole body.
+template <class Read>
+bool runBlock(const std::vector<char>& bytes, const ParsedBlock& block, Read read) {
+    const int bodySize = block.size - 4;
+    BinaryReader reader(bytes.data() + block.bodyStart, bodySize);
+    const bool accepted = read(reader);
+    if (accepted && !reader.failed() && reader.cursor == bodySize) return true;
+    Logger::print(&g_mainLog, "SaveData load error name:%s size:%d start:%d end", block.name.c_str(), block.size,
+                  block.bodyStart);
+    return false;
+}
+
 }  // namespace
 
 SaveData::SaveData() {
@@ -355,6 +368,22 @@ void SaveData::reportWriteError() {
     fatalErrorMessage("File", 1038, "%s", detail.c_str());
 }
 
+namespace {
+
+// Every block with a listener through the listener's check, in file order.
+bool checkBlocks(const SaveData& saveData, const std::vector<char>& bytes, const ParsedSave& save) {
+    for (const ParsedBlock& block : save.blocks) {
+        SaveBase* listener = saveData.findListener(block.name);
+        if (listener == nullptr) continue;
+        const bool sound = runBlock(
+            bytes, block, [&](BinaryReader& reader) { return listener->checkData(reader, save.version, &g_mainLog); });
+        if (!sound) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int SaveData::loadFile(const char* fileName, ScenePart* disposePart, ScenePart* savePart) {
     waitForWrites();
     std::vector<char> bytes;
@@ -362,6 +391,7 @@ int SaveData::loadFile(const char* fileName, ScenePart* disposePart, ScenePart* 
     ParsedSave save;
     const int checked = parseSave(bytes, m_magic, true, true, save);
     if (checked != kLoaded) return checked;
+    if (!checkBlocks(*this, bytes, save)) return kReadError;
 
     if (disposePart) disposePart->dispose();
     if (savePart) savePart->dispose();
@@ -371,16 +401,26 @@ int SaveData::loadFile(const char* fileName, ScenePart* disposePart, ScenePart* 
         SaveBase* listener = findListener(block.name);
         if (listener == nullptr) continue;
         Logger::print(&g_mainLog, "loadFile:%s dataSize:%d", block.name.c_str(), block.size);
-        const int bodySize = block.size - 4;
-        BinaryReader reader(bytes.data() + block.bodyStart, bodySize);
-        const int result = listener->loadData(reader, save.version, &g_mainLog);
-        if (reader.failed() || reader.cursor != bodySize) {
-            g_message.fatal("SaveData load error name:%s size:%d start:%d end", block.name.c_str(), block.size,
-                            block.bodyStart);
-        }
+        int result = 0;
+        const bool loaded = runBlock(bytes, block, [&](BinaryReader& reader) {
+            result = listener->loadData(reader, save.version, &g_mainLog);
+            return result >= 0;
+        });
+        // Only a block that cannot be checked apart from loading gets here damaged.
+        if (!loaded) return kReadError;
         Logger::print(&g_mainLog, "loadFile end %d", result);
     }
     return kLoaded;
+}
+
+int SaveData::checkFile(const char* fileName) {
+    waitForWrites();
+    std::vector<char> bytes;
+    if (!readSaveBytes(fileName, bytes)) return kReadError;
+    ParsedSave save;
+    const int checked = parseSave(bytes, m_magic, true, true, save);
+    if (checked != kLoaded) return checked;
+    return checkBlocks(*this, bytes, save) ? kLoaded : kReadError;
 }
 
 char* SaveData::readThumbnail(const char* fileName, int* thumbnailSize, std::string* comment,

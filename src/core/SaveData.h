@@ -98,12 +98,15 @@ public:
     // the given thumbnail; the writer shifts the older files in job order.
     void rotateSave(const char* prefix, const char* thumbnail, int thumbnailSize);
 
-    // Loads a file: 0 loaded, 1 read error (missing, truncated or damaged
-    // block chain), 2 header error, 3 version error. The whole file is
-    // checked before anything is disposed; on success disposePart and
-    // savePart (either may be null) are disposed and the blocks replayed.
-    // Waits until the queued saves are written first.
+    // Loads a file: 0 loaded, 1 read error (missing, truncated, a damaged
+    // block chain or a damaged block), 2 header error, 3 version error. The
+    // whole file, every block through its listener's check, is read before
+    // anything is disposed; on success disposePart and savePart (either may
+    // be null) are disposed and the blocks replayed. Waits until the queued
+    // saves are written first.
     int loadFile(const char* fileName, ScenePart* disposePart, ScenePart* savePart);
+    // The checks of loadFile, loading nothing: its result for that file.
+    int checkFile(const char* fileName);
 
     // The thumbnail bytes (new[]; the caller deletes them) with the comment
     // and the description, or null for a missing or damaged file.

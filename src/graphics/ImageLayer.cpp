@@ -3,6 +3,11 @@
 #include "graphics/PictureDecodeAhead.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/BinaryReader.h"
 #include "core/BinaryWriter.h"
@@ -292,45 +297,80 @@ int ImageLayer::saveData(std::vector<char>& out, Logger* log) {
     return 0;
 }
 
-int ImageLayer::loadData(BinaryReader& reader, int version, Logger* log) {
-    removeVisibleImages();
-    removeScreenImages();
+namespace {
+
+// The "image" block read whole before anything changes.
+struct SavedPlane {
+    int old = 0, x = 0, y = 0, flags = 0, visible = 0;
+    std::string name;
+};
+struct SavedImages {
+    std::vector<SavedPlane> planes;
+    std::vector<std::pair<int, int>> links;  // image number, old plane number
+};
+
+bool readImages(BinaryReader& reader, SavedImages& out, Logger* log) {
     // Each plane record takes at least 21 bytes, each link 8: larger counts are
     // damaged data.
     const int count = reader.readInt();
     if (reader.failed() || count < 0 || count > reader.remaining() / 21) {
         Logger::print(log, "ImageLayer loadData: bad plane count %d", count);
-        return -1;
+        return false;
     }
-    std::map<int, int> renumbered;
+    std::set<int> olds;
     for (int i = 0; i < count; ++i) {
-        const int old = reader.readInt();
-        const int x = reader.readInt();
-        const int y = reader.readInt();
-        const int flags = reader.readInt();
-        const int visible = reader.readInt();
-        const std::string name = reader.readString();
-        if (reader.failed()) {
+        SavedPlane p;
+        p.old = reader.readInt();
+        p.x = reader.readInt();
+        p.y = reader.readInt();
+        p.flags = reader.readInt();
+        p.visible = reader.readInt();
+        const char* name = reader.readString();
+        if (reader.failed() || name == nullptr) {
             Logger::print(log, "ImageLayer loadData: plane %d is cut short", i);
-            return -1;
+            return false;
         }
-        const int n = addImage(name, x, y, nullptr, flags);
-        setVisible(n, visible != 0);
-        renumbered[old] = n;
+        p.name = name;
+        olds.insert(p.old);
+        out.planes.push_back(std::move(p));
     }
     reader.readInt();  // the background number is not restored
     const int links = reader.readInt();
     if (reader.failed() || links < 0 || links > reader.remaining() / 8) {
         Logger::print(log, "ImageLayer loadData: bad link count %d", links);
-        return -1;
+        return false;
     }
     for (int i = 0; i < links; ++i) {
         const int imNo = reader.readInt();
         const int old = reader.readInt();
-        auto it = renumbered.find(old);
-        if (it == renumbered.end()) g_message.fatal("ImageLayer::loadData error imNo:%d imageNo:%d", imNo, old);
-        m_links[imNo] = it->second;
+        if (reader.failed() || olds.count(old) == 0) {
+            Logger::print(log, "ImageLayer::loadData error imNo:%d imageNo:%d", imNo, old);
+            return false;
+        }
+        out.links.emplace_back(imNo, old);
     }
+    return true;
+}
+
+}  // namespace
+
+bool ImageLayer::checkData(BinaryReader& reader, int, Logger* log) {
+    SavedImages saved;
+    return readImages(reader, saved, log);
+}
+
+int ImageLayer::loadData(BinaryReader& reader, int, Logger* log) {
+    SavedImages saved;
+    if (!readImages(reader, saved, log)) return -1;
+    removeVisibleImages();
+    removeScreenImages();
+    std::map<int, int> renumbered;
+    for (const SavedPlane& p : saved.planes) {
+        const int n = addImage(p.name, p.x, p.y, nullptr, p.flags);
+        setVisible(n, p.visible != 0);
+        renumbered[p.old] = n;
+    }
+    for (const auto& [imNo, old] : saved.links) m_links[imNo] = renumbered[old];
     return 0;
 }
 

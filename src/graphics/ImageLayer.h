@@ -118,7 +118,8 @@ public:
     void drawImages();
     void reset();
     // The "image" block of a save file.
-    int loadData(BinaryReader& reader, int version, Logger* log);
+    int loadData(BinaryReader& reader, int version, Logger* log) override;
+    bool checkData(BinaryReader& reader, int version, Logger* log) override;
     int saveData(std::vector<char>& out, Logger* log);
     void print(Logger* log) override;
     void clearSurfaceImage();

@@ -9,6 +9,7 @@
 #include "core/FatalError.h"
 #include "core/Logger.h"
 #include "core/Message.h"
+#include "core/SaveData.h"
 #include "core/SceneBase.h"
 #include "core/StringUtil.h"
 #include "core/TextProperty.h"
@@ -23,6 +24,8 @@
 
 namespace {
 
+// The error-table texts of a failed load follow this number: read error, header error, version error.
+constexpr int kLoadErrorBase = 3068;
 constexpr int kSpeeds[] = {1, 3, 10, TextWindow::kInstantSpeed};
 constexpr int kButtonX[] = {680, 730, 780, 830, 930, 980, 1080, 1130, 1210, 1260};
 constexpr const char* kButtonSprites[] = {"button_replay", "button_skip",  "button_text_auto", "button_log",
@@ -209,6 +212,13 @@ int TextWindow::stepChar() {
     return StepChar;
 }
 
+// A quick save that cannot be loaded says so, as the save screen does; nothing of the game changes.
+void TextWindow::quickLoad() {
+    const int result = m_owner.quickLoad();
+    if (result < SaveData::kReadError || result > SaveData::kVersionError) return;
+    m_owner.showInfo(getErrorMessage("General", kLoadErrorBase + result).c_str());
+}
+
 bool TextWindow::anyRelease() const {
     InputDevice& in = m_gui.input;
     return in.mouseLeft == 1 || in.mouseRight == 1 || in.checkA() == 1 || in.checkB() == 1 || in.checkC() == 1;
@@ -239,7 +249,7 @@ bool TextWindow::handleButtons() {
     if (button(Button::QuickLoad)->pressed) {
         release(Button::QuickLoad);
         in.clear();
-        m_owner.quickLoad();
+        quickLoad();
         return true;
     }
     if (saveEnabled && button(Button::QuickSave)->pressed) {

@@ -85,6 +85,7 @@ public:
 
 private:
     static int speedOf(int option);
+    void quickLoad();
     void createTextSurface();
     void readReadColour(int change);
     void showFace(const std::string& file);

@@ -98,8 +98,11 @@ int Game::saveData(std::vector<char>& out, Logger* log) { return m_saveBlock->sa
 int Game::loadData(BinaryReader& reader, int version, Logger* log) {
     auto* options = dynamic_cast<OptionPart*>(m_scene->getScenePart("optionpart"));
     m_saveBlock->setDataFileChecked(options != nullptr && options->isHadakaValid());
-    m_saveBlock->loadData(reader, version, log);
-    return 0;
+    return m_saveBlock->loadData(reader, version, log);
+}
+
+bool Game::checkData(BinaryReader& reader, int version, Logger* log) {
+    return m_saveBlock->checkData(reader, version, log);
 }
 
 bool Game::onPropertyChanged(const std::string& section, const std::string& key, int value) {

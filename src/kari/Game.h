@@ -42,6 +42,7 @@ public:
 
     // The block "game": the party and world state, then the dungeon's part.
     int loadData(BinaryReader& reader, int version, Logger* log) override;
+    bool checkData(BinaryReader& reader, int version, Logger* log) override;
     int saveData(std::vector<char>& out, Logger* log) override;
 
     bool onChangeInt(const std::string& section, const std::string& key, int value) override {

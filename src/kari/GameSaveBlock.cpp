@@ -21,6 +21,11 @@ int GameSaveBlock::saveData(std::vector<char>& out, Logger* log) {
     return 0;
 }
 
+bool GameSaveBlock::checkData(BinaryReader& reader, int version, Logger* log) {
+    if (!m_kari.checkData(reader, version, log)) return false;
+    return m_dungeon == nullptr || m_dungeon->checkData(reader, version, log);
+}
+
 int GameSaveBlock::loadData(BinaryReader& reader, int version, Logger* log) {
     if (m_kari.loadData(reader, version, log) != 0) return -1;
     if (m_dungeon && m_dungeon->loadData(reader, version, log) != 0) return -1;

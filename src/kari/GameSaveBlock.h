@@ -23,6 +23,7 @@ public:
 
     // A damaged Kari part leaves everything as it was and returns -1 with the reader failed.
     int loadData(BinaryReader& reader, int version, Logger* log) override;
+    bool checkData(BinaryReader& reader, int version, Logger* log) override;
     int saveData(std::vector<char>& out, Logger* log) override;
 
 private:

@@ -151,6 +151,12 @@ SpineChara* Kari::findSpineChara(const std::string& name) const {
     return nullptr;
 }
 
+int Kari::findSpineCharaId(const std::string& name) const {
+    for (const auto& [id, chara] : m_charas)
+        if (chara && chara->charaName == name) return id;
+    return 0;
+}
+
 const Action* Kari::getAction(const std::string& section, int number) {
     const Action* action = Action::find(m_actions, section, number);
     if (action == nullptr) g_message.fatal("action.csv has no action %d for the character %s", number, section.c_str());
@@ -524,6 +530,11 @@ void Kari::applySave(const SaveRecord& r) {
     m_acceptedQuest = r.acceptedQuest;
     m_rejoin = r.rejoin;
     m_battleGroup = 0;
+}
+
+bool Kari::checkData(BinaryReader& reader, int, Logger* log) const {
+    SaveRecord record;
+    return readSave(reader, record, log);
 }
 
 int Kari::loadData(BinaryReader& reader, int, Logger* log) {

@@ -78,6 +78,8 @@ public:
     int saveData(std::vector<char>& out, Logger* log);
     // A damaged block returns -1, leaves the reader failed and changes nothing.
     int loadData(BinaryReader& reader, int version, Logger* log);
+    // Reads the block as loadData would, changing nothing: false when damaged.
+    bool checkData(BinaryReader& reader, int version, Logger* log) const;
 
     // Party and members.
     Mikata* getMikata(int id) const;
@@ -134,6 +136,8 @@ public:
     SpineChara* getSpineChara(int id) const;
     // The first character, by adventurer id, whose character name is name.
     SpineChara* findSpineChara(const std::string& name) const;
+    // The adventurer id of that character; 0 when there is none.
+    int findSpineCharaId(const std::string& name) const;
 
     // What the characters ask of the game. A missing action ends the program
     // naming the table, the character and the number.

@@ -142,7 +142,10 @@ bool ImplementWindows::update() {
     if (result == PageSelectDialog::RESULT_DECIDED) {
         const std::size_t index = std::size_t(m_choice->cursor);
         m_choice.reset();
-        if (index < m_labels.size()) m_engine->getReader()->jumpToLabel(m_labels[index].c_str());
+        // Labels are kept only while their choice is shown: a save holding some is one made during a choice.
+        std::vector<std::string> labels;
+        labels.swap(m_labels);
+        if (index < labels.size()) m_engine->getReader()->jumpToLabel(labels[index].c_str());
     } else if (result == PageSelectDialog::RESULT_CANCELLED) {
         // A choice cannot be cancelled: it stays on the screen.
         m_choice->show();
@@ -260,5 +263,33 @@ int ImplementWindows::loadData(BinaryReader& reader, int version, Logger* log) {
     m_labels = std::move(labels);
     if (m_engine->loadData(reader, version, log) != 0) return -1;
     if (m_pictures->loadData(reader, version, log) != 0) return -1;
-    return m_textWindow->loadData(reader, version, log) != 0 ? -1 : 0;
+    if (m_textWindow->loadData(reader, version, log) != 0) return -1;
+    restoreChoice();
+    return 0;
+}
+
+// A save made while a choice was shown holds the choice's labels, and the
+// reader stands just past the select line that showed it: the same choice is
+// shown again from that line.
+void ImplementWindows::restoreChoice() {
+    if (m_labels.empty()) return;
+    const std::vector<std::string> saved = std::move(m_labels);
+    m_labels.clear();
+    const ScriptReader& reader = *m_engine->getReader();
+    const int at = reader.cursor() - 1;
+    if (at < 0 || at >= int(reader.lines().size())) return;
+    const ScriptLine& line = reader.lines()[std::size_t(at)];
+    const std::vector<std::string> tokens = ScriptEngine::tokenize(line.text);
+    if (line.kind != ScriptLineCommand || tokens.empty() || tokens[0] != "select") return;
+    std::vector<std::string> choices;
+    std::vector<std::string> labels;
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+        choices.push_back(trimWhiteSpace(tokens[i]));
+        const std::vector<std::string> fields = splitAtAnyOf(choices.back(), "*");
+        if (fields.size() != 2) return;
+        labels.push_back(fields[1]);
+    }
+    if (labels != saved) return;
+    Logger::print(&g_mainLog, "ImplementWindows: the choice of line %d is shown again", line.lineNo);
+    select(choices);
 }

@@ -101,6 +101,7 @@ public:
 private:
     void readVoiceTable();
     void openAlert(const std::string& text);
+    void restoreChoice();
     bool anyRelease() const;
 
     SceneBase* m_owner;

@@ -409,12 +409,25 @@ int SavePart::saveData(std::vector<char>& out, Logger*) {
     return 0;
 }
 
+bool SavePart::checkData(BinaryReader& reader, int, Logger*) {
+    FlagValue scratch;
+    SavePartSaveBlock block;
+    std::string error;
+    if (block.read(reader, scratch, &error)) return true;
+    Logger::print(&g_mainLog, "SavePart::checkData: %s", error.c_str());
+    return false;
+}
+
 int SavePart::loadData(BinaryReader& reader, int, Logger*) {
     Logger::print(&g_mainLog, "SavePart::loadData start");
     SavePartSaveBlock block;
     std::string error;
+    // The container checked the block first: a damaged one gets here only from
+    // a caller that did not, and changes nothing.
     if (g_flagValue && !block.read(reader, *g_flagValue, &error)) {
-        fatalErrorMessage("General", kBlockBroken, "save: %s", error.c_str());
+        Logger::print(&g_mainLog, "SavePart::loadData: %s %s", getErrorMessage("General", kBlockBroken).c_str(),
+                      error.c_str());
+        return -1;
     }
     m_value = block.value;
     m_playSeconds = block.playSeconds;

@@ -43,6 +43,7 @@ public:
     int getValue() override { return m_value; }
 
     int loadData(BinaryReader& reader, int version, Logger* log) override;
+    bool checkData(BinaryReader& reader, int version, Logger* log) override;
     int saveData(std::vector<char>& out, Logger* log) override;
     std::unique_ptr<char[]> loadImageData(const std::string& fileName, int* size) override;
 

@@ -64,6 +64,10 @@ std::unique_ptr<char[]> SaveSlot::read(SaveData& saveData, const std::string& fi
     std::string fileDescription;
     std::unique_ptr<char[]> thumbnail =
         readSlotPreview(saveData, file, thumbnailSize, &seconds, &fileComment, &fileDescription);
+    // A block damaged inside (or a chain cut short) makes the file one that cannot be loaded.
+    const int check = thumbnail ? saveData.checkFile(file.c_str()) : SaveData::kReadError;
+    const bool damaged = check == SaveData::kReadError || check == SaveData::kHeaderError;
+    if (damaged) thumbnail.reset();
     playText = formatPlayTime(thumbnail ? seconds : 0);
     if (!thumbnail) {
         state = SaveSlotState::Broken;

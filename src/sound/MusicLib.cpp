@@ -299,24 +299,38 @@ int MusicLib::saveData(std::vector<char>& out, Logger* log) {
     return 0;
 }
 
-int MusicLib::loadData(BinaryReader& reader, int, Logger* log) {
-    Logger::print(log, "Music loadData start");
-    // Read the whole block before anything changes, so a damaged block changes nothing.
+namespace {
+
+// The "music" block read whole before anything changes: channel and file pairs.
+bool readMusic(BinaryReader& reader, std::vector<std::pair<std::string, std::string>>& pairs, Logger* log) {
     const int count = reader.readInt();
     if (reader.failed() || count < 0 || count > reader.remaining() / 2) {
         Logger::print(log, "Music loadData error: bad count %d", count);
-        return -1;
+        return false;
     }
-    std::vector<std::pair<std::string, std::string>> pairs;
     for (int i = 0; i < count; ++i) {
-        std::string slot = reader.readString();
-        std::string file = reader.readString();
-        if (reader.failed()) {
+        const char* slot = reader.readString();
+        const char* file = reader.readString();
+        if (reader.failed() || slot == nullptr || file == nullptr) {
             Logger::print(log, "Music loadData error: the block ends inside entry %d", i);
-            return -1;
+            return false;
         }
-        pairs.emplace_back(std::move(slot), std::move(file));
+        pairs.emplace_back(slot, file);
     }
+    return true;
+}
+
+}  // namespace
+
+bool MusicLib::checkData(BinaryReader& reader, int, Logger* log) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    return readMusic(reader, pairs, log);
+}
+
+int MusicLib::loadData(BinaryReader& reader, int, Logger* log) {
+    Logger::print(log, "Music loadData start");
+    std::vector<std::pair<std::string, std::string>> pairs;
+    if (!readMusic(reader, pairs, log)) return -1;
     stopAll();
     for (const auto& [slot, file] : pairs) {
         play(slot, file, 0, false);

@@ -60,6 +60,7 @@ public:
 
     // The "music" save block: the looped sounds still playing, {slot, file} each.
     int loadData(BinaryReader& reader, int version, Logger* log) override;
+    bool checkData(BinaryReader& reader, int version, Logger* log) override;
     int saveData(std::vector<char>& out, Logger* log) override;
 
 private:

@@ -20,3 +20,29 @@ TEST_F(BattleStartTest, ATouchedPartyInTheMidstCanStillRunAway) {
 }
 
 }  // namespace
+
+namespace {
+
+class BattlePartyTest : public BattleTest {
+protected:
+    void emptyParty() {
+        for (int id : {1, 2, 3}) kari->leaveParty(id);
+        ASSERT_TRUE(kari->getParty().empty());
+    }
+};
+
+TEST_F(BattlePartyTest, ABattleWithNoPartyMemberIsRefused) {
+    emptyParty();
+    EXPECT_DEATH(start(1, 1), "Battle2D Mikata 0 error");
+}
+
+TEST_F(BattlePartyTest, AnEndedBattleKeepsNoLeader) {
+    start(1, 1);
+    ASSERT_NE(leader(), nullptr);
+    battle->dispose();
+    EXPECT_EQ(leader(), nullptr);
+    emptyParty();
+    EXPECT_DEATH(start(1, 1), "Battle2D Mikata 0 error");
+}
+
+}  // namespace

@@ -38,11 +38,20 @@ public:
         out.insert(out.end(), bytes.begin(), bytes.end());
         return 0;
     }
+    bool checkData(BinaryReader& reader, int, Logger*) override {
+        ++checks;
+        if (!checked) return SaveBase::checkData(reader, 0, nullptr);
+        reader.readBytes(static_cast<int>(bytes.size()));
+        return !damaged;
+    }
 
     std::string bytes;
     int consume = -1;  // bytes read back; -1: as many as written
     std::vector<std::string> loaded;
     std::vector<int> versions;
+    bool checked = false;  // checkData reads the body as written, and finds it damaged when damaged is set
+    bool damaged = false;
+    int checks = 0;
 };
 
 class CountingDescription : public SaveListener {
@@ -290,14 +299,43 @@ TEST_F(SaveDataTest, TheSaveBlockIsFoundByBlockSizesAlone) {
     }
 }
 
-// The death tests run in a fresh copy of the program, so that the writer
-// thread exists there too.
-TEST_F(SaveDataTest, ListenerThatReadsAnotherSizeEndsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+// A block that cannot be checked apart from loading it, read short by its
+// listener: the load stops there with a read error, and play goes on.
+TEST_F(SaveDataTest, ListenerThatReadsAnotherSizeFailsTheLoad) {
     ASSERT_EQ(save.saveFile("save_5.dat", nullptr, 0, "", false), 0);
     musicBlock.consume = 2;
-    EXPECT_EXIT(save.loadFile("save_5.dat", nullptr, nullptr), ::testing::ExitedWithCode(1),
-                "SaveData load error name:music size:10");
+    EXPECT_EQ(save.loadFile("save_5.dat", nullptr, nullptr), SaveData::kReadError);
+    EXPECT_TRUE(sceneBlock.loaded.empty());
+    EXPECT_EQ(save.checkFile("save_5.dat"), SaveData::kLoaded);  // nothing tells it apart before the load
+}
+
+// A block its listener finds damaged inside (a count, a type, a reference
+// that cannot be): the whole file is refused before anything is disposed or
+// loaded, and the same check tells the slot list the file is damaged.
+TEST_F(SaveDataTest, ABlockDamagedInsideRefusesTheWholeFileBeforeAnythingChanges) {
+    ASSERT_EQ(save.saveFile("save_6.dat", nullptr, 0, "", false), 0);
+    for (FakeBlock* block : {&saveBlock, &musicBlock, &sceneBlock}) block->checked = true;
+    EXPECT_EQ(save.checkFile("save_6.dat"), SaveData::kLoaded);
+    for (FakeBlock* damaged : {&saveBlock, &musicBlock, &sceneBlock}) {
+        damaged->damaged = true;
+        EXPECT_EQ(save.checkFile("save_6.dat"), SaveData::kReadError);
+        EXPECT_EQ(save.loadFile("save_6.dat", &current, &saveScreen), SaveData::kReadError);
+        EXPECT_TRUE(nothingLoaded());
+        EXPECT_EQ(current.calls, "");
+        EXPECT_EQ(saveScreen.calls, "");
+        damaged->damaged = false;
+    }
+    // A check that reads another size than the block holds is damage too.
+    musicBlock.bytes = "mus";
+    EXPECT_EQ(save.loadFile("save_6.dat", &current, &saveScreen), SaveData::kReadError);
+    EXPECT_TRUE(nothingLoaded());
+    musicBlock.bytes = std::string("mu\0sic", 6);
+    EXPECT_EQ(save.loadFile("save_6.dat", &current, &saveScreen), SaveData::kLoaded);
+    EXPECT_EQ(sceneBlock.loaded.size(), 1u);
+    // The outer structure is checked first, as by the load.
+    writeRaw("cut.dat", readRaw("save_6.dat").substr(0, 8300));
+    EXPECT_EQ(save.checkFile("cut.dat"), SaveData::kReadError);
+    EXPECT_EQ(save.checkFile("missing.dat"), SaveData::kReadError);
 }
 
 TEST_F(SaveDataTest, QuickSavesRotateInJobOrder) {

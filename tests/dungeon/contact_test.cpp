@@ -165,6 +165,58 @@ TEST_F(ContactTest, AnAttackStartsTheBattleEvenDuringTheCooldownAndLeavesTheCool
     EXPECT_LT(monster().enemy.contactCooldown, 1000);
 }
 
+// However a battle started and ended, the monsters the party comes back
+// touching wait out the touch cooldown: the player can walk away.
+TEST_F(ContactTest, AfterAnyBattleTheMonstersTouchingThePlayerWaitOutTheCooldown) {
+    enum class Start { Touch, Attack, Script };
+    const struct {
+        const char* what;
+        Start start;
+        std::vector<std::pair<int, int>> monsters;
+        bool escaped;
+    } cases[] = {
+        {"touched, won, a second monster on the tile", Start::Touch, {{8, 9}, {8, 9}}, false},
+        {"touched, escaped", Start::Touch, {{8, 9}}, true},
+        {"attacked, escaped", Start::Attack, {{6, 9}}, true},
+        {"attacked, won, a second monster on the tile", Start::Attack, {{6, 9}, {6, 9}}, false},
+        {"started by the script, lost, tried again and won", Start::Script, {{6, 9}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pushes.pushed.clear();
+        state().defeatedMap.clear();  // the monsters of the case before come back
+        room(c.monsters);
+        ASSERT_TRUE(pushes.pushed.empty());
+        if (c.start == Start::Touch) {
+            key(DIK_RIGHT, true);
+            ASSERT_TRUE(framesUntilBattle(120));
+            key(DIK_RIGHT, false);
+        } else {
+            // The monsters cannot start a battle by touch before this one.
+            for (DungeonState::Monster& m : state().monsterList) m.enemy.contactCooldown = 1000;
+            if (c.start == Start::Attack) {
+                key(DIK_X, true);
+                ASSERT_TRUE(framesUntilBattle(60));
+                key(DIK_X, false);
+            } else {
+                kari->setBattle(kDungeon, kGroup, "", "", "");
+                kari->setBattleMonsterPosition(-1, -1);
+            }
+            for (DungeonState::Monster& m : state().monsterList) m.enemy.contactCooldown = 0;
+        }
+        battleEnds(c.escaped);
+        ASSERT_FALSE(state().monsterList.empty());
+        for (const DungeonState::Monster& m : state().monsterList) EXPECT_EQ(m.enemy.contactCooldown, 300);
+        const std::size_t battles = pushes.pushed.size();
+        EXPECT_FALSE(framesUntilBattle(290));
+        key(DIK_LEFT, true);
+        EXPECT_FALSE(framesUntilBattle(40));
+        key(DIK_LEFT, false);
+        EXPECT_EQ(pushes.pushed.size(), battles);
+        frame(2);
+    }
+}
+
 TEST_F(ContactTest, TheAttackReachesTwentyPixelsAroundItsBoxAndTouchingEdgesCount) {
     room({{8, 9}});
     SpineChara& m = *monster().chara;

@@ -86,6 +86,55 @@ TEST_F(WalkTest, AWalkToATileEndsAtItsColumnOrFadesWhenAsked) {
     EXPECT_EQ(leave.fade, 10);
 }
 
+// "waitNPC" holds the script until the NPCs' walks end; a walk whose NPC is
+// gone, or never was, ends at once.
+TEST_F(WalkTest, AWalkOfAMissingNpcEndsAtOnceAndReleasesTheScript) {
+    struct Case {
+        const char* what;
+        void (*walk)(Dungeon2D& d, DungeonState& s);
+    };
+    const Case cases[] = {
+        {"the NPC deleted mid-walk",
+         [](Dungeon2D& d, DungeonState&) {
+             d.addNPC(1, "kaede", 20, 19);
+             d.moveChara(1, "r300");
+             d.delNPC(1);
+         }},
+        {"a walk to a tile, then the NPC deleted",
+         [](Dungeon2D& d, DungeonState&) {
+             d.addNPC(1, "kaede", 20, 19);
+             d.moveCharaTo(1, 50, 19, false);
+             d.delNPC(1);
+         }},
+        {"no NPC of that number", [](Dungeon2D& d, DungeonState&) { d.moveChara(7, "l300"); }},
+        {"a walk to a tile with no NPC", [](Dungeon2D& d, DungeonState&) { d.moveCharaTo(7, 50, 19, true); }},
+        {"a stray walk from a saved room",
+         [](Dungeon2D&, DungeonState& s) {
+             AutoWalk stray;
+             stray.setCommand("r300");
+             s.npcWalkMap[9] = stray;
+         }},
+    };
+    enterFlatRoom();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.walk(*dungeon, state());
+        dungeon->waitNpcWalks();
+        ASSERT_TRUE(state().waitNPC);
+        frame();
+        EXPECT_FALSE(state().waitNPC);
+        EXPECT_TRUE(state().npcWalkMap.empty());
+    }
+    // A walk of an NPC that is there still holds the script until it ends.
+    dungeon->addNPC(2, "kaede", 20, 19);
+    dungeon->moveChara(2, "r10");
+    dungeon->waitNpcWalks();
+    frame(5);
+    EXPECT_TRUE(state().waitNPC);
+    frame(10);
+    EXPECT_FALSE(state().waitNPC);
+}
+
 TEST(MoveFloorTest, ASlantedFloorKeepsItsHorizontalSpeedAndTurnsAtBothEnds) {
     MoveFloor floor(2, 5, 6, 3, 2.0f);
     EXPECT_EQ(floor.velX, 2.0f);

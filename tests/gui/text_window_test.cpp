@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/BinaryReader.h"
+#include "core/FatalError.h"
 #include "core/FileManager.h"
 #include "core/Globals.h"
 #include "core/TextProperty.h"
@@ -233,6 +234,22 @@ TEST_F(TextWindowTest, ButtonsCallTheScene) {
     frame();
     EXPECT_EQ(scene.calls, (std::vector<std::string>{"quickSave", "openSavePart load"}));
     EXPECT_FALSE(window->button(TextWindow::Button::Save)->enabled);
+}
+
+// A quick save that cannot be loaded (missing, cut short, damaged, too new)
+// says so with the save screen's load-failed texts; a good one says nothing here.
+TEST_F(TextWindowTest, AFailedQuickLoadSaysSo) {
+    start();
+    show("a<e>");
+    for (int result : {1, 2, 3, 0}) {
+        scene.calls.clear();
+        scene.quickLoadResult = result;
+        window->button(TextWindow::Button::QuickLoad)->pressed = true;
+        frame();
+        std::vector<std::string> expected{"quickLoad"};
+        if (result != 0) expected.push_back("showInfo " + getErrorMessage("General", 3068 + result));
+        EXPECT_EQ(scene.calls, expected) << result;
+    }
 }
 
 TEST_F(TextWindowTest, SaveBlockRoundTripKeepsTheLineWhereItStood) {

@@ -271,6 +271,31 @@ TEST_F(NovelHost, ChoiceIsACentredListThatCannotBeCancelled) {
     EXPECT_EQ(host().textWindow()->message(), "stayed<e>");
 }
 
+// A save made while a choice is shown brings the same choice back, and the
+// story goes on from the row picked after the load; a save made after the
+// choice was decided brings none.
+TEST_F(NovelHost, ASaveMadeDuringAChoiceShowsTheSameChoiceAfterTheLoad) {
+    novel->runCommand(
+        "before<e>\n[select \"up*one\" \"stay*two\" \"downward*three\"]\n*one\nup<e>\n*two\nstayed<e>\n"
+        "*three\ndown<e>\n");
+    for (int i = 0; i < 200 && !host().choice(); ++i) frame(0);
+    ASSERT_NE(host().choice(), nullptr);
+    saveAndLoad();
+    PageSelectDialog* choice = host().choice();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(host().choiceLabels(), (std::vector<std::string>{"one", "two", "three"}));
+    ASSERT_EQ(choice->items.size(), 3u);
+    EXPECT_EQ(choice->items[2].text, "downward");
+    frame(2);
+    EXPECT_EQ(host().choice(), nullptr);
+    for (int i = 0; i < 200 && host().textWindow()->message() != "down<e>"; ++i) frame(0);
+    EXPECT_EQ(host().textWindow()->message(), "down<e>");
+
+    saveAndLoad();
+    EXPECT_EQ(host().choice(), nullptr);
+    EXPECT_TRUE(host().choiceLabels().empty());
+}
+
 TEST_F(NovelHost, ALongChoiceStartsAtTheTopOfTheScreen) {
     std::string select = "[select";
     for (int i = 0; i < 30; ++i) select += " \"row" + std::to_string(i) + "*end\"";

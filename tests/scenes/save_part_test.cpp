@@ -2,8 +2,11 @@
 // last save's page and marker, the overwrite and load questions.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "core/SaveData.h"
 #include "core/TextProperty.h"
@@ -125,6 +128,82 @@ TEST_F(SavePartTest, ADamagedSaveIsListedAsBrokenAndNotLoaded) {
     EXPECT_FALSE(part->saveOrLoad(false, 1, ""));
     EXPECT_FALSE(part->getMessage().empty());
     EXPECT_FALSE(part->isLoaded());
+}
+
+std::int32_t intAt(const std::string& bytes, std::size_t offset) {
+    std::int32_t v;
+    std::memcpy(&v, bytes.data() + offset, 4);
+    return v;
+}
+
+// Where the body of the named block starts in a save file's bytes.
+std::size_t bodyOf(const std::string& bytes, const std::string& name) {
+    std::size_t at = 8244 + std::size_t(intAt(bytes, 8240)) + 100 + 9;
+    at = bytes.find('\0', at) + 1;  // past the description
+    const int count = intAt(bytes, at);
+    at += 4;
+    for (int i = 0; i < count; ++i) {
+        const std::size_t end = bytes.find('\0', at);
+        const std::string blockName = bytes.substr(at, end - at);
+        const int size = intAt(bytes, end + 1);
+        at = end + 5;
+        if (blockName == name) return at;
+        at += std::size_t(size);
+    }
+    return std::string::npos;
+}
+
+std::string readBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A file damaged inside one block, its chain whole: listed as damaged, and a
+// load of it fails with the load-failed text while the game goes on as it was.
+TEST_F(SavePartTest, ASaveDamagedInsideABlockIsListedAsBrokenAndChangesNothing) {
+    saveData.addListener("image", &env.layer());
+    flags->setInt(7, 42);
+    open(true);
+    ASSERT_TRUE(part->saveOrLoad(true, 2, ""));
+    const std::filesystem::path file = saveFolder / "save_2.dat";
+    const std::string good = readBytes(file);
+    const std::size_t save = bodyOf(good, "save"), image = bodyOf(good, "image");
+    ASSERT_NE(save, std::string::npos);
+    ASSERT_NE(image, std::string::npos);
+    // save block: value byte, play time, flag words, then the first numbered value's number and type
+    const std::size_t firstType = save + 1 + 4 + 4 + 4 * std::size_t(intAt(good, save + 5)) + 4 + 4;
+    ASSERT_EQ(intAt(good, firstType - 4), 7);
+    ASSERT_EQ(intAt(good, firstType), 3);
+    const struct {
+        const char* what;
+        std::size_t offset;
+        std::int32_t value;
+    } cases[] = {
+        {"a numbered value of an unknown type", firstType, 9},
+        {"an image count past the block", image, 0x7FFFFFFF},
+        {"a negative image count", image, -5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = good;
+        std::memcpy(&bytes[c.offset], &c.value, 4);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        flags->setInt(7, 43);
+        part->dispose();
+        open(false);
+        EXPECT_EQ(part->getSlot(2).state, SaveSlotState::Broken);
+        EXPECT_FALSE(part->saveOrLoad(false, 2, ""));
+        EXPECT_FALSE(part->isLoaded());
+        EXPECT_EQ(saveData.loadFile("save_2.dat", nullptr, part.get()), SaveData::kReadError);
+        EXPECT_EQ(flags->getInt(7), 43);
+    }
+    // The whole file loads again.
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << good;
+    part->dispose();
+    open(false);
+    EXPECT_EQ(part->getSlot(2).state, SaveSlotState::Readable);
+    EXPECT_EQ(saveData.loadFile("save_2.dat", nullptr, part.get()), SaveData::kLoaded);
+    EXPECT_EQ(flags->getInt(7), 42);
 }
 
 TEST_F(SavePartTest, PageDownOnTheLoadScreenReachesQuickThenAuto) {

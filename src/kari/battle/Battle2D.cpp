@@ -122,6 +122,10 @@ void Battle2D::init() {
     Logger::print(&g_mainLog, "Battle2D::init");
     m_allies.clear();
     m_enemies.clear();
+    // The leader of an earlier battle may be a character that is gone by now.
+    m_leader = nullptr;
+    m_leaderMember = nullptr;
+    if (m_kari->getParty().empty()) g_message.fatal("Battle2D Mikata 0 error");
     m_frameCount = m_ultimateTimer = m_comboCount = 0;
     m_cutInChara = nullptr;
     m_kari->getEffectRequests().clear();
@@ -204,6 +208,8 @@ void Battle2D::dispose() {
         }
     }
     m_allies.clear();
+    m_leader = nullptr;
+    m_leaderMember = nullptr;
     m_ai.clear();
     m_enemies.clear();
     m_enemyCharas.clear();

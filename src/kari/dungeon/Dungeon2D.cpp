@@ -152,6 +152,7 @@ int Dungeon2D::update() {
     if (m_s.menuOpened) {
         m_s.menuOpened = false;
         setLeader();
+        settleLentNpcs();
         if (m_scene) m_scene->setSaveEnabled(0);
     }
     if (m_kari && m_kari->isLeaderChanged()) {
@@ -300,6 +301,7 @@ bool Dungeon2D::updateScroll(int& r) {
 
 bool Dungeon2D::updateScripted(int& r) {
     m_walkLeft = m_walkRight = 0;
+    dropStrayWalks();
     r = m_s.playerWalk.step(*m_player, m_walkLeft, m_walkRight);
     const bool noTarget = m_s.scrollTargetX < 0 && m_s.scrollTargetY < 0;
     // The frame in which the script's wait ends goes no further: the script

@@ -46,6 +46,7 @@ public:
     void dispose() override;
     void reset() override;
     int loadData(BinaryReader& reader, int version, Logger* log) override;
+    bool checkData(BinaryReader& reader, int version, Logger* log) override;
     int saveData(std::vector<char>& out, Logger* log) override;
 
     // ----- rooms and grids
@@ -74,6 +75,8 @@ public:
 
     // ----- NPCs, walks, floors, camera
     void addNPC(int no, const std::string& name, int x, int y);
+    // The NPC's character as it is now; null when a lent one is gone.
+    SpineChara* npcChara(const DungeonState::Npc& npc) const;
     void delNPC(int no);
     void moveChara(int no, const std::string& text);
     void moveCharaTo(int no, int x, int y, bool remove);
@@ -85,6 +88,9 @@ public:
     void setScrollStop(bool on) { m_s.scrollStop = on; }
     void followCamera();
     void setLeader();
+    // Puts the lent NPCs back where they stood, on this room's walls: the
+    // menu and a battle move (or make anew) the party's characters.
+    void settleLentNpcs();
     void storePlayerPosition();
     void exitDungeon(const std::string& question, const std::string& walk);
     void refreshSkitList();
@@ -102,6 +108,10 @@ public:
     // The contact tests: true when the player's attack, or its body, started a battle this frame.
     bool checkAttackHantei(SpineChara& player);
     bool checkAtariHantei(SpineChara& player);
+    // Back from a battle (won, lost and tried again, escaped, however it
+    // started), the player may stand on monsters: they wait out the touch
+    // cooldown, so that the player can walk away.
+    void coolDownTouchingMonsters();
 
     // ----- movement shared by the player, NPCs and monsters
     void stepChara(SpineChara& chara, int left, int right, int ground, bool isPlayer);
@@ -120,6 +130,8 @@ private:
     bool runTriggers();
     bool playerControls(int& left, int& right, int& ground, int walkResult);
     void updateNpcs();
+    void dropStrayWalks();
+    static void rememberNpc(DungeonState::Npc& npc, const SpineChara& chara);
     bool updateDialogs();
     bool followUpEvent();
     bool updateScroll(int& r);

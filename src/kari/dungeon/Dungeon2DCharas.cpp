@@ -31,13 +31,11 @@ std::unique_ptr<SpineChara> Dungeon2D::makeChara(const std::string& name) {
 void Dungeon2D::addNPC(int no, const std::string& name, int x, int y) {
     if (m_s.npcMap.count(no)) delNPC(no);
     DungeonState::Npc npc;
-    npc.chara = m_kari ? m_kari->findSpineChara(name) : nullptr;
-    if (!npc.chara) {
-        npc.owned = makeChara(name);
-        npc.chara = npc.owned.get();
-    }
-    if (!npc.chara) return;
-    SpineChara& c = *npc.chara;
+    npc.lender = m_kari ? m_kari->findSpineCharaId(name) : 0;
+    if (npc.lender == 0) npc.owned = makeChara(name);
+    SpineChara* chara = npcChara(npc);
+    if (!chara) return;
+    SpineChara& c = *chara;
     c.resetAction();
     prepareChara(c);
     c.setWait(0);
@@ -46,18 +44,40 @@ void Dungeon2D::addNPC(int no, const std::string& name, int x, int y) {
     c.topLimit = c.bottomLimit = 0;
     c.place(x * kTile + 16, y * kTile + 16, m_s.scrollX, m_s.scrollY);
     c.update(m_s.scrollX, m_s.scrollY);
+    rememberNpc(npc, c);
     m_s.npcMap[no] = std::move(npc);
 }
 
-void Dungeon2D::delNPC(int no) { m_s.npcMap.erase(no); }
+SpineChara* Dungeon2D::npcChara(const DungeonState::Npc& npc) const {
+    if (npc.lender == 0) return npc.owned.get();
+    return m_kari ? m_kari->getSpineChara(npc.lender) : nullptr;
+}
+
+void Dungeon2D::rememberNpc(DungeonState::Npc& npc, const SpineChara& chara) {
+    npc.x = chara.x;
+    npc.height = chara.height;
+    npc.facingLeft = chara.isFacingLeft();
+}
+
+void Dungeon2D::delNPC(int no) {
+    m_s.npcMap.erase(no);
+    m_s.npcWalkMap.erase(no);
+}
+
+// A walk needs its NPC: one that is gone or never was would keep "waitNPC" waiting for ever.
+void Dungeon2D::dropStrayWalks() {
+    std::erase_if(m_s.npcWalkMap, [this](const auto& walk) { return m_s.npcMap.count(walk.first) == 0; });
+}
 
 void Dungeon2D::moveChara(int no, const std::string& text) {
+    if (m_s.npcMap.count(no) == 0) return;
     AutoWalk walk;
     walk.setCommand(text);
     m_s.npcWalkMap[no] = std::move(walk);
 }
 
 void Dungeon2D::moveCharaTo(int no, int x, int y, bool remove) {
+    if (m_s.npcMap.count(no) == 0) return;
     AutoWalk walk;
     walk.walkTo(x, y, remove);
     m_s.npcWalkMap[no] = std::move(walk);
@@ -80,7 +100,12 @@ void Dungeon2D::addMoveFloor(int sx, int sy, int ex, int ey, float speed) {
 
 void Dungeon2D::updateNpcs() {
     for (auto it = m_s.npcMap.begin(); it != m_s.npcMap.end();) {
-        SpineChara& c = *it->second.chara;
+        SpineChara* chara = npcChara(it->second);
+        if (!chara) {
+            it = m_s.npcMap.erase(it);
+            continue;
+        }
+        SpineChara& c = *chara;
         bool platform = false, floorLeft = false, floorRight = false;
         checkGround(c, platform, floorLeft, floorRight);
         int left = 0, right = 0;
@@ -94,6 +119,7 @@ void Dungeon2D::updateNpcs() {
             if (r == AutoWalk::kFinished) m_s.npcWalkMap.erase(walk);
         }
         stepChara(c, left, right, c.groundKind, false);
+        rememberNpc(it->second, c);
         ++it;
     }
 }
@@ -233,6 +259,10 @@ void Dungeon2D::afterBattle() {
         if (done) exitDungeon("クエスト条件を達成しました。\nダンジョンから出ますか？", "");
     }
     setLeader();
+    // The attack that started the battle is over: its box must not start another before the next draw.
+    if (m_player) m_player->calcAttackBox();
+    settleLentNpcs();
+    coolDownTouchingMonsters();
     if (!escaped) {
         // The monster's own event goes, not whatever else starts on its tile (a box may share it).
         int ex = x, ey = y;

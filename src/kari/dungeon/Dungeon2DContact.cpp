@@ -1,6 +1,9 @@
 // The two ways a roaming monster starts a battle: the player's attack reaching
 // it, or the player running into it. Either keeps the player's place and the
 // monster's home tile, so the return from the battle can find both again.
+#include <algorithm>
+#include <cstdlib>
+
 #include "core/FlagValue.h"
 #include "core/Globals.h"
 #include "core/Logger.h"
@@ -18,6 +21,20 @@ constexpr int kContactCooldown = 300;     // frames a touched monster cannot sta
 const char* const kTouchFormation = "9";  // the touched party is caught in the enemies' midst
 
 bool absent(const Area& a) { return a.x == SpineChara::kAbsent; }
+
+// Near enough to touch: the boxes (grown by a tile) meet, or the feet stand
+// within the two characters' half widths and a tile, their heights overlapping.
+bool touching(const SpineChara& player, const SpineChara& monster) {
+    constexpr int kTile = SpineChara::kTile;
+    const Area& p = player.bodyBox;
+    const Area& m = monster.bodyBox;
+    if (!absent(p) && !absent(m) && Area(p.x - kTile, p.y - kTile, p.w + 2 * kTile, p.h + 2 * kTile).intersects(m))
+        return true;
+    const int reach = (player.widthTiles + monster.widthTiles) * kTile / 2 + kTile;
+    const int playerTop = player.height - std::max(1, player.heightTiles) * kTile;
+    const int monsterTop = monster.height - std::max(1, monster.heightTiles) * kTile;
+    return std::abs(player.x - monster.x) <= reach && playerTop < monster.height && monsterTop < player.height;
+}
 
 }  // namespace
 
@@ -59,6 +76,14 @@ bool Dungeon2D::checkAtariHantei(SpineChara& player) {
         return true;
     }
     return false;
+}
+
+void Dungeon2D::coolDownTouchingMonsters() {
+    if (!m_player) return;
+    for (DungeonState::Monster& m : m_s.monsterList) {
+        if (touching(*m_player, *m.chara))
+            m.enemy.contactCooldown = std::max(m.enemy.contactCooldown, kContactCooldown);
+    }
 }
 
 void Dungeon2D::startBattle(const DungeonState::Monster& monster, int group, const std::string& formation,

@@ -80,7 +80,10 @@ bool Dungeon2D::draw() {
         c.draw(m_s.scrollX, m_s.scrollY);
     }
     for (auto& [no, npc] : m_s.npcMap) {
-        SpineChara& c = *npc.chara;
+        // A lent character is the menu's until the room takes it back.
+        SpineChara* chara = npc.lender != 0 && m_s.menuOpened ? nullptr : npcChara(npc);
+        if (!chara) continue;
+        SpineChara& c = *chara;
         const int vx = c.x - m_s.scrollX, vy = c.height - m_s.scrollY;
         if (vx < (-4 - c.widthTiles) * kTile || vx >= (c.widthTiles + 40) * kTile || vy < 0 ||
             vy >= c.heightTiles * kTile + 848)

@@ -33,6 +33,7 @@ constexpr int kFollowMarginX = 426, kFollowMarginRight = 853;
 constexpr int kFollowTop = 240, kFollowBottom = 480;
 constexpr int kCameraStep = 8, kCameraDown = 16;
 constexpr int kFarRight = 9999999;
+constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFF;
 
 std::string roomName(const char* format, int d, int r) {
     char text[64];
@@ -123,6 +124,24 @@ void Dungeon2D::storePlayerPosition() {
     m_s.storedX = m_player->x;
     m_s.storedY = m_player->height;
     m_s.storedFacingLeft = m_player->isFacingLeft();
+}
+
+void Dungeon2D::settleLentNpcs() {
+    for (auto& [no, npc] : m_s.npcMap) {
+        SpineChara* chara = npc.lender != 0 ? npcChara(npc) : nullptr;
+        if (!chara) continue;
+        SpineChara& c = *chara;
+        prepareChara(c);
+        c.groundY = 0;
+        c.topLimit = c.bottomLimit = 0;
+        c.leftLimit = 0;
+        c.rightLimit = kFarRight;
+        c.setScale(1.0f);
+        c.setColor(kOpaqueWhite);
+        c.setFacing(npc.facingLeft);
+        c.place(npc.x, npc.height, m_s.scrollX, m_s.scrollY);
+        c.update(m_s.scrollX, m_s.scrollY);
+    }
 }
 
 void Dungeon2D::setLeader() {

@@ -2,6 +2,8 @@
 // device reset. A block is read whole into a staging record and checked
 // before anything of the scene changes, so a damaged one changes nothing.
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "core/BinaryReader.h"
 #include "core/BinaryWriter.h"
@@ -94,9 +96,12 @@ int Dungeon2D::saveData(std::vector<char>& out, Logger*) {
         w.writeByte(static_cast<unsigned char>(m.enemy.type));
         writeInt32(m.enemy.chaseTimer, out), writeInt32(m.enemy.contactCooldown, out);
     }
-    writeInt32(int(m_s.npcMap.size()), out);
-    for (const auto& [no, npc] : m_s.npcMap) {
-        const SpineChara& c = *npc.chara;
+    std::vector<std::pair<int, const SpineChara*>> npcs;
+    for (const auto& [no, npc] : m_s.npcMap)
+        if (const SpineChara* c = npcChara(npc)) npcs.emplace_back(no, c);
+    writeInt32(int(npcs.size()), out);
+    for (const auto& [no, chara] : npcs) {
+        const SpineChara& c = *chara;
         writeInt32(no, out);
         writeString(w, c.charaName);
         c.saveData(w);
@@ -225,6 +230,15 @@ bool readSaved(BinaryReader& r, int version, SavedDungeon& s) {
 
 }  // namespace
 
+bool Dungeon2D::checkData(BinaryReader& reader, int version, Logger* log) {
+    const int start = reader.cursor;
+    const bool hasPlayer = reader.readByte() != 0;
+    SavedDungeon saved;
+    if (!reader.failed() && (!hasPlayer || readSaved(reader, version, saved))) return true;
+    Logger::print(log ? log : &g_mainLog, "dungeon save block damaged at byte %d", reader.cursor - start);
+    return false;
+}
+
 int Dungeon2D::loadData(BinaryReader& reader, int version, Logger* log) {
     const int start = reader.cursor;
     const bool hasPlayer = reader.readByte() != 0;
@@ -273,9 +287,10 @@ int Dungeon2D::loadData(BinaryReader& reader, int version, Logger* log) {
         const SavedChara& n = saved.npcs[i];
         DungeonState::Npc npc;
         npc.owned = std::move(npcs[i]);
-        npc.chara = npc.owned ? npc.owned.get() : m_kari->findSpineChara(n.name);
-        if (!npc.chara) continue;
-        SpineChara& c = *npc.chara;
+        npc.lender = npc.owned || !m_kari ? 0 : m_kari->findSpineCharaId(n.name);
+        SpineChara* chara = npcChara(npc);
+        if (!chara) continue;
+        SpineChara& c = *chara;
         c.resetAction();
         prepareChara(c);
         c.setWait(0);
@@ -291,6 +306,7 @@ int Dungeon2D::loadData(BinaryReader& reader, int version, Logger* log) {
                 c.setAnimation(n.animation, true, false);
             }
         }
+        rememberNpc(npc, c);
         m_s.npcMap[n.no] = std::move(npc);
     }
     m_s.moveFloorList = saved.floors;

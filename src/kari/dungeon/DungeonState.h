@@ -87,10 +87,15 @@ public:
         int y = 0;
         int x = 0;
     };
-    // An NPC: a borrowed party character or one of the scene's own.
+    // An NPC: one of the scene's own, or a party character lent to the room.
+    // The party may make a lent character anew while the room is away (a look
+    // switched in the menu, a loaded save): the room holds the adventurer id,
+    // never the character, and where it stood, to put the new one there.
     struct Npc {
-        SpineChara* chara = nullptr;
         std::unique_ptr<SpineChara> owned;
+        int lender = 0;
+        int x = 0, height = 0;
+        bool facingLeft = false;
     };
 
     DungeonState();

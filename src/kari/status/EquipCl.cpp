@@ -70,6 +70,7 @@ void EquipCl::fillList(int cursor) {
 }
 
 void EquipCl::openRow(int row) {
+    if (!m_page.hasMember()) return;
     m_page.setRow(row);
     m_comparison.clear();
     if (row == kLookRow) {

@@ -15,6 +15,7 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr int kFiguresX = 460, kFiguresY = 20;
 constexpr int kCaptionX = 660, kCaptionY = 520;
+constexpr int kNoMemberX = 150, kNoMemberY = 60;
 }  // namespace
 
 MemberRowPage::MemberRowPage(const StatusContext& context, const MemberRowLayout& layout)
@@ -92,6 +93,7 @@ void MemberRowPage::layoutFrames(bool withList) {
 
 void MemberRowPage::placeMemberSprites() {
     removeSprites();
+    if (!hasMember()) return;
     TexturePacker& packer = *m_context.sheet->getPacker();
     const Mikata& m = member();
     m_faceSprite = packer.addSprite("face_" + statustext::faceKey(m, &m_context.kari.getFlags()), 110, 25, kWhite);
@@ -126,6 +128,7 @@ MemberRowPage::Request MemberRowPage::update() {
         hideList();
         return Request::None;
     }
+    if (count == 0) return Request::None;
     if (in.checkLeft() == BUTTON_RELEASED) {
         selectMember((m_memberIndex + count - 1) % count);
         return Request::None;
@@ -165,11 +168,21 @@ MemberRowPage::Request MemberRowPage::update() {
     return Request::None;
 }
 
+void MemberRowPage::drawNoMember() {
+    if (!m_context.text) return;
+    m_context.text->addString(kNoMemberX, kNoMemberY, statustext::kNoMemberText, 0, kWhite);
+    m_context.text->draw();
+}
+
 void MemberRowPage::draw(bool parametersView, const char* caption) {
     DirectGraphic& g = m_context.gui.graphic;
     const MemberRowLayout& l = m_layout;
     m_frames.draw();
     m_context.sheet->draw();
+    if (!hasMember()) {
+        drawNoMember();
+        return;
+    }
     const int rowY = l.rowY + l.rowHeight * m_row;
     m_highlight.drawFill(g, l.rowX, rowY, l.rowWidth, l.rowHeight);
     MemberStatusDraw::draw(m_context, kFiguresX, kFiguresY, member(), parametersView);

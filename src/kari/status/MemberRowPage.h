@@ -52,8 +52,11 @@ public:
     void hideList();
     void setRow(int row) { m_row = row; }
 
+    // Only while hasMember(): a party emptied by a script or a save leaves the
+    // page with nobody to show.
     Mikata& member() const;
     int memberCount() const;
+    bool hasMember() const { return memberCount() > 0; }
     bool isOpen() const { return m_list != nullptr; }
     int getMemberIndex() const { return m_memberIndex; }
     int getRow() const { return m_row; }
@@ -63,6 +66,7 @@ public:
 
 private:
     void layoutFrames(bool withList);
+    void drawNoMember();
     void placeMemberSprites();
     void removeSprites();
     void removeFaces();

@@ -47,6 +47,7 @@ void SkillCl::fillList(int cursor) {
 }
 
 void SkillCl::openRow(int row) {
+    if (!m_page.hasMember()) return;
     m_page.setRow(row);
     m_page.showList();
     fillList(0);

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kPanelX = 150, kLabelsX = 300, kFiguresX = 350;
 constexpr int kSkillsX = 650, kSkillsY = 45, kTargetsX = 1000, kTargetsY = 45;
+constexpr int kNoMemberY = 60;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 }  // namespace
@@ -59,12 +60,14 @@ void SkillUseCl::buildSkillList() {
     std::vector<PageSelectItem> lines;
     std::vector<bool> enabled;
     m_listSkills.clear();
-    const Mikata& c = caster();
-    for (int id : c.learnedSkills) {
+    // An empty party leaves nobody to cast: the list stays empty.
+    const std::vector<int> none;
+    const std::vector<int>& learned = m_caster < memberCount() ? caster().learnedSkills : none;
+    for (int id : learned) {
         const Skill* skill = m_context.kari.getSkill(id);
         if (skill == nullptr || skill->kind < kFirstFieldKind || skill->kind > kLastFieldKind) continue;
         lines.push_back({statustext::format("%-10s MP%2d", skill->name.c_str(), skill->mpCost), skill->description});
-        enabled.push_back(skill->mpCost <= c.mp);
+        enabled.push_back(skill->mpCost <= caster().mp);
         m_listSkills.push_back(skill);
     }
     m_skills->setItems(lines, 0, nullptr);
@@ -154,6 +157,7 @@ int SkillUseCl::update() {
             return 0;
         }
         if (cancel) return 1;
+        if (memberCount() == 0) return 0;
         if (in.checkUp() == BUTTON_RELEASED) setCaster((m_caster + memberCount() - 1) % memberCount());
         else if (in.checkDown() == BUTTON_RELEASED) setCaster((m_caster + 1) % memberCount());
     } else if (!m_choosingTarget) {
@@ -192,6 +196,8 @@ void SkillUseCl::draw() {
     m_frames.draw();
     m_context.sheet->draw();
     m_panels.drawFigures();
+    if (m_context.text && memberCount() == 0)
+        m_context.text->addString(kPanelX, kNoMemberY, statustext::kNoMemberText, 0, kWhite);
     if (m_context.text) m_context.text->draw();
     m_skills->draw();
     m_targets->draw();

@@ -64,6 +64,7 @@ public:
     SubPart* getTab(int k) const { return m_tabs[std::size_t(k)].tab.get(); }
     TexturePackerButton* getIcon(int k) const { return m_icons[std::size_t(k)]; }
     TexturePackerGUI* getSheet() const { return m_sheet.get(); }
+    FreeTypeTexture* getText() const { return m_text; }
     static float getPulsePhase() { return s_pulse; }
 
 private:

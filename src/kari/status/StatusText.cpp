@@ -17,6 +17,8 @@ constexpr int kGrownUpFlag = 1100;
 constexpr long long kExpFactor = 10;
 }  // namespace
 
+const char kNoMemberText[] = "パーティーにメンバーがいません";
+
 std::string format(const char* pattern, ...) {
     va_list args;
     va_start(args, pattern);

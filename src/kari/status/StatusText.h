@@ -7,6 +7,9 @@ class Mikata;
 
 namespace statustext {
 
+// What a tab that picks a member shows when the party has nobody in it.
+extern const char kNoMemberText[];
+
 // printf-style formatting into a string of any length.
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 // The key of a member's face sprites: the character key, with "2" added for

@@ -10,6 +10,7 @@ namespace testsupport {
 
 class SceneStub : public SceneBase {
 public:
+    int quickLoadResult = 0;  // what quickLoad returns, as SaveData::loadFile would
     std::vector<std::string> calls;
     std::uint8_t changeFlag = 0;
     bool saveEnabled = true, menuEnabled = true, rebootRequested = false;
@@ -33,7 +34,7 @@ public:
     void quickSave(bool) override { calls.push_back("quickSave"); }
     int quickLoad() override {
         calls.push_back("quickLoad");
-        return 0;
+        return quickLoadResult;
     }
     void autoSave() override {}
     void setReboot(bool on) override { rebootRequested = on; }
