@@ -57,8 +57,10 @@ protected:
         };
         o << "\nplayer walk";
         walk(s.playerWalk);
-        for (const auto& [no, npc] : s.npcMap)
-            o << "\nnpc " << no << " " << npc.chara->charaName << " at " << npc.chara->x << "," << npc.chara->height;
+        for (const auto& [no, npc] : s.npcMap) {
+            const SpineChara* c = dungeon->npcChara(npc);
+            if (c) o << "\nnpc " << no << " " << c->charaName << " at " << c->x << "," << c->height;
+        }
         for (const auto& [no, w] : s.npcWalkMap) {
             o << "\nnpc walk " << no;
             walk(w);
