@@ -151,8 +151,8 @@ void Skeleton::drawMesh(const skel::Slot& slot, const skel::MeshAttachment& mesh
     if (image == -1) return;
     const auto vertex = [&](unsigned short point) {
         const std::size_t p = std::size_t(point) * 2;
-        return gfx::ScreenVertex{m_worldVertices[p], m_worldVertices[p + 1], 0, 1.0f, colour, mesh.uvs[p],
-                                 mesh.uvs[p + 1]};
+        return gfx::ScreenVertex{m_worldVertices[p], m_worldVertices[p + 1], 0, 1.0f, colour,
+                                 mesh.uvs[p],        mesh.uvs[p + 1]};
     };
     for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3)
         m_batch.addTriangle(vertex(mesh.triangles[t]), vertex(mesh.triangles[t + 1]), vertex(mesh.triangles[t + 2]));

@@ -79,7 +79,7 @@ private:
     int m_batchImage = -1;
     float m_boundsX = 0, m_boundsY = 0, m_boundsWidth = 0, m_boundsHeight = 0;
     float m_minX = 0, m_minY = 0, m_maxX = 0, m_maxY = 0;  // of the draw under way
-    std::vector<float> m_worldVertices;  // a mesh's points, reused from slot to slot
+    std::vector<float> m_worldVertices;                    // a mesh's points, reused from slot to slot
     std::set<std::pair<const skel::Attachment*, std::string>> m_reported;
 };
 

@@ -88,7 +88,8 @@ void requireObject(const Json& value, const std::string& where) {
 // The numbers of a list, scaled.
 std::vector<float> numbers(const Json& object, const char* key, float scale, const std::string& where) {
     std::vector<float> out;
-    for (const Json& v : list(object, key, where)) out.push_back(checked(v, "a number of " + inQuotes(key), where) * scale);
+    for (const Json& v : list(object, key, where))
+        out.push_back(checked(v, "a number of " + inQuotes(key), where) * scale);
     return out;
 }
 
@@ -107,8 +108,8 @@ struct InheritMode {
     bool rotation, scale;
 };
 constexpr InheritMode kInheritModes[] = {
-    {"normal", true, true},           {"onlyTranslation", false, false}, {"noRotationOrReflection", false, true},
-    {"noScale", true, false},         {"noScaleOrReflection", true, false},
+    {"normal", true, true},   {"onlyTranslation", false, false},    {"noRotationOrReflection", false, true},
+    {"noScale", true, false}, {"noScaleOrReflection", true, false},
 };
 
 // What a file may hold that is read past, and how it is named.
@@ -145,7 +146,6 @@ const char* sayingFor(const Unsupported (&table)[N], const std::string& key) {
     return sayingFor(table, N, key);
 }
 
-
 class Reader {
 public:
     Reader(SkeletonData& data, const Atlas* atlas, float scale, std::vector<std::string>& warnings)
@@ -157,7 +157,7 @@ public:
             m_data.width = number(s, "width", 0, "skeleton");
             m_data.height = number(s, "height", 0, "skeleton");
         }
-        static const std::set<std::string> known = {"skeleton", "bones", "slots",     "ik",
+        static const std::set<std::string> known = {"skeleton", "bones",  "slots",     "ik",
                                                     "skins",    "events", "animations"};
         for (auto it = root.begin(); it != root.end(); ++it)
             if (!known.count(it.key())) warnAbout(kTopLevel, it.key(), inQuotes(it.key()) + " is not supported");
@@ -536,8 +536,8 @@ private:
             requireObject(b.value(), boneWhere);
             for (auto t = b.value().begin(); t != b.value().end(); ++t) {
                 const std::string& name = t.key();
-                const auto kind = std::find_if(std::begin(kinds), std::end(kinds),
-                                               [&](const auto& k) { return name == k.first; });
+                const auto kind =
+                    std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& k) { return name == k.first; });
                 if (kind != std::end(kinds)) {
                     auto timeline = std::make_unique<KeyTimeline>(kind->second, bone);
                     readKeys(*timeline, t.value(), boneWhere + " " + name);

@@ -135,7 +135,7 @@ TEST_F(SkeletonWrapper, UnsupportedAndAdditiveSlotsShowTheirBoxOnce) {
     spinetest::writeCharacter(env, "odd",
                               spinetest::skeletonJson(R"(, {"name": "cape", "bone": "body", "attachment": "cape"},
                                  {"name": "glow", "bone": "body", "attachment": "head", "blend": "additive"})",
-                                                      R"(, "cape": {"cape": {"type": "mesh"}},
+                                                      R"(, "cape": {"cape": {"type": "clipping"}},
                                  "glow": {"head": {"width": 16, "height": 16}})"));
     auto s = make("odd");
     s->getSkeleton().updateWorldTransform();
