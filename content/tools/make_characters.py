@@ -587,7 +587,7 @@ def humanoid(c, images):
 
 # The cape's six points in the torso's space (x up the back, y towards the back),
 # round its outline from the top front; its picture's left edge is the front.
-CAPE_POINTS = [(36, 0), (36, 8), (14, 14), (-8, 20), (-8, 4), (14, 2)]
+CAPE_POINTS = [(36, 12), (36, 20), (12, 30), (-14, 38), (-14, 16), (12, 14)]
 CAPE_UVS = [(0, 0), (1, 0), (1, 0.5), (1, 1), (0, 1), (0, 0.5)]
 
 
@@ -610,11 +610,12 @@ def cape_walk(anims, duration):
         a["ik"] = {"leg_f": [{"time": 0, "mix": 1 if name == "walk" else 0}]}
     walk = anims["walk"]
     # The foot target, from its setup (4, 0): on the ground from the front to the back, then lifted forward.
-    steps = [(0, (12, 0)), (0.25, (-3, 0)), (0.5, (-18, 0)), (0.75, (-3, 8)), (1, (12, 0))]
+    # The hip rises 2 at the quarters; every place stays within the leg's reach.
+    steps = [(0, (12, 0)), (0.25, (-3, 1)), (0.5, (-16, 0)), (0.75, (-3, 8)), (1, (12, 0))]
     walk["bones"]["foot_f"] = {"translate": keys([(t * duration, v) for t, v in steps], kind="translate")}
     # Offsets of points 2 to 5 (from the cape's fifth number on): back at the ends, forward at half way.
-    still = [0, 2, 0, 5, 0, 5, 0, 2]
-    swayed = [1, -1, 2, -3, 2, -3, 1, -1]
+    still = [0, 3, 0, 7, 0, 7, 0, 3]
+    swayed = [2, -3, 3, -8, 3, -8, 2, -3]
     walk["ffd"] = {"default": {"cape": {"cape": [
         {"time": 0, "offset": 4, "vertices": still, "curve": [0.25, 0, 0.75, 1]},
         {"time": round(0.5 * duration, 3), "offset": 4, "vertices": swayed, "curve": [0.25, 0, 0.75, 1]},
