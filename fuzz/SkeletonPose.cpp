@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "skeleton/AnimationState.h"
 #include "skeleton/Attachment.h"
@@ -17,11 +18,19 @@ constexpr float kMixSeconds = 0.2f;
 
 void placeRegions(skel::Skeleton& skeleton) {
     skeleton.updateWorldTransform();
+    std::vector<float> points;
     for (const skel::Slot* slot : skeleton.getDrawOrder()) {
-        if (!slot || !slot->attachment || slot->attachment->kind != skel::Attachment::Kind::Region) continue;
-        float corners[8];
-        static_cast<const skel::RegionAttachment&>(*slot->attachment)
-            .computeWorldVertices(skeleton.x, skeleton.y, *slot->bone, corners);
+        if (!slot || !slot->attachment) continue;
+        const skel::Attachment::Kind kind = slot->attachment->kind;
+        if (kind == skel::Attachment::Kind::Region) {
+            float corners[8];
+            static_cast<const skel::RegionAttachment&>(*slot->attachment)
+                .computeWorldVertices(skeleton.x, skeleton.y, *slot->bone, corners);
+        } else if (kind == skel::Attachment::Kind::Mesh || kind == skel::Attachment::Kind::BoundingBox) {
+            const auto& vertices = static_cast<const skel::VertexAttachment&>(*slot->attachment);
+            points.assign(std::size_t(vertices.getPointCount()) * 2, 0.0f);
+            vertices.computeWorldVertices(skeleton, *slot, points.data());
+        }
     }
 }
 }  // namespace

@@ -17,5 +17,6 @@ public:
 };
 
 // Skins, then each animation (the first few) crossfaded from the last, advanced
-// in frames, applied and placed: every region's corners are computed.
+// in frames, applied and placed: every region's corners and every mesh's and
+// box's points are computed.
 void poseEverything(const skel::SkeletonData& data);

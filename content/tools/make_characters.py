@@ -177,6 +177,18 @@ def draw_shin(c):
     return p.done()
 
 
+def draw_cape(c):
+    """A cape seen from the side: its front edge (left) hangs at the back, its back edge (right) flares."""
+    p = Part(24, 48)
+    cape = c["cape"]
+    p.poly([(2, 1), (14, 1), (23, 47), (1, 47)], cape)
+    gradient_overlay(p, 0, 110)
+    for x in (7, 13):
+        p.line([(x, 4), (x + (x - 4) * 0.5, 44)], shade(cape, 0.75), 1.0)
+    p.line([(2, 45), (22, 45)], c["trim"], 1.6)
+    return p.done()
+
+
 def draw_weapon(c):
     kind = c["weapon"]
     if kind == "sword":
@@ -567,7 +579,47 @@ def humanoid(c, images):
         slot_list = skin.setdefault("_slots", [])
         slot_list.append(s)
     slot_list = skin.pop("_slots")
-    return bones, slot_list, skin
+    ik = []
+    if c.get("cape"):
+        add_cape(bones, slot_list, skin, ik, images["cape"])
+    return bones, slot_list, skin, ik
+
+
+# The cape's six points in the torso's space (x up the back, y towards the back),
+# round its outline from the top front; its picture's left edge is the front.
+CAPE_POINTS = [(36, 12), (36, 20), (12, 30), (-14, 38), (-14, 16), (12, 14)]
+CAPE_UVS = [(0, 0), (1, 0), (1, 0.5), (1, 1), (0, 1), (0, 0.5)]
+
+
+def add_cape(bones, slots, skin, ik, img):
+    """A mesh cape behind everything, and the front leg planted by IK on a foot target."""
+    w, h = img.size
+    slots.insert(0, {"name": "cape", "bone": "torso", "attachment": "cape"})
+    skin["cape"] = {"cape": {"type": "mesh", "uvs": [v for uv in CAPE_UVS for v in uv],
+                             "triangles": [0, 1, 5, 1, 2, 5, 5, 2, 4, 2, 3, 4], "hull": 6,
+                             "vertices": [v for pt in CAPE_POINTS for v in pt], "width": w, "height": h}}
+    bones.append({"name": "foot_f", "parent": "root", "x": 4})
+    # The knee bends forward: clockwise from the thigh, with y up and the figure facing right.
+    ik.append({"name": "leg_f", "bones": ["thigh_f", "shin_f"], "target": "foot_f", "bendPositive": False, "mix": 0})
+
+
+def cape_walk(anims, duration):
+    """The walk plants the front foot by IK and the cape's lower points sway; every other animation leaves the leg
+    to its own keys."""
+    for name, a in anims.items():
+        a["ik"] = {"leg_f": [{"time": 0, "mix": 1 if name == "walk" else 0}]}
+    walk = anims["walk"]
+    # The foot target, from its setup (4, 0): on the ground from the front to the back, then lifted forward.
+    # The hip rises 2 at the quarters; every place stays within the leg's reach.
+    steps = [(0, (12, 0)), (0.25, (-3, 1)), (0.5, (-16, 0)), (0.75, (-3, 8)), (1, (12, 0))]
+    walk["bones"]["foot_f"] = {"translate": keys([(t * duration, v) for t, v in steps], kind="translate")}
+    # Offsets of points 2 to 5 (from the cape's fifth number on): back at the ends, forward at half way.
+    still = [0, 3, 0, 7, 0, 7, 0, 3]
+    swayed = [2, -3, 3, -8, 3, -8, 2, -3]
+    walk["ffd"] = {"default": {"cape": {"cape": [
+        {"time": 0, "offset": 4, "vertices": still, "curve": [0.25, 0, 0.75, 1]},
+        {"time": round(0.5 * duration, 3), "offset": 4, "vertices": swayed, "curve": [0.25, 0, 0.75, 1]},
+        {"time": duration, "offset": 4, "vertices": still}]}}}
 
 
 def keys(times_values, curve=None, kind="rotate"):
@@ -694,6 +746,8 @@ def humanoid_animations(c):
                                            "thigh_b": swing(15, 10), "shin_b": swing(-50, -40)},
                                  events=[(0.4, "hit")], curve=bez),
     }
+    if c.get("cape"):
+        cape_walk(anims, 0.8)
     return anims
 
 
@@ -718,9 +772,11 @@ def slime_animations():
     }
 
 
-def write_skeleton(name, bones, slots, skin, anims, events=("hit", "cast")):
-    data = {"skeleton": {"spine": "2.1.27", "images": "./"}, "bones": bones, "slots": slots,
-            "skins": {"default": skin}, "events": {e: {} for e in events}, "animations": anims}
+def write_skeleton(name, bones, slots, skin, anims, events=("hit", "cast"), ik=None):
+    data = {"skeleton": {"spine": "2.1.27", "images": "./"}, "bones": bones, "slots": slots}
+    if ik:
+        data["ik"] = ik
+    data.update({"skins": {"default": skin}, "events": {e: {} for e in events}, "animations": anims})
     with open(os.path.join(SPRITE, name + ".json"), "w", encoding="utf-8") as f:
         json.dump(data, f, ensure_ascii=False, indent=1)
         f.write("\n")
@@ -738,7 +794,7 @@ CHARACTERS = {
     "sora": dict(hair=(126, 196, 228, 255), eye=(70, 130, 210, 255), hairstyle="short",
                  cloth=(90, 170, 150, 255), trim=(240, 236, 220, 255), sleeve=(90, 170, 150, 255),
                  glove=(70, 70, 90, 255), legs=(90, 84, 120, 255), boots=(96, 74, 60, 255), weapon="dagger",
-                 long_legs=True),
+                 long_legs=True, cape=(70, 84, 140, 255)),
 }
 
 # Each adventurer's second look: a casual outfit over the same body, hair and weapon.
@@ -788,12 +844,14 @@ def write_humanoid(name, c, parts):
     images = {k: f(c) for k, f in parts.items()}
     if c.get("skirt"):
         images["skirt"] = draw_skirt(c)
+    if c.get("cape"):
+        images["cape"] = draw_cape(c)
     page, atlas = pack(images, name + ".png")
     page.save(os.path.join(SPRITE, name + ".png"), optimize=True)
     with open(os.path.join(SPRITE, name + ".atlas"), "w", encoding="utf-8") as f:
         f.write(atlas)
-    bones, slots, skin = humanoid(c, images)
-    write_skeleton(name, bones, slots, skin, humanoid_animations(c))
+    bones, slots, skin, ik = humanoid(c, images)
+    write_skeleton(name, bones, slots, skin, humanoid_animations(c), ik=ik)
 
 
 def main():

@@ -3,11 +3,11 @@
 namespace {
 // Both lists grow to the vertex count + 506 once fewer than six spare vertices remain.
 template <class V>
-V* growList(std::vector<V>& list, int& vertexCount, int& primitiveCount) {
+V* growList(std::vector<V>& list, int& vertexCount, int& primitiveCount, int triangles = 2) {
     if (int(list.size()) <= vertexCount + 6) list.resize(std::size_t(vertexCount + 506));
     V* at = list.data() + vertexCount;
-    vertexCount += 6;
-    primitiveCount += 2;
+    vertexCount += 3 * triangles;
+    primitiveCount += triangles;
     return at;
 }
 }  // namespace
@@ -35,5 +35,12 @@ int Vertex2DDraw::addQuad(const gfx::ScreenVertex& tl, const gfx::ScreenVertex& 
     const int first = vertexCount;
     gfx::ScreenVertex* q = growList(vertices, vertexCount, primitiveCount);
     q[0] = tl, q[1] = tr, q[2] = bl, q[3] = bl, q[4] = tr, q[5] = br;
+    return first;
+}
+
+int Vertex2DDraw::addTriangle(const gfx::ScreenVertex& a, const gfx::ScreenVertex& b, const gfx::ScreenVertex& c) {
+    const int first = vertexCount;
+    gfx::ScreenVertex* t = growList(vertices, vertexCount, primitiveCount, 1);
+    t[0] = a, t[1] = b, t[2] = c;
     return first;
 }

@@ -42,6 +42,8 @@ public:
     // top-right, bottom-right); returns the index of the first new vertex.
     int addQuad(const gfx::ScreenVertex& topLeft, const gfx::ScreenVertex& topRight,
                 const gfx::ScreenVertex& bottomLeft, const gfx::ScreenVertex& bottomRight);
+    // Appends one triangle as it is given; returns the index of its first vertex.
+    int addTriangle(const gfx::ScreenVertex& a, const gfx::ScreenVertex& b, const gfx::ScreenVertex& c);
     void reset() { primitiveCount = vertexCount = 0; }
 
     const gfx::ScreenVertex* getVertices() const { return vertices.data(); }

@@ -69,6 +69,8 @@ Skeleton::Skeleton(DirectGraphic& graphics, ImageLayer& images, const std::strin
     json.scale = scale == 0 ? 1.0f : scale;
     m_skeletonData = json.read(readSpriteFile(jsonFile), jsonFile);
     if (!m_skeletonData) g_message.fatal("%s", json.getError().c_str());
+    for (const std::string& warning : json.getWarnings())
+        Logger::print(&g_mainLog, "skeleton %s: %s", jsonFile.c_str(), warning.c_str());
     m_skeleton = std::make_unique<skel::Skeleton>(*m_skeletonData);
     m_rootBone = m_skeleton->getRootBone();
 }
@@ -88,41 +90,85 @@ void Skeleton::draw() {
     m_batch.reset();
     m_batchImage = -1;
     constexpr float kHuge = std::numeric_limits<float>::max();
-    float minX = kHuge, minY = kHuge, maxX = -kHuge, maxY = -kHuge;
+    m_minX = m_minY = kHuge;
+    m_maxX = m_maxY = -kHuge;
     const skel::Skeleton& sk = *m_skeleton;
-    const int* order = kCornerOrder[sk.flipX ? 1 : 0];
     for (const skel::Slot* slot : m_skeleton->getDrawOrder()) {
         const skel::Attachment* attachment = slot->attachment;
-        if (!attachment) continue;
-        if (attachment->kind != skel::Attachment::Kind::Region) {
+        if (!attachment || attachment->kind == skel::Attachment::Kind::BoundingBox) continue;
+        if (attachment->kind == skel::Attachment::Kind::Unsupported) {
             report(attachment, "test3");
             continue;
         }
-        const auto& region = static_cast<const skel::RegionAttachment&>(*attachment);
-        const int image = region.region ? region.region->page->rendererObject : -1;
-        if (image != m_batchImage && m_batchImage != -1) flush();
-        m_batchImage = image;
         if (slot->data->additive) report(attachment, "test");
-        float world[8];
-        region.computeWorldVertices(sk.x, sk.y, *slot->bone, world);
         const uint32_t colour = channel(sk.a * slot->a) << 24 | channel(sk.r * slot->r) << 16 |
                                 channel(sk.g * slot->g) << 8 | channel(sk.b * slot->b);
-        gfx::ScreenVertex v[4];
-        for (int i = 0; i < 4; ++i) {
-            const int c = order[i];
-            v[i] = {world[2 * c], world[2 * c + 1], 0, 1.0f, colour, region.uvs[2 * c], region.uvs[2 * c + 1]};
-            minX = std::min(minX, v[i].x), maxX = std::max(maxX, v[i].x);
-            minY = std::min(minY, v[i].y), maxY = std::max(maxY, v[i].y);
-        }
-        // A page whose picture could not be loaded has nothing to draw with.
-        if (image != -1) m_batch.addQuad(v[0], v[1], v[2], v[3]);
+        if (attachment->kind == skel::Attachment::Kind::Region)
+            drawRegion(*slot, static_cast<const skel::RegionAttachment&>(*attachment), colour);
+        else drawMesh(*slot, static_cast<const skel::MeshAttachment&>(*attachment), colour);
     }
     if (m_batchImage != -1) flush();
-    if (minX > maxX) {
+    if (m_minX > m_maxX) {
         m_boundsX = m_boundsY = m_boundsWidth = m_boundsHeight = 0;
         return;
     }
-    m_boundsX = minX, m_boundsY = minY, m_boundsWidth = maxX - minX, m_boundsHeight = maxY - minY;
+    m_boundsX = m_minX, m_boundsY = m_minY, m_boundsWidth = m_maxX - m_minX, m_boundsHeight = m_maxY - m_minY;
+}
+
+void Skeleton::usePage(int image) {
+    if (image != m_batchImage && m_batchImage != -1) flush();
+    m_batchImage = image;
+}
+
+void Skeleton::grow(float x, float y) {
+    m_minX = std::min(m_minX, x), m_maxX = std::max(m_maxX, x);
+    m_minY = std::min(m_minY, y), m_maxY = std::max(m_maxY, y);
+}
+
+void Skeleton::drawRegion(const skel::Slot& slot, const skel::RegionAttachment& region, uint32_t colour) {
+    const skel::Skeleton& sk = *m_skeleton;
+    const int image = region.region ? region.region->page->rendererObject : -1;
+    usePage(image);
+    float world[8];
+    region.computeWorldVertices(sk.x, sk.y, *slot.bone, world);
+    const int* order = kCornerOrder[sk.flipX ? 1 : 0];
+    gfx::ScreenVertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        const int c = order[i];
+        v[i] = {world[2 * c], world[2 * c + 1], 0, 1.0f, colour, region.uvs[2 * c], region.uvs[2 * c + 1]};
+        grow(v[i].x, v[i].y);
+    }
+    // A page whose picture could not be loaded has nothing to draw with.
+    if (image != -1) m_batch.addQuad(v[0], v[1], v[2], v[3]);
+}
+
+void Skeleton::drawMesh(const skel::Slot& slot, const skel::MeshAttachment& mesh, uint32_t colour) {
+    const int image = mesh.region ? mesh.region->page->rendererObject : -1;
+    usePage(image);
+    m_worldVertices.resize(std::size_t(mesh.getPointCount()) * 2);
+    mesh.computeWorldVertices(*m_skeleton, slot, m_worldVertices.data());
+    for (std::size_t i = 0; i < m_worldVertices.size(); i += 2) grow(m_worldVertices[i], m_worldVertices[i + 1]);
+    if (image == -1) return;
+    const auto vertex = [&](unsigned short point) {
+        const std::size_t p = std::size_t(point) * 2;
+        return gfx::ScreenVertex{m_worldVertices[p], m_worldVertices[p + 1], 0, 1.0f, colour,
+                                 mesh.uvs[p],        mesh.uvs[p + 1]};
+    };
+    for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3)
+        m_batch.addTriangle(vertex(mesh.triangles[t]), vertex(mesh.triangles[t + 1]), vertex(mesh.triangles[t + 2]));
+}
+
+std::vector<Skeleton::BoundingPolygon> Skeleton::getBoundingPolygons() const {
+    std::vector<BoundingPolygon> out;
+    for (const skel::Slot& slot : m_skeleton->getSlots()) {
+        const skel::Attachment* attachment = slot.attachment;
+        if (!attachment || attachment->kind != skel::Attachment::Kind::BoundingBox) continue;
+        const auto& box = static_cast<const skel::BoundingBoxAttachment&>(*attachment);
+        BoundingPolygon polygon{slot.data->name, box.name, std::vector<float>(std::size_t(box.getPointCount()) * 2)};
+        box.computeWorldVertices(*m_skeleton, slot, polygon.points.data());
+        out.push_back(std::move(polygon));
+    }
+    return out;
 }
 
 void Skeleton::flush() {

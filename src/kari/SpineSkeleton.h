@@ -1,9 +1,11 @@
 #pragma once
-// One skeleton of the sprite category with its atlas, drawn as batched quads:
-// one draw call for every run of slots on the same atlas page.
+// One skeleton of the sprite category with its atlas, drawn as batched
+// triangles (region quads and mesh triangles alike): one draw call for every
+// run of slots on the same atlas page.
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "graphics/VertexDraw.h"
 #include "skeleton/Atlas.h"
@@ -17,6 +19,12 @@ namespace spine {
 
 class Skeleton {
 public:
+    // A bounding-box attachment as its slot shows it now, in screen pixels.
+    struct BoundingPolygon {
+        std::string slot, attachment;
+        std::vector<float> points;  // x, y pairs
+    };
+
     // Reads jsonFile and atlasFile from the sprite category; every atlas page
     // shows pagePicture instead of its own when that is not empty. A file that
     // cannot be read or parsed ends the program with a message naming it.
@@ -30,6 +38,8 @@ public:
     virtual void draw();
     // The screen rectangle of the last draw; an empty box at (0, 0) when it placed nothing.
     virtual void getBoundingBox(float* x, float* y, float* width, float* height) const;
+    // Every bounding box the slots show in the current pose (hit tests).
+    std::vector<BoundingPolygon> getBoundingPolygons() const;
     virtual void setFlag(bool value) { m_flag = value; }
     virtual bool getFlag() const { return m_flag; }
 
@@ -47,6 +57,11 @@ private:
     class PageLoader;
 
     void flush();
+    // Flushes the batch when it holds another page's triangles.
+    void usePage(int image);
+    void drawRegion(const skel::Slot& slot, const skel::RegionAttachment& region, uint32_t colour);
+    void drawMesh(const skel::Slot& slot, const skel::MeshAttachment& mesh, uint32_t colour);
+    void grow(float x, float y);
     // The information box for a slot the batch cannot draw as it should, once a
     // skeleton and attachment; later frames only log it.
     void report(const skel::Attachment* attachment, const char* box);
@@ -63,6 +78,8 @@ private:
     Vertex2DDraw m_batch;
     int m_batchImage = -1;
     float m_boundsX = 0, m_boundsY = 0, m_boundsWidth = 0, m_boundsHeight = 0;
+    float m_minX = 0, m_minY = 0, m_maxX = 0, m_maxY = 0;  // of the draw under way
+    std::vector<float> m_worldVertices;                    // a mesh's points, reused from slot to slot
     std::set<std::pair<const skel::Attachment*, std::string>> m_reported;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "skeleton/Attachment.h"
 #include "skeleton/Skeleton.h"
 #include "skeleton/SkeletonData.h"
 
@@ -96,8 +97,65 @@ void KeyTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Event
             bone.scaleX += (data.scaleX * v[0] - bone.scaleX) * alpha;
             bone.scaleY += (data.scaleY * v[1] - bone.scaleY) * alpha;
             break;
+        case Target::Shear:
+            bone.shearX += (data.shearX + v[0] - bone.shearX) * alpha;
+            bone.shearY += (data.shearY + v[1] - bone.shearY) * alpha;
+            break;
         case Target::Color:
             break;
+    }
+}
+
+void FlipTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float) const {
+    const int i = keyAt(times, time);
+    if (i < 0) return;
+    Bone& target = skeleton.getBones()[std::size_t(bone)];
+    (y ? target.flipY : target.flipX) = flips[std::size_t(i)] != 0;
+}
+
+void IkTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha) const {
+    const auto after =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
+    const int i = int(after - keys.begin()) - 1;
+    if (i < 0) return;
+    const Key& k = keys[std::size_t(i)];
+    float mix = k.mix;
+    if (std::size_t(i) + 1 < keys.size()) {
+        const Key& next = keys[std::size_t(i) + 1];
+        const float span = next.time - k.time;
+        mix += (next.mix - k.mix) * k.curve.apply(span > 0 ? std::clamp((time - k.time) / span, 0.0f, 1.0f) : 1.0f);
+    }
+    IkConstraint& ik = skeleton.getIkConstraints()[std::size_t(constraint)];
+    ik.mix += (mix - ik.mix) * alpha;
+    ik.bendDirection = k.bendDirection;
+}
+
+void DeformTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha) const {
+    Slot& target = skeleton.getSlots()[std::size_t(slot)];
+    if (target.attachment != attachment) return;
+    const auto after =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
+    const int i = int(after - keys.begin()) - 1;
+    if (i < 0) return;
+    const Key& k = keys[std::size_t(i)];
+    const std::size_t count = k.vertices.size();
+    std::vector<float>& out = target.deform;
+    // Mixing in starts from the setup vertices when the slot has none of its own.
+    if (out.size() != count) {
+        const auto& v = static_cast<const VertexAttachment&>(*attachment);
+        if (v.isWeighted()) out.assign(count, 0.0f);
+        else out = v.vertices;
+    }
+    float percent = 0;
+    const Key* next = nullptr;
+    if (std::size_t(i) + 1 < keys.size()) {
+        next = &keys[std::size_t(i) + 1];
+        const float span = next->time - k.time;
+        percent = k.curve.apply(span > 0 ? std::clamp((time - k.time) / span, 0.0f, 1.0f) : 1.0f);
+    }
+    for (std::size_t v = 0; v < count; ++v) {
+        const float keyed = next ? k.vertices[v] + (next->vertices[v] - k.vertices[v]) * percent : k.vertices[v];
+        out[v] += (keyed - out[v]) * alpha;
     }
 }
 
@@ -105,7 +163,7 @@ void AttachmentTimeline::apply(Skeleton& skeleton, float, float time, std::vecto
     const int i = keyAt(times, time);
     if (i < 0) return;
     const std::string& name = names[std::size_t(i)];
-    skeleton.getSlots()[std::size_t(slot)].attachment = name.empty() ? nullptr : skeleton.getAttachment(slot, name);
+    skeleton.getSlots()[std::size_t(slot)].setAttachment(name.empty() ? nullptr : skeleton.getAttachment(slot, name));
 }
 
 void EventTimeline::apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events,

@@ -6,6 +6,7 @@
 
 namespace skel {
 
+class Attachment;
 class Skeleton;
 struct EventData;
 
@@ -41,7 +42,7 @@ public:
 // Keys with a time, a curve and up to four values.
 class KeyTimeline : public Timeline {
 public:
-    enum class Target { Rotate, Translate, Scale, Color };
+    enum class Target { Rotate, Translate, Scale, Shear, Color };
     struct Key {
         float time = 0;
         float values[4] = {};
@@ -70,6 +71,56 @@ public:
     int slot;
     std::vector<float> times;
     std::vector<std::string> names;  // empty: no attachment
+};
+
+// A bone's flip along x or y, held from key to key.
+class FlipTimeline : public Timeline {
+public:
+    FlipTimeline(int bone, bool y) : bone(bone), y(y) {}
+    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha) const override;
+    float getDuration() const override { return times.empty() ? 0 : times.back(); }
+
+    int bone;
+    bool y;  // flipY, else flipX
+    std::vector<float> times;
+    std::vector<char> flips;
+};
+
+// An IK constraint's mix (curved from key to key) and bend direction (held).
+class IkTimeline : public Timeline {
+public:
+    struct Key {
+        float time = 0;
+        float mix = 1;
+        int bendDirection = 1;
+        Curve curve;
+    };
+
+    explicit IkTimeline(int constraint) : constraint(constraint) {}
+    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha) const override;
+    float getDuration() const override { return keys.empty() ? 0 : keys.back().time; }
+
+    int constraint;
+    std::vector<Key> keys;
+};
+
+// The vertices of one mesh or box in one slot, curved from key to key; the
+// slot takes them only while it shows that attachment.
+class DeformTimeline : public Timeline {
+public:
+    struct Key {
+        float time = 0;
+        std::vector<float> vertices;  // the attachment's deform layout
+        Curve curve;
+    };
+
+    DeformTimeline(int slot, const Attachment* attachment) : slot(slot), attachment(attachment) {}
+    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha) const override;
+    float getDuration() const override { return keys.empty() ? 0 : keys.back().time; }
+
+    int slot;
+    const Attachment* attachment;
+    std::vector<Key> keys;
 };
 
 class EventTimeline : public Timeline {

@@ -109,7 +109,10 @@ void readPageKey(AtlasPage& page, const std::string& key, std::string_view value
 
 void readRegionKey(AtlasRegion& region, const std::string& key, std::string_view value) {
     if (key == "rotate") {
-        region.rotate = value == "true";
+        // 2.x atlases write true or false, later exporters the angle.
+        if (value == "true" || value == "90") region.rotate = true;
+        else if (value == "false" || value == "0") region.rotate = false;
+        else throw AtlasError("\"rotate\" is neither true, false, 90 nor 0: " + std::string(value));
     } else if (key == "xy") {
         const auto v = toInts(value, 2, key, false);
         region.x = v[0];

@@ -5,6 +5,7 @@
 
 #include "skeleton/Atlas.h"
 #include "skeleton/Bone.h"
+#include "skeleton/Skeleton.h"
 
 namespace skel {
 
@@ -55,6 +56,54 @@ void RegionAttachment::computeWorldVertices(float skeletonX, float skeletonY, co
         const float ox = offset[2 * i], oy = offset[2 * i + 1];
         out[2 * i] = ox * bone.a + oy * bone.b + bx;
         out[2 * i + 1] = ox * bone.c + oy * bone.d + by;
+    }
+}
+
+void VertexAttachment::computeWorldVertices(const Skeleton& skeleton, const Slot& slot, float* out) const {
+    const bool deformed = slot.attachment == this && int(slot.deform.size()) == getDeformLength();
+    const float* deform = deformed ? slot.deform.data() : nullptr;
+    if (!isWeighted()) {
+        const Bone& bone = *slot.bone;
+        const float* v = deform ? deform : vertices.data();
+        const float bx = skeleton.x + bone.worldX, by = skeleton.y + bone.worldY;
+        for (std::size_t i = 0; i + 1 < vertices.size(); i += 2) {
+            out[i] = v[i] * bone.a + v[i + 1] * bone.b + bx;
+            out[i + 1] = v[i] * bone.c + v[i + 1] * bone.d + by;
+        }
+        return;
+    }
+    const std::vector<Bone>& skeletonBones = skeleton.getBones();
+    std::size_t b = 0, w = 0;
+    for (int point = 0; point < pointCount; ++point) {
+        float wx = 0, wy = 0;
+        const int count = bones[b++];
+        for (int i = 0; i < count; ++i, ++b, w += 3) {
+            const Bone& bone = skeletonBones[std::size_t(bones[b])];
+            float x = weights[w], y = weights[w + 1];
+            if (deform) x += deform[w / 3 * 2], y += deform[w / 3 * 2 + 1];
+            const float weight = weights[w + 2];
+            wx += (x * bone.a + y * bone.b + bone.worldX) * weight;
+            wy += (x * bone.c + y * bone.d + bone.worldY) * weight;
+        }
+        out[2 * point] = wx + skeleton.x;
+        out[2 * point + 1] = wy + skeleton.y;
+    }
+}
+
+void MeshAttachment::setRegion(const AtlasRegion& atlasRegion) {
+    region = &atlasRegion;
+    const float u = atlasRegion.u, v = atlasRegion.v;
+    const float width = atlasRegion.u2 - u, height = atlasRegion.v2 - v;
+    uvs.resize(regionUVs.size());
+    // A turned picture: its x runs up the packed area, its y from left to right.
+    for (std::size_t i = 0; i + 1 < regionUVs.size(); i += 2) {
+        if (atlasRegion.rotate) {
+            uvs[i] = u + regionUVs[i + 1] * width;
+            uvs[i + 1] = v + height - regionUVs[i] * height;
+        } else {
+            uvs[i] = u + regionUVs[i] * width;
+            uvs[i + 1] = v + regionUVs[i + 1] * height;
+        }
     }
 }
 

@@ -1,40 +1,21 @@
 #include "skeleton/Skeleton.h"
 
-#include <cmath>
-#include <numbers>
-
 #include "skeleton/SkeletonData.h"
 
 namespace skel {
 
 namespace {
 
-constexpr float kDegrees = std::numbers::pi_v<float> / 180;
-
-void updateBone(Bone& bone, bool flipX, bool flipY) {
-    const float rx = (bone.rotation + bone.shearX) * kDegrees;
-    const float ry = (bone.rotation + 90 + bone.shearY) * kDegrees;
-    const float la = std::cos(rx) * bone.scaleX, lb = std::cos(ry) * bone.scaleY;
-    const float lc = std::sin(rx) * bone.scaleX, ld = std::sin(ry) * bone.scaleY;
-    const Bone* p = bone.parent;
-    if (!p) {
-        // The root carries the skeleton's flips and the y-down switch.
-        const float fx = flipX ? -1.0f : 1.0f;
-        const float fy = (flipY != Bone::isYDown()) ? -1.0f : 1.0f;
-        bone.a = la * fx;
-        bone.b = lb * fx;
-        bone.c = lc * fy;
-        bone.d = ld * fy;
-        bone.worldX = bone.x * fx;
-        bone.worldY = bone.y * fy;
-        return;
+// The bone at first and every bone below it, parents before children.
+std::vector<Bone*> bonesFrom(std::vector<Bone>& bones, const SkeletonData& data, int first) {
+    std::vector<char> below(bones.size(), 0);
+    std::vector<Bone*> out;
+    for (std::size_t i = std::size_t(first); i < bones.size(); ++i) {
+        const int parent = data.bones[i].parent;
+        below[i] = int(i) == first || (parent >= first && below[std::size_t(parent)]);
+        if (below[i]) out.push_back(&bones[i]);
     }
-    bone.worldX = p->a * bone.x + p->b * bone.y + p->worldX;
-    bone.worldY = p->c * bone.x + p->d * bone.y + p->worldY;
-    bone.a = p->a * la + p->b * lc;
-    bone.b = p->a * lb + p->b * ld;
-    bone.c = p->c * la + p->d * lc;
-    bone.d = p->c * lb + p->d * ld;
+    return out;
 }
 
 }  // namespace
@@ -51,15 +32,32 @@ Skeleton::Skeleton(const SkeletonData& data) : m_data(data) {
         m_slots[i].data = &data.slots[i];
         m_slots[i].bone = &m_bones[std::size_t(data.slots[i].bone)];
     }
+    m_ikConstraints.resize(data.ikConstraints.size());
+    for (std::size_t i = 0; i < data.ikConstraints.size(); ++i) {
+        const IkConstraintData& ik = data.ikConstraints[i];
+        IkConstraint& constraint = m_ikConstraints[i];
+        constraint.data = &ik;
+        for (const int bone : ik.bones) constraint.bones.push_back(&m_bones[std::size_t(bone)]);
+        constraint.target = &m_bones[std::size_t(ik.target)];
+        constraint.affected = bonesFrom(m_bones, data, ik.bones.front());
+    }
     setToSetupPose();
 }
 
 void Skeleton::updateWorldTransform() {
-    for (Bone& bone : m_bones) updateBone(bone, flipX, flipY);
+    for (Bone& bone : m_bones) {
+        bone.appliedRotation = bone.rotation;
+        bone.updateWorldTransform(flipX, flipY);
+    }
+    for (const IkConstraint& constraint : m_ikConstraints) {
+        constraint.apply();
+        for (Bone* bone : constraint.affected) bone->updateWorldTransform(flipX, flipY);
+    }
 }
 
 void Skeleton::setBonesToSetupPose() {
     for (Bone& bone : m_bones) bone.setToSetupPose();
+    for (IkConstraint& constraint : m_ikConstraints) constraint.setToSetupPose();
 }
 
 void Skeleton::setSlotsToSetupPose() {
@@ -70,8 +68,9 @@ void Skeleton::setSlotsToSetupPose() {
         slot.g = slot.data->g;
         slot.b = slot.data->b;
         slot.a = slot.data->a;
-        slot.attachment =
-            slot.data->attachmentName.empty() ? nullptr : getAttachment(int(i), slot.data->attachmentName);
+        slot.setAttachment(slot.data->attachmentName.empty() ? nullptr
+                                                             : getAttachment(int(i), slot.data->attachmentName));
+        slot.deform.clear();
         m_drawOrder.push_back(&slot);
     }
 }
@@ -85,6 +84,12 @@ const Attachment* Skeleton::getAttachment(int slot, const std::string& name) con
 bool Skeleton::setSkin(const std::string& name) {
     const Skin* skin = m_data.findSkin(name);
     if (!skin) return false;
+    if (const Skin* old = m_skin ? m_skin : m_data.defaultSkin; old && old != skin)
+        for (const auto& [key, attachment] : old->attachments) {
+            Slot& slot = m_slots[std::size_t(key.first)];
+            if (slot.attachment != attachment.get()) continue;
+            if (const Attachment* replacement = skin->get(key.first, key.second)) slot.setAttachment(replacement);
+        }
     m_skin = skin;
     return true;
 }

@@ -41,6 +41,16 @@ TEST(VertexLists, GrowBy506AndCountTwoTrianglesPerQuad) {
     EXPECT_EQ(screen.addQuad(tl, tr, bl, br), 0);
     const uint32_t order[6] = {1, 2, 3, 3, 2, 4};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(screen.getVertices()[i].color, order[i]);
+    // A triangle goes in as it is given, after the quad.
+    EXPECT_EQ(screen.addTriangle(br, tl, tr), 6);
+    EXPECT_EQ(screen.vertexCount, 9);
+    EXPECT_EQ(screen.primitiveCount, 3);
+    const uint32_t triangle[3] = {4, 1, 2};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(screen.getVertices()[6 + i].color, triangle[i]);
+    // Triangles grow the list as quads do.
+    for (int i = 3; i < 200; ++i) screen.addTriangle(tl, tr, bl);
+    EXPECT_EQ(screen.vertexCount, 600);
+    EXPECT_GE(screen.getCapacity(), 600);
 }
 
 class BatchTest : public ::testing::Test {

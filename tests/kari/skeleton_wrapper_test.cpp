@@ -4,7 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "core/Logger.h"
 #include "kari/SpineSkeletonAnimation.h"
 #include "kari/spine_fixture.h"
 #include "platform/MessageBox.h"
@@ -135,7 +139,7 @@ TEST_F(SkeletonWrapper, UnsupportedAndAdditiveSlotsShowTheirBoxOnce) {
     spinetest::writeCharacter(env, "odd",
                               spinetest::skeletonJson(R"(, {"name": "cape", "bone": "body", "attachment": "cape"},
                                  {"name": "glow", "bone": "body", "attachment": "head", "blend": "additive"})",
-                                                      R"(, "cape": {"cape": {"type": "mesh"}},
+                                                      R"(, "cape": {"cape": {"type": "clipping"}},
                                  "glow": {"head": {"width": 16, "height": 16}})"));
     auto s = make("odd");
     s->getSkeleton().updateWorldTransform();
@@ -201,6 +205,68 @@ TEST_F(SkeletonWrapper, MixesOnlyBetweenKnownAnimations) {
     s->update(0.25f);
     // Halfway from -90 to the wave's 22.5 at 0.25 s.
     EXPECT_NEAR(s->getSkeleton().getBones()[2].rotation, (-90 + 22.5f) / 2, 1e-3);
+}
+
+// A mesh on the hand's page after the hand: its triangle joins the hand's batch.
+TEST_F(SkeletonWrapper, MeshesJoinTheBatchOfTheirPage) {
+    spinetest::writeCharacter(env, "meshy",
+                              spinetest::skeletonJson(R"(, {"name": "scarf", "bone": "body", "attachment": "scarf"})",
+                                                      R"(, "scarf": {"scarf": {"type": "mesh", "path": "hand",
+                                 "uvs": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 2], "vertices": [0, 0, 10, 0, 0, 10]}})"));
+    auto s = make("meshy");
+    s->getSkeleton().x = 100;
+    s->getSkeleton().y = 200;
+    s->getSkeleton().updateWorldTransform();
+    const auto draws = drawOnce(*s);
+    ASSERT_EQ(draws.size(), 4u);
+    EXPECT_EQ(draws[3].primitives, 3u);  // the hand's two and the scarf's one
+    const auto v = verticesOf(draws[3]);
+    ASSERT_EQ(v.size(), 9u);
+    // On the body at the skeleton's (100, 200), y down; the hand's picture
+    // spans u 0 to 0.125 and v 0.25 to 0.375 of the green page.
+    const float expected[3][4] = {{100, 200, 0, 0.25f}, {110, 200, 0.125f, 0.25f}, {100, 190, 0, 0.375f}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(v[6 + i].x, expected[i][0]) << i;
+        EXPECT_FLOAT_EQ(v[6 + i].y, expected[i][1]) << i;
+        EXPECT_FLOAT_EQ(v[6 + i].u, expected[i][2]) << i;
+        EXPECT_FLOAT_EQ(v[6 + i].v, expected[i][3]) << i;
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(SkeletonWrapper, BoundingBoxesAreNotDrawnButGivenAsPolygons) {
+    spinetest::writeCharacter(env, "boxed",
+                              spinetest::skeletonJson(R"(, {"name": "hurt", "bone": "arm", "attachment": "hurt"})",
+                                                      R"(, "hurt": {"hurt": {"type": "boundingbox",
+                                 "vertices": [0, 0, 10, 0, 10, 5]}})"));
+    auto s = make("boxed");
+    s->getSkeleton().x = 100;
+    s->getSkeleton().y = 200;
+    s->getSkeleton().updateWorldTransform();
+    EXPECT_EQ(drawOnce(*s).size(), 4u);
+    const auto polygons = s->getBoundingPolygons();
+    ASSERT_EQ(polygons.size(), 1u);
+    EXPECT_EQ(polygons[0].slot, "hurt");
+    EXPECT_EQ(polygons[0].attachment, "hurt");
+    // The arm starts at (10, 20) of the body, y up: on screen (110, 180).
+    EXPECT_EQ(polygons[0].points, (std::vector<float>{110, 180, 120, 180, 120, 175}));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(SkeletonWrapper, WhatTheRuntimeReadsPastIsLoggedOnceAtLoad) {
+    const std::filesystem::path log = env.root() / "main.log";
+    g_mainLog.open(log.string());
+    std::string json = spinetest::skeletonJson();
+    json.insert(1, R"("path": [{"name": "p1"}, {"name": "p2"}], "transform": [],)");
+    spinetest::writeCharacter(env, "later", json);
+    auto s = make("later");
+    s->getSkeleton().updateWorldTransform();
+    drawOnce(*s);
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text,
+              "skeleton later.json: path constraints are not supported\n"
+              "skeleton later.json: transform constraints are not supported\n");
 }
 
 using SkeletonWrapperDeath = SkeletonWrapper;

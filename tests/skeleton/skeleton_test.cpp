@@ -319,7 +319,7 @@ TEST(AnimationState, SlotTimelinesSetColourAttachmentAndDrawOrder) {
       "bones": [{"name": "root"}],
       "slots": [{"name": "a", "bone": "root", "attachment": "x"}, {"name": "b", "bone": "root"},
                 {"name": "c", "bone": "root"}],
-      "skins": {"default": {"a": {"x": {}, "y": {"type": "mesh"}}}},
+      "skins": {"default": {"a": {"x": {}, "y": {"type": "clipping"}}}},
       "animations": {"blink": {
         "slots": {"a": {"color": [{"time": 0, "color": "ffffffff"}, {"time": 1, "color": "00000000"}],
                         "attachment": [{"time": 0.5, "name": "y"}, {"time": 0.8, "name": null}]}},
@@ -335,7 +335,7 @@ TEST(AnimationState, SlotTimelinesSetColourAttachmentAndDrawOrder) {
     EXPECT_NEAR(a.a, 0.5f, kTolerance);
     ASSERT_TRUE(a.attachment);
     EXPECT_EQ(a.attachment->kind, Attachment::Kind::Unsupported);
-    EXPECT_EQ(a.attachment->typeName, "mesh");
+    EXPECT_EQ(a.attachment->typeName, "clipping");
     const auto order = [&] {
         std::string s;
         for (const Slot* slot : skeleton.getDrawOrder()) s += slot->data->name;
@@ -425,7 +425,7 @@ TEST(SkeletonJson, ARegionMissingFromTheAtlasIsNamed) {
     EXPECT_NE(json.getError().find("region \"tail\" is not in the atlas"), std::string::npos) << json.getError();
 }
 
-TEST(SkeletonJson, ConstraintsAndMeshesLoadAndAreNotPosed) {
+TEST(SkeletonJson, ConstraintsAndEmptyMeshesLoad) {
     std::string error;
     auto data = readJson(R"({"bones": [{"name": "a"}, {"name": "b", "parent": "a"}],
       "ik": [{"name": "k", "bones": ["b"], "target": "a"}],
@@ -436,7 +436,8 @@ TEST(SkeletonJson, ConstraintsAndMeshesLoadAndAreNotPosed) {
     ASSERT_TRUE(data) << error;
     EXPECT_TRUE(data->slots[0].additive);
     Skeleton skeleton(*data);
-    EXPECT_EQ(skeleton.getSlots()[0].attachment->kind, Attachment::Kind::Unsupported);
+    EXPECT_EQ(skeleton.getSlots()[0].attachment->kind, Attachment::Kind::Mesh);
+    EXPECT_EQ(data->ikConstraints.size(), 1u);
 }
 
 }  // namespace
