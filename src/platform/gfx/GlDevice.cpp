@@ -47,7 +47,8 @@ void appendWindowTitle(NativeWindow* window, const std::string& suffix) {
     if (!window) return;
     const std::string title = windowTitle(window);
     // The device asks again after every mode switch and draw-size change.
-    if (title.size() >= suffix.size() && title.compare(title.size() - suffix.size(), suffix.size(), suffix) == 0) return;
+    if (title.size() >= suffix.size() && title.compare(title.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return;
     SDL_SetWindowTitle(window, (title + suffix).c_str());
 }
 
