@@ -260,6 +260,7 @@ TEST(DirectGraphicFullScreenStart, ADisplayWithOnlyItsOwnModeIsUsedAndFitted) {
         GraphicsEnv env("[window]\nlarge=0\nwindowMode=0\n");
         env.recordingSystem()->desktop = c.desktop;
         env.recordingSystem()->modes32 = {c.desktop};
+        env.recordingSystem()->modes16.clear();
         int pictureW = -1, pictureH = -1;
         env.window().setPictureSize = [&](int w, int h) { pictureW = w, pictureH = h; };
         ASSERT_TRUE(env.start(nullptr, false));

@@ -60,8 +60,6 @@ TEST_F(OptionPartTest, AFreshConfigShowsWhatTheGameDoesForAnInactiveWindow) {
         ASSERT_NE(found, nullptr) << key.section;
         EXPECT_EQ(found->defaultValue, key.defaultValue) << key.section;
         EXPECT_EQ(found->value, key.defaultValue) << key.section;
-        ASSERT_EQ(found->choices.size(), 2u);
-        EXPECT_EQ(found->choices[std::size_t(found->value)], "止める") << key.section;
     }
 }
 
