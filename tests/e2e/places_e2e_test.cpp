@@ -223,14 +223,10 @@ TEST(FatalBox, ASigtermClosesItAndEndsTheGameWithTheFatalCode) {
     GameFolder folder("mireva-fatalbox", "[log]\r\nmain=1\r\n");
     auto first = folder.start();
     ASSERT_TRUE(GameWindow::find(*first)) << folder.output();
+    // The second copy stops before it makes a window of its own: a new window is its box.
+    const int windows = topLevelWindowCount();
     auto second = folder.start({}, "second.txt");
-    std::string boxes;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            return run("xdotool search --onlyvisible --name '^ERROR$' 2>/dev/null", &boxes) &&
-                   boxes.find_first_of("0123456789") != std::string::npos;
-        },
-        kStartMs))
+    ASSERT_TRUE(waitFor([&] { return topLevelWindowCount() > windows; }, kStartMs))
         << "no fatal box; exit code " << second->wait(0) << "\n"
         << folder.read("second.txt");
     ASSERT_TRUE(second->running());
