@@ -76,7 +76,12 @@ class ShutDown : public SystemGameTest {
 protected:
     ShutDown() : SystemGameTest("mireva-shutdown", "[log]\r\nmain=1\r\n[window]\r\nshowFPS=0\r\n") {}
     void startToTitle() {
-        ASSERT_NO_FATAL_FAILURE(startGame());
+        game = folder.start();
+        ASSERT_GT(game->pid(), 0);
+        window = GameWindow::find(*game, kStartMs);
+        ASSERT_TRUE(window) << "no window; exit code " << game->wait(0) << "\n" << folder.output();
+        window.focus(640, 300);
+        captures = std::make_unique<ScreenCaptures>(folder.path(), window);
         ASSERT_TRUE(titleShown(captures->until(titleShown, kStartMs))) << "no title menu\n" << folder.output();
     }
 };
@@ -114,7 +119,7 @@ protected:
     // Starts the game, waits for its title in the captures of `stateFolder`, takes one more and closes it.
     void runToTitleAndQuit(const fs::path& stateFolder) {
         game = folder.startIn(elsewhere, {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / ".config").string()});
-        window = GameWindow::find(*game);
+        window = GameWindow::find(*game, kStartMs);
         ASSERT_TRUE(window) << "no window; exit code " << game->wait(0) << "\n" << folder.output();
         window.focus(640, 300);
         ScreenCaptures captures(stateFolder, window);
@@ -166,7 +171,7 @@ TEST_P(FullScreenStart, TakesTheDisplaysOwnModeAndFitsTheTitle) {
     VirtualScreen screen(folder.path(), size.width, size.height);
     ASSERT_TRUE(screen.ready());
     auto game = folder.start();
-    const GameWindow window = GameWindow::find(*game);
+    const GameWindow window = GameWindow::find(*game, kStartMs);
     ASSERT_TRUE(window) << "no window; exit code " << game->wait(0) << "\n" << folder.output();
     window.focus(640, 300);
     ScreenCaptures captures(folder.path(), window);
@@ -199,7 +204,7 @@ TEST(WindowPlacement, AStoredPositionThatDoesNotFitIsCentred) {
     VirtualScreen screen(folder.path(), 1280, 720);
     ASSERT_TRUE(screen.ready());
     auto game = folder.start();
-    const GameWindow window = GameWindow::find(*game);
+    const GameWindow window = GameWindow::find(*game, kStartMs);
     ASSERT_TRUE(window) << "no window; exit code " << game->wait(0) << "\n" << folder.output();
     std::string out;
     EXPECT_TRUE(waitFor(
