@@ -69,6 +69,10 @@ ctest --test-dir build-asan --output-on-failure -j "$JOBS" -L unit
 # cannot even be named; the OpenGL tests run without the leak check.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$JOBS" -L gl --no-tests=ignore
+# The game itself, built with the sanitizers, through start and a normal quit
+# (SIGTERM and the window's close button); Mesa is loaded here as well.
+(cd build-asan/tests/e2e && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+  xvfb-run -a -s "-screen 0 1920x1080x24" ./test_e2e --gtest_brief=1 --gtest_filter='ShutDown.*')
 
 echo "== fuzz targets over their corpora (clang, libFuzzer, sanitizers)"
 JOBS=$JOBS fuzz/build.sh "$ROOT/build-fuzz"

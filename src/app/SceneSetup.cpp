@@ -220,8 +220,6 @@ void Scene::dispose() {
     m_fpsImage = -1;
     m_savingImage = -1;
     deleteDialogs();
-    delete m_novel.part;
-    m_novel = NovelScene{};
 
     // Every registered part is deleted; the overlays, the sub-part and the
     // stack only pointed into the registry.
@@ -239,8 +237,12 @@ void Scene::dispose() {
         m_saveData->removeListener("game");
         m_saveData->setSaveListener(nullptr);
     }
+    // Reverse order of construction: the game object hands the script engine
+    // back on deletion, so the novel scene that owns the engine goes after it.
     delete m_game;
     m_game = nullptr;
+    delete m_novel.part;
+    m_novel = NovelScene{};
     if (m_musicLib) {
         if (m_saveData) m_saveData->removeListener("music");
         if (g_musicLib == m_musicLib) g_musicLib = nullptr;

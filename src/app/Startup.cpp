@@ -121,7 +121,7 @@ void loadResourceTables(StartupState& state, void* instance) {
 
 // 3-5: the user folder; the program must not run from a CD.
 void checkPlace(StartupState& state) {
-    state.myGames = joinPath(fromDiskPath(getMyDocumentsFolder()), "My Games");
+    state.myGames = joinPath(getMyDocumentsFolder(), "My Games");
     state.userFolder = joinPath(state.myGames, state.className);
     g_application->setUserFolder(state.userFolder);
     if (!g_application->isNotOnCdrom()) g_message.fatalText("CDからの起動は出来ません");

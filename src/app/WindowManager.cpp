@@ -58,14 +58,25 @@ WindowManager::~WindowManager() {
     if (m_video) platform::quitVideo();
 }
 
-void placeOnMonitor(int& x, int& y, const platform::ScreenRect& monitor) {
-    x = x > monitor.x ? std::min(x, monitor.x + monitor.width - WindowManager::kScreenWidth) : 50;
-    y = y > monitor.y ? std::min(y, monitor.y + monitor.height - WindowManager::kScreenHeight) : 50;
+void placeOnDisplays(int& x, int& y, const std::vector<platform::ScreenRect>& displays) {
+    constexpr int kWidth = WindowManager::kScreenWidth, kHeight = WindowManager::kScreenHeight;
+    for (const platform::ScreenRect& d : displays) {
+        // In 64 bits: a stored position may be anything "config.ini" holds.
+        const long long right = static_cast<long long>(x) + kWidth, bottom = static_cast<long long>(y) + kHeight;
+        if (x >= d.x && y >= d.y && right <= static_cast<long long>(d.x) + d.width &&
+            bottom <= static_cast<long long>(d.y) + d.height)
+            return;
+    }
+    const platform::ScreenRect primary = displays.empty() ? platform::ScreenRect{0, 0, kWidth, kHeight} : displays[0];
+    x = primary.x + std::max(0, (primary.width - kWidth) / 2);
+    y = primary.y + std::max(0, (primary.height - kHeight) / 2);
 }
 
 bool WindowManager::init(int x, int y, bool windowed) {
     m_windowed = windowed;
-    placeOnMonitor(x, y, platform::Window::displayNearest(x, y).bounds);
+    std::vector<platform::ScreenRect> displays;
+    for (const platform::DisplayInfo& d : platform::Window::displays()) displays.push_back(d.bounds);
+    placeOnDisplays(x, y, displays);
     const bool created = createWindow(nullptr, m_className, m_caption, x, y, windowed);
     // The input method works through the window's text input.
     if (created) m_ime = std::make_unique<IMEManager>();

@@ -3,6 +3,7 @@
 // position, the device and the input device it owns, and the main loop.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/FramePacer.h"
 #include "platform/Window.h"
@@ -19,10 +20,10 @@ public:
     virtual void onWindowModeChange(bool windowed) = 0;
 };
 
-// Where a stored window position lands on its monitor: an axis left of or
-// above the monitor's edge starts at 50; one too far right or down is pulled
-// back so that the 1280 x 720 client area fits.
-void placeOnMonitor(int& x, int& y, const platform::ScreenRect& monitor);
+// Where a stored window position lands: kept where the whole 1280 x 720
+// client area lies on one of the displays, otherwise centred on the primary
+// display (the first; its top-left corner when the display is smaller).
+void placeOnDisplays(int& x, int& y, const std::vector<platform::ScreenRect>& displays);
 
 class WindowManager : public platform::EventSink {
 public:
@@ -35,8 +36,8 @@ public:
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
-    // Places and creates the window. x, y: the client origin (-1: 50, 50 on
-    // the primary display); a position off the nearest display is pulled in.
+    // Places and creates the window. x, y: the client origin (-1: centred on
+    // the primary display); see placeOnDisplays.
     bool init(int x, int y, bool windowed);
     bool createWindow(void* instance, const std::string& className, const std::string& caption, int x, int y,
                       bool windowed);

@@ -83,8 +83,8 @@ std::vector<std::string> listFolder(const std::string& folder, bool folders) {
             isFolder = entry.is_directory(typeEc);
         }
         if (isFolder != folders) continue;
-        const std::string name = fromDiskPath(entry.path().filename().string());
-        if (!name.empty()) names.push_back(name);
+        const std::optional<std::string> name = platform::utf8ToSjis(entry.path().filename().string());
+        if (name && !name->empty()) names.push_back(*name);
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -109,10 +109,7 @@ std::string getParentDir(const std::string& path) {
 
 std::string toDiskPath(const std::string& path) { return platform::toNativePath(path); }
 
-std::string fromDiskPath(const std::string& path) {
-    std::optional<std::string> sjis = platform::utf8ToSjis(path);
-    return sjis ? *sjis : std::string();
-}
+std::string fromDiskPath(const std::string& path) { return platform::nativePathToSjis(path); }
 
 bool isDirectory(const std::string& path) {
     std::error_code ec;

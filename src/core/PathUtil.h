@@ -16,8 +16,9 @@ std::string getParentDir(const std::string& path);
 
 // The game's path as the system names it: separators as '/', UTF-8.
 std::string toDiskPath(const std::string& path);
-// A name from the system (UTF-8) back into the game's encoding; "" when it
-// holds a character that Shift-JIS cannot represent.
+// A name from the system (UTF-8) in the game's encoding, keeping the system's
+// bytes where Shift-JIS has no character for them (toDiskPath gives them back
+// unchanged; platform::nativePathToSjis).
 std::string fromDiskPath(const std::string& path);
 
 bool isDirectory(const std::string& path);

@@ -2,6 +2,7 @@
 // The ini store: sections of keys with Shift-JIS text values, typed getters
 // with defaults, changes that every PropertyListener may refuse, and an
 // optional save after every accepted change.
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -51,7 +52,10 @@ public:
     std::vector<std::string> getKeys(const std::string& section);
 
     const char* getString(const cfg::TextKey& k) const { return getString(k.section, k.key, k.defaultValue); }
-    int getInt(const cfg::IntKey& k) const { return getInt(k.section, k.key, k.defaultValue); }
+    // The stored value cut to the key's range.
+    int getInt(const cfg::IntKey& k) const {
+        return std::clamp(getInt(k.section, k.key, k.defaultValue), k.minValue, k.maxValue);
+    }
 
     // Listeners are asked in registration order and are not owned. A listener
     // must be removed before it is destroyed; removing one while the store is

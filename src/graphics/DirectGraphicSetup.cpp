@@ -254,6 +254,10 @@ bool DirectGraphic::init(NativeWindow* window, int width, int height, bool windo
     m_system->getAdapterDisplayMode(m_adapter, m_desktop);
     m_backBufferFormat = chooseBackBufferFormat(width, height);
     setupFitMode();
+    // Many displays offer only their own mode: full screen then takes the
+    // fitted mode's format, or the desktop's, as the window-mode switch does.
+    if (m_backBufferFormat == FMT_UNKNOWN) m_backBufferFormat = chooseBackBufferFormat(m_fullWidth, m_fullHeight);
+    if (m_backBufferFormat == FMT_UNKNOWN) m_backBufferFormat = m_desktop.format;
     Logger::print(&g_mainLog, "fullscreen x:%d y:%d width:%d height:%d", m_pictureX, m_pictureY, m_fullWidth,
                   m_fullHeight);
 

@@ -518,7 +518,7 @@ bool TextWindow::onChangeInt(const std::string& section, const std::string& key,
     } else if (key == "readColorChange") {
         readReadColour(value);
     } else if (key == "autospeed") {
-        const int slow = 3 - std::min(value, 3);
+        const int slow = 3 - std::clamp(value, 0, 3);
         m_autoWait = slow * slow + 1;
     } else if (key == "subColor") {
         m_textColour = 0xFFFFFFFF;

@@ -43,12 +43,15 @@ bool countFits(BinaryReader& reader, int count, int entrySize) {
     return false;
 }
 
+constexpr int kMaxStoredCount = 999999999;
+
 bool readPairs(BinaryReader& reader, std::map<int, int>& pairs) {
     const int count = reader.readInt();
     if (!countFits(reader, count, 8)) return false;
     for (int i = 0; i < count; ++i) {
         const int key = reader.readInt();
-        pairs[key] = reader.readInt();
+        // Counts (items, kills, room moves) only grow by small steps from here.
+        pairs[key] = std::clamp(reader.readInt(), 0, kMaxStoredCount);
     }
     return !reader.failed();
 }
@@ -206,9 +209,8 @@ Mikata* Kari::joinParty(int id, int level) {
     // Every member stands on its own cell; the newcomer takes the first free
     // cell from its own, row after row, wrapping after the last row.
     std::set<int> taken;
-    for (const Mikata* other : m_party) taken.insert(other->formationY * kFormationColumns + other->formationX);
-    const int start = std::clamp(member->formationY, 0, kFormationRows - 1) * kFormationColumns +
-                      std::clamp(member->formationX, 0, kFormationColumns - 1);
+    for (const Mikata* other : m_party) taken.insert(other->formationCell());
+    const int start = member->formationCell();
     int cell = -1;
     for (int step = 0; step < kFormationCells && cell < 0; ++step) {
         const int candidate = (start + step) % kFormationCells;
@@ -486,7 +488,7 @@ int Kari::saveData(std::vector<char>& out, Logger* log) {
 }
 
 bool Kari::readSave(BinaryReader& reader, SaveRecord& r, Logger* log) const {
-    r.gold = reader.readInt();
+    r.gold = std::clamp(reader.readInt(), 0, kMaxGold);
     r.currentDungeon = reader.readInt();
     // The members' blocks follow in table order without a count: a save matches the table it was written with.
     for (std::size_t i = 0; i < m_mikata.size(); ++i) {

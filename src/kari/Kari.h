@@ -37,8 +37,8 @@ class Kari : public OuterSpineChara {
 public:
     static constexpr int kMaxGold = 9999999;
     static constexpr int kMaxItemCount = 30;
-    static constexpr int kFormationColumns = 8;
-    static constexpr int kFormationRows = 4;
+    static constexpr int kFormationColumns = Mikata::kFormationColumns;
+    static constexpr int kFormationRows = Mikata::kFormationRows;
     // The integer value that holds the episode number.
     static constexpr int kEpisodeValue = 620;
     static constexpr int kDefaultDifficulty = 2;

@@ -52,6 +52,24 @@ std::unique_ptr<Mikata> readMikata(const CsvRow& row) {
     return m;
 }
 
+int stat(int value) { return std::clamp(value, 0, Mikata::kMaxStat); }
+
+// A save's numbers cut to what the game computes with: the level and the
+// formation to their limits, the values to [0, kMaxStat] (bonuses may be
+// negative), the experience and the spent points to their own bounds.
+void clampRecord(Mikata::SaveRecord& r) {
+    r.level = std::clamp(r.level, 0, Mikata::kMaxLevel);
+    r.experience = std::clamp(r.experience, 0, Mikata::kMaxExperience);
+    for (int* v : {&r.hp, &r.maxHp, &r.mp, &r.maxMp, &r.attack, &r.defence, &r.magic, &r.magicResist}) *v = stat(*v);
+    // Shown in hundredths.
+    r.displayHp = std::clamp(r.displayHp, 0, r.maxHp * 100);
+    r.displayMp = std::clamp(r.displayMp, 0, r.maxMp * 100);
+    r.formationX = std::clamp(r.formationX, 0, Mikata::kFormationColumns - 1);
+    r.formationY = std::clamp(r.formationY, 0, Mikata::kFormationRows - 1);
+    for (int& v : r.bonus) v = std::clamp(v, -Mikata::kMaxStat, Mikata::kMaxStat);
+    r.usedSkillPoint = std::clamp(r.usedSkillPoint, 0, Mikata::kMaxExperience);
+}
+
 // Makes the reader fail when count entries of entrySize bytes cannot follow.
 bool countFits(BinaryReader& reader, int count, int entrySize) {
     if (reader.failed()) return false;
@@ -90,6 +108,10 @@ void Mikata::setLevel(int newLevel, const BaseDataList& baseData) {
     defence = statOf(values, Stat::Defence);
     magic = statOf(values, Stat::Magic);
     magicResist = statOf(values, Stat::MagicResist);
+}
+
+int Mikata::withBonus(int value, int bonus) {
+    return static_cast<int>(std::clamp(static_cast<long long>(value) + bonus, 0LL, static_cast<long long>(kMaxStat)));
 }
 
 void Mikata::addHp(int amount) {
@@ -132,6 +154,7 @@ bool Mikata::readSave(BinaryReader& reader, SaveRecord& r) {
     r.alternateLook = reader.readByte() != 0;
     for (int& v : r.bonus) v = reader.readInt();
     r.usedSkillPoint = reader.readInt();
+    clampRecord(r);
     return !reader.failed();
 }
 

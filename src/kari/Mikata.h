@@ -1,6 +1,7 @@
 #pragma once
 // One adventurer of "boukensya.csv", in the party or not: level, values,
 // equipment, skills, formation cell, battle orders and voices.
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -17,6 +18,12 @@ class Logger;
 class Mikata {
 public:
     static constexpr int kMaxLevel = 30;
+    // The largest HP, MP or other value a member carries: its gauges count in
+    // hundredths of it and must stay within an int.
+    static constexpr int kMaxStat = 9999999;
+    static constexpr int kMaxExperience = 999999999;
+    static constexpr int kFormationColumns = 8;
+    static constexpr int kFormationRows = 4;
     static constexpr int kEquipSlots = 4;
     static constexpr int kSkillSlots = 5;
     static constexpr int kOrderSwitches = 6;
@@ -52,11 +59,19 @@ public:
     // Sets the level (at most 30), the values and full HP and MP.
     void setLevel(int level, const BaseDataList& baseData);
     void addHp(int amount);
-    int fullHp() const { return maxHp + statOf(bonus, Stat::Hp); }
-    int fullMp() const { return maxMp + statOf(bonus, Stat::Mp); }
+    // The maximum with the equipment's bonus, cut to [0, kMaxStat].
+    int fullHp() const { return withBonus(maxHp, statOf(bonus, Stat::Hp)); }
+    int fullMp() const { return withBonus(maxMp, statOf(bonus, Stat::Mp)); }
     bool hasPoisonGuard() const { return wearsAccessory(kPoisonGuard); }
     bool hasParaGuard() const { return wearsAccessory(kParaGuard); }
     bool hasSealGuard() const { return wearsAccessory(kSealGuard); }
+
+    static int withBonus(int value, int bonus);
+    // The formation cell, row by row, of the member's place cut to the formation.
+    int formationCell() const {
+        return std::clamp(formationY, 0, kFormationRows - 1) * kFormationColumns +
+               std::clamp(formationX, 0, kFormationColumns - 1);
+    }
 
     int saveData(std::vector<char>& out, Logger* log) const;
     // Reads the block; on a damaged block returns -1 and changes nothing.

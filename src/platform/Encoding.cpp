@@ -1,6 +1,8 @@
 #include "platform/Encoding.h"
 
 #include <iconv.h>
+
+#include <algorithm>
 #include <cerrno>
 
 namespace platform {
@@ -82,12 +84,99 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-}  // namespace
+// A system byte that Shift-JIS cannot carry travels in two user-defined rows
+// of the code page: lead 0xF8 or 0xF9, the byte's number as the trail.
+constexpr unsigned char kEscapeLead = 0xF8;
+constexpr int kTrailsPerRow = 188;  // 0x40-0x7E and 0x80-0xFC
 
-std::string sjisToUtf8(std::string_view sjis) {
+bool isSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+void appendEscaped(std::string& out, unsigned char byte) {
+    const int row = byte / kTrailsPerRow, index = byte % kTrailsPerRow;
+    out.push_back(char(kEscapeLead + row));
+    out.push_back(char(index < 63 ? 0x40 + index : 0x80 + (index - 63)));
+}
+
+// The byte an escape pair at i stands for, or -1 when there is none.
+int escapedByte(std::string_view text, std::size_t i) {
+    if (i + 1 >= text.size()) return -1;
+    const unsigned char lead = static_cast<unsigned char>(text[i]), trail = static_cast<unsigned char>(text[i + 1]);
+    if (lead != kEscapeLead && lead != kEscapeLead + 1) return -1;
+    int index;
+    if (trail >= 0x40 && trail <= 0x7E) {
+        index = trail - 0x40;
+    } else if (trail >= 0x80 && trail <= 0xFC) {
+        index = trail - 0x80 + 63;
+    } else {
+        return -1;
+    }
+    const int byte = (lead - kEscapeLead) * kTrailsPerRow + index;
+    return byte <= 0xFF ? byte : -1;
+}
+
+// The length of the UTF-8 sequence at i, or 0 when it is malformed.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > text.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+    }
+    return n;
+}
+
+// One character's Shift-JIS form when it can carry it unchanged through a game
+// path: no separator in disguise, nothing that reads as an escape.
+std::optional<std::string> pathCharacter(std::string_view utf8) {
+    if (utf8 == "\\") return std::nullopt;
+    std::optional<std::string> sjis = utf8ToSjis(utf8);
+    if (!sjis || sjis->empty() || escapedByte(*sjis, 0) >= 0) return std::nullopt;
+    return sjis;
+}
+
+// Shift-JIS to UTF-8 with the escaped system bytes put back; with
+// `separators` every real backslash becomes '/' (an escaped one stays).
+std::string decodeKeepingEscapes(std::string_view sjis, bool separators) {
     std::string out;
     out.reserve(sjis.size() + sjis.size() / 2);
-    for (char32_t c : decodeSjis(sjis)) appendUtf8(out, c);
+    std::size_t runStart = 0;
+    auto flushRun = [&](std::size_t end) {
+        for (char32_t c : decodeSjis(sjis.substr(runStart, end - runStart)))
+            appendUtf8(out, separators && c == U'\\' ? U'/' : c);
+    };
+    for (std::size_t i = 0; i < sjis.size();) {
+        const int byte = escapedByte(sjis, i);
+        if (byte >= 0) {
+            flushRun(i);
+            out.push_back(char(byte));
+            i += 2;
+            runStart = i;
+        } else {
+            i += isSjisLead(static_cast<unsigned char>(sjis[i])) && i + 1 < sjis.size() ? 2 : 1;
+        }
+    }
+    flushRun(sjis.size());
+    return out;
+}
+
+}  // namespace
+
+std::string sjisToUtf8(std::string_view sjis) { return decodeKeepingEscapes(sjis, false); }
+
+std::string nativePathToSjis(std::string_view native) {
+    std::string out;
+    out.reserve(native.size());
+    for (std::size_t i = 0; i < native.size();) {
+        const std::size_t n = utf8SequenceLength(native, i);
+        const std::optional<std::string> sjis = n == 0 ? std::nullopt : pathCharacter(native.substr(i, n));
+        if (sjis) {
+            out += *sjis;
+        } else {
+            for (std::size_t k = 0; k < std::max<std::size_t>(n, 1); ++k)
+                appendEscaped(out, static_cast<unsigned char>(native[i + k]));
+        }
+        i += std::max<std::size_t>(n, 1);
+    }
     return out;
 }
 
@@ -139,13 +228,6 @@ std::optional<std::string> utf8ToSjis(std::string_view utf8, std::size_t* badOff
     return out;
 }
 
-std::string toNativePath(std::string_view sjisPath) {
-    // After the conversion every 0x5C byte is a real backslash.
-    std::string path = sjisToUtf8(sjisPath);
-    for (char& c : path) {
-        if (c == '\\') c = '/';
-    }
-    return path;
-}
+std::string toNativePath(std::string_view sjisPath) { return decodeKeepingEscapes(sjisPath, true); }
 
 }  // namespace platform

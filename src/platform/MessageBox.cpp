@@ -1,10 +1,17 @@
 #include "platform/MessageBox.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -55,22 +62,84 @@ int present(const std::string& text, const std::string& caption, SDL_Window* own
     return pressed;
 }
 
-// Once the text is on the clipboard this process has to answer other
-// programs' paste requests, which arrive as events: the box is then shown from
-// a helper thread while this one keeps the events flowing.
-int presentServingClipboard(const std::string& text, const std::string& caption, SDL_Window* owner) {
-    std::atomic<bool> done{false};
-    int pressed = -1;
-    std::thread box([&] {
-        pressed = present(text, caption, owner);
-        done = true;
-    });
-    while (!done) {
-        SDL_PumpEvents();
-        SDL_Delay(15);
+volatile std::sig_atomic_t g_terminateRequested = 0;
+
+void onTerminateSignal(int) { g_terminateRequested = 1; }
+
+// While a box is open a SIGTERM or SIGINT only marks the request: the waiting
+// thread then gives up on the box. The previous handlers come back afterwards.
+class TerminationWatch {
+public:
+    TerminationWatch() {
+        g_terminateRequested = 0;
+        struct sigaction action {};
+        action.sa_handler = onTerminateSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTERM, &action, &m_oldTerm);
+        sigaction(SIGINT, &action, &m_oldInt);
     }
-    box.join();
-    return pressed;
+    ~TerminationWatch() {
+        sigaction(SIGTERM, &m_oldTerm, nullptr);
+        sigaction(SIGINT, &m_oldInt, nullptr);
+    }
+    TerminationWatch(const TerminationWatch&) = delete;
+    TerminationWatch& operator=(const TerminationWatch&) = delete;
+    bool requested() const { return g_terminateRequested != 0; }
+
+private:
+    struct sigaction m_oldTerm {};
+    struct sigaction m_oldInt {};
+};
+
+// What the box's thread hands back; shared, because a box given up on keeps
+// its thread (and this) until the process ends.
+struct BoxAnswer {
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool done = false;
+    int pressed = -1;
+};
+
+// Shows one box on a thread of its own and waits for its answer: the index of
+// the pressed button (-1: none could be shown), or nothing when the program
+// was asked to terminate first. Once the text is on the clipboard this process
+// has to answer other programs' paste requests, which arrive as events: they
+// are kept flowing while waiting.
+std::optional<int> waitForBox(std::function<int()> box, const TerminationWatch& watch, bool serveClipboard) {
+    auto answer = std::make_shared<BoxAnswer>();
+    std::thread thread([answer, box = std::move(box)] {
+        const int pressed = box();
+        std::lock_guard<std::mutex> lock(answer->mutex);
+        answer->pressed = pressed;
+        answer->done = true;
+        answer->answered.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(answer->mutex);
+    while (!answer->done && !watch.requested()) {
+        answer->answered.wait_for(lock, std::chrono::milliseconds(15));
+        if (serveClipboard) {
+            lock.unlock();
+            SDL_PumpEvents();
+            lock.lock();
+        }
+    }
+    if (!answer->done) {
+        lock.unlock();
+        thread.detach();  // the box stays up until the process ends
+        return std::nullopt;
+    }
+    lock.unlock();
+    thread.join();
+    return answer->pressed;
+}
+
+// A termination request arrived while a box was open: the program's own quit
+// path ends it when the box was not a fatal one.
+void passOnTermination() {
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
 }
 
 }  // namespace
@@ -81,23 +150,32 @@ void setMessageBoxHook(MessageBoxHook hook) {
     slot.hook = std::move(hook);
 }
 
-void showMessageBox(std::string_view text, std::string_view caption, SDL_Window* owner) {
-    if (MessageBoxHook hook = currentHook()) {
-        while (hook(text, caption) == MessageBoxButton::Copy) setClipboardText(text);
-        return;
-    }
+bool showMessageBox(std::string_view text, std::string_view caption, SDL_Window* owner) {
+    const TerminationWatch watch;
+    const MessageBoxHook hook = currentHook();
     const std::string utf8Text = sjisToUtf8(text);
     const std::string utf8Caption = sjisToUtf8(caption);
+    std::function<int()> box;
+    if (hook) {
+        box = [hook, text = std::string(text), caption = std::string(caption)] {
+            return hook(text, caption) == MessageBoxButton::Copy ? 1 : 0;
+        };
+    } else {
+        box = [utf8Text, utf8Caption, owner] { return present(utf8Text, utf8Caption, owner); };
+    }
     bool copied = false;
     for (;;) {
-        int pressed =
-            copied ? presentServingClipboard(utf8Text, utf8Caption, owner) : present(utf8Text, utf8Caption, owner);
-        if (pressed < 0) {
+        const std::optional<int> pressed = waitForBox(box, watch, copied);
+        if (!pressed) {
+            passOnTermination();
+            return false;
+        }
+        if (*pressed < 0) {
             std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
             std::fflush(stderr);
-            return;
+            return true;
         }
-        if (pressed != 1) return;
+        if (*pressed != 1) return true;
         copied = setClipboardText(text) || copied;
     }
 }

@@ -20,8 +20,10 @@ using MessageBoxHook = std::function<MessageBoxButton(std::string_view text, std
 void setMessageBoxHook(MessageBoxHook hook);
 
 // Shows the box over the owner window (none: a box of its own) and returns
-// when it has been closed.
-void showMessageBox(std::string_view text, std::string_view caption, SDL_Window* owner = nullptr);
+// when it has been closed: true. A SIGTERM or SIGINT while it is open gives up
+// on the box at once: false (and the program's quit event is queued when its
+// events run). The hook, when set, is asked on a thread of its own as well.
+bool showMessageBox(std::string_view text, std::string_view caption, SDL_Window* owner = nullptr);
 
 // Puts a Shift-JIS text on the system clipboard as UTF-8 plain text; false
 // when there is no clipboard to put it on.

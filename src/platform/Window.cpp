@@ -120,6 +120,13 @@ DisplayInfo Window::displayNearest(int x, int y) {
 
 DisplayInfo Window::primaryDisplay() { return describeDisplay(0); }
 
+std::vector<DisplayInfo> Window::displays() {
+    std::vector<DisplayInfo> result;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) result.push_back(describeDisplay(i));
+    return result;
+}
+
 int Window::touchDeviceCount() { return SDL_GetNumTouchDevices(); }
 
 int pumpEvents(EventSink& sink) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -75,6 +76,8 @@ public:
     // The display nearest to a screen point, and the primary display.
     static DisplayInfo displayNearest(int x, int y);
     static DisplayInfo primaryDisplay();
+    // Every display SDL reports, the primary one first.
+    static std::vector<DisplayInfo> displays();
     // Touch devices that SDL reports.
     static int touchDeviceCount();
 

@@ -2,6 +2,7 @@
 // description and the placement of a stored window position.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,29 +39,40 @@ TEST(Startup, ScriptNamedOnTheCommandLine) {
     for (const Case& c : cases) EXPECT_EQ(scriptFromCommandLine(c.line), c.script) << c.line;
 }
 
-TEST(Startup, StoredWindowPositionIsPlacedOnItsMonitor) {
+TEST(Startup, AStoredWindowPositionIsKeptOnlyWhereTheWholeWindowFits) {
+    using platform::ScreenRect;
     struct Case {
+        std::vector<ScreenRect> displays;
         int x, y;
         int wantX, wantY;
     };
-    const platform::ScreenRect monitor{0, 0, 1920, 1080};
+    const std::vector<ScreenRect> hd = {{0, 0, 1920, 1080}};
+    const std::vector<ScreenRect> small = {{0, 0, 1280, 720}};
+    const std::vector<ScreenRect> two = {{0, 0, 1920, 1080}, {1920, 0, 1920, 1080}};
     const Case cases[] = {
-        {100, 200, 100, 200},   {-1, -1, 50, 50},       // not restored
-        {0, 0, 50, 50},                                 // on the edge counts as outside
-        {-300, 300, 50, 300},   {1000, 900, 640, 360},  // pulled back so that 1280 x 720 fits
-        {5000, 5000, 640, 360},
+        {hd, 100, 200, 100, 200},
+        {hd, 0, 0, 0, 0},
+        {hd, 640, 360, 640, 360},  // touches the right and bottom edges
+        {hd, -1, -1, 320, 180},    // not restored: centred
+        {hd, -300, 300, 320, 180},
+        {hd, 1000, 900, 320, 180},
+        {hd, 5000, 5000, 320, 180},
+        {hd, INT_MAX, INT_MAX, 320, 180},
+        {hd, INT_MIN, INT_MIN, 320, 180},
+        // A display of the window's own size: (0, 0) is the one place, and stays.
+        {small, 0, 0, 0, 0},
+        {small, 50, 50, 0, 0},
+        {two, 1930, 10, 1930, 10},  // on the second display
+        {two, 1000, 10, 320, 180},  // across both: centred on the primary
+        {{{0, 0, 1024, 768}}, 50, 50, 0, 24},
+        {{}, 50, 50, 0, 0},
     };
     for (const Case& c : cases) {
         int x = c.x, y = c.y;
-        placeOnMonitor(x, y, monitor);
-        EXPECT_EQ(x, c.wantX) << c.x << "," << c.y;
-        EXPECT_EQ(y, c.wantY) << c.x << "," << c.y;
+        placeOnDisplays(x, y, c.displays);
+        EXPECT_EQ(x, c.wantX) << c.x << "," << c.y << " on " << c.displays.size();
+        EXPECT_EQ(y, c.wantY) << c.x << "," << c.y << " on " << c.displays.size();
     }
-    // A second monitor to the right.
-    int x = 1930, y = 10;
-    placeOnMonitor(x, y, platform::ScreenRect{1920, 0, 1920, 1080});
-    EXPECT_EQ(x, 1930);
-    EXPECT_EQ(y, 10);
 }
 
 TEST(Startup, SystemDescriptionLines) {

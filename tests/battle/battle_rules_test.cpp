@@ -3,6 +3,8 @@
 // grid, the projectiles' paths, effect timing, gauge arcs and depth sorting.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -213,6 +215,21 @@ TEST(Gauges, ArcTrianglesAndGuardedMaximum) {
     EXPECT_EQ(Battle2D::buildArc(0, 100, 452, 74, 44, ramp, v), 0);
     EXPECT_EQ(Battle2D::buildArc(10, 0, 452, 74, 44, ramp, v), 0);
     EXPECT_EQ(Battle2D::buildArc(150, 100, 452, 74, 44, ramp, v), 40);
+}
+
+// A full HP of 107,374,183 or more: twenty segments of it no longer fit in an int.
+TEST(Gauges, HugeMaximaGiveTheSameArcsAsSmallOnes) {
+    const auto ramp = Battle2D::makeRamp(0xff0000, 0x00ff00, 0x0000ff);
+    std::vector<gfx::Vertex3D> v;
+    struct Case {
+        int value, maximum, triangles;
+    } cases[] = {
+        {0, 107374183, 0},      {107374183, 107374183, 40}, {53687090, 107374180, 20}, {0, INT_MAX, 0},
+        {INT_MAX, INT_MAX, 40}, {INT_MIN, INT_MAX, 0},      {INT_MAX, 100, 40},        {INT_MIN, 100, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Battle2D::buildArc(c.value, c.maximum, 452, 74, 44, ramp, v), c.triangles)
+            << c.value << " of " << c.maximum;
 }
 
 TEST(Easing, ExpoEndsAndMiddle) {

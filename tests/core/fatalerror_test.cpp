@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <csignal>
 #include <memory>
 #include <string>
 
@@ -172,4 +175,24 @@ TEST(Message, InfoShowsItsBoxAndReturns) {
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0], "INFO|BZLib::decompress error: BZ_DATA_ERROR");
     EXPECT_EQ(shown[1], "INFO|" + std::string(Message::kBufferSize - 1, 'x'));  // cut at the buffer
+}
+
+namespace {
+
+// The person in front of a fatal box does nothing; the system asks the game to end.
+[[noreturn]] void fatalBoxLeftOpenAndTerminated() {
+    platform::setMessageBoxHook([](std::string_view text, std::string_view caption) {
+        std::fputs((platform::sjisToUtf8(caption) + "|" + platform::sjisToUtf8(text) + "\n").c_str(), stderr);
+        std::raise(SIGTERM);
+        for (;;) pause();
+        return platform::MessageBoxButton::Close;
+    });
+    g_message.fatalText("sys.datが壊れています");
+}
+
+}  // namespace
+
+TEST(FatalBoxDeathTest, ASigtermClosesTheOpenBoxAndEndsWithTheFatalCode) {
+    EXPECT_EXIT(fatalBoxLeftOpenAndTerminated(), testing::ExitedWithCode(1),
+                testing::HasSubstr(utf8(u8"ERROR|sys.datが壊れています")));
 }

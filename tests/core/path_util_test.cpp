@@ -61,7 +61,27 @@ TEST(DiskPaths, SeparatorsAndEncodingChangeAtTheEdgeOnly) {
     EXPECT_EQ(toDiskPath("a\\b/c"), "a/b/c");
     EXPECT_EQ(toDiskPath("ソ\\表"), utf8(u8"ソ/表"));
     EXPECT_EQ(fromDiskPath(utf8(u8"セーブ/表.dat")), "セーブ/表.dat");
-    EXPECT_EQ(fromDiskPath(utf8(u8"x\U0001F600")), "");  // no such character in Shift-JIS
+}
+
+// Folders named in any script: what Shift-JIS lacks keeps the system's bytes
+// through the game's paths and back to the disk.
+TEST(DiskPaths, NamesShiftJisCannotHoldKeepTheSystemsBytes) {
+    const std::string names[] = {
+        utf8(u8"/home/jos\u00e9/Documents/My Games"),
+        utf8(u8"/tmp/caf\u00e9 \u00fc \u4e2d\u6587/game/"),
+        utf8(u8"x\U0001F600"),
+        std::string("/tmp/not utf-8 \xff\xfe/a"),
+        std::string("/tmp/back\\slash/a"),
+        utf8(u8"/tmp/\ue5e0 user area/"),
+    };
+    for (const std::string& name : names) {
+        const std::string game = fromDiskPath(name);
+        EXPECT_EQ(toDiskPath(game), name);
+        EXPECT_EQ(toDiskPath(joinPath(game, "savedata\\config.ini")), joinPath(name, "savedata/config.ini")) << name;
+        EXPECT_EQ(toDiskPath(getParentDir(game + "/log")), name + "/") << name;
+    }
+    // What Shift-JIS holds is plain Shift-JIS, so texts shown from it read as they should.
+    EXPECT_EQ(fromDiskPath(utf8(u8"/home/\u592a\u90ce/")), "/home/太郎/");
 }
 
 TEST(Files, JapaneseNamesAreUtf8OnDiskAndShiftJisInTheGame) {

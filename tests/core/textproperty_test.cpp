@@ -94,6 +94,36 @@ TEST(TextProperty, TypedGetters) {
     EXPECT_STREQ(store.getString(cfg::textFontFace), "ＭＳ ゴシック");
 }
 
+// "config.ini" as a person may leave it: numbers the game computes with are
+// read within their key's range; switches keep what they hold.
+TEST(TextProperty, ExtremeConfigNumbersAreReadWithinTheKeysRange) {
+    struct Case {
+        const cfg::IntKey& key;
+        const char* stored;
+        int expected;
+    } cases[] = {
+        {cfg::windowWidth, "2147483647", 7680},
+        {cfg::windowWidth, "-2147483648", 0},
+        {cfg::textAutoSpeed, "-2147483648", 0},
+        {cfg::textAutoSpeed, "2147483647", 3},
+        {cfg::windowX, "2147483647", 65536},
+        {cfg::windowY, "-2147483648", -65536},
+        {cfg::windowFps, "2147483647", 1000},
+        {cfg::windowFullWidth, "2147483647", 16384},
+        {cfg::windowFullHeight, "-1", 0},
+        {cfg::textCache, "-2147483648", 1},
+        {cfg::systemCacheSize, "2147483647", 1048576},
+        {cfg::systemArchiveEntryLimit, "2147483647", 4096},
+        {cfg::windowWidth, "1600", 1600},
+        {cfg::windowBgStop, "7", 7},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("[") + c.key.section + "]\n" + c.key.key + "=" + c.stored + "\n";
+        TextProperty store(text.data(), text.size());
+        EXPECT_EQ(store.getInt(c.key), c.expected) << c.key.key << "=" << c.stored;
+    }
+}
+
 TEST(TextProperty, GetKeysListsInByteOrderAndCreatesTheSection) {
     const std::string text = "[s]\nb=1\na=2\nB=3\n";
     TextProperty store(text.data(), text.size());

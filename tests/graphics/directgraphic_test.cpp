@@ -249,6 +249,31 @@ TEST(DirectGraphicFrame, TheFrameDepthIsMadeWhenDepthFirstMattersAndStartsCleare
     }
 }
 
+// Displays that offer only their own mode (no 1280 x 720): full screen from the
+// start takes that mode and fits the frame into it.
+TEST(DirectGraphicFullScreenStart, ADisplayWithOnlyItsOwnModeIsUsedAndFitted) {
+    struct Case {
+        DisplayMode desktop;
+        int pictureW, pictureH;
+    } cases[] = {{{1920, 1080, 60, FMT_X8R8G8B8}, 1920, 1080}, {{2560, 1440, 60, FMT_X8R8G8B8}, 2560, 1440}};
+    for (const Case& c : cases) {
+        GraphicsEnv env("[window]\nlarge=0\nwindowMode=0\n");
+        env.recordingSystem()->desktop = c.desktop;
+        env.recordingSystem()->modes32 = {c.desktop};
+        env.recordingSystem()->modes16.clear();
+        int pictureW = -1, pictureH = -1;
+        env.window().setPictureSize = [&](int w, int h) { pictureW = w, pictureH = h; };
+        ASSERT_TRUE(env.start(nullptr, false));
+        DirectGraphic& g = env.graphics();
+        EXPECT_EQ(g.getFullWidth(), int(c.desktop.width));
+        EXPECT_EQ(g.getFullHeight(), int(c.desktop.height));
+        EXPECT_EQ(g.getPresentParameters().backBufferFormat, FMT_X8R8G8B8);
+        EXPECT_EQ(g.getPresentParameters().backBufferWidth, c.desktop.width);
+        EXPECT_EQ(pictureW, c.pictureW);
+        EXPECT_EQ(pictureH, c.pictureH);
+    }
+}
+
 TEST(DirectGraphicLowMemory, NoFrameTargetAndDrawingGoesStraightToTheBackBuffer) {
     GraphicsEnv env("[window]\ndrawtexture=1\nlarge=0\n");
     ASSERT_TRUE(env.start());

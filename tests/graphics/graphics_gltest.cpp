@@ -10,6 +10,7 @@
 #include "core/Logger.h"
 #include "platform/Encoding.h"
 #include "platform/MessageBox.h"
+#include "platform/gfx/GlDevice.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/ScreenPack.h"
 #include "support/media/graphics_env.h"
@@ -70,6 +71,15 @@ TEST_F(GraphicsGl, FrameIsComposedOneToOneInAWindow) {
         EXPECT_EQ(wrong, 0) << "large " << large;
         env.reset();
     }
+}
+
+TEST_F(GraphicsGl, TheLowMemoryTitleIsAddedOnceWhateverTheSwitches) {
+    open("[window]\ndrawtexture=1\nlarge=0\n");
+    ASSERT_TRUE(g().reset(false));
+    ASSERT_TRUE(g().reset(true));
+    g().initDrawEffect(2);
+    g().initDrawEffect(0);
+    EXPECT_EQ(gfx::windowTitle(env->nativeWindow()), "graphics test LOWMEMORYMODE");
 }
 
 TEST_F(GraphicsGl, FitWidthLettersTheScaledPictureIntoTheFullScreen) {

@@ -143,6 +143,17 @@ TEST_F(TextWindowTest, AutoModeWaitsThePageTimeThenFinishes) {
     }
 }
 
+TEST_F(TextWindowTest, AutoSpeedsOutsideTheChoicesAreCut) {
+    const std::pair<const char*, int> cases[] = {{"-2147483648", 10}, {"-1", 10}, {"2147483647", 1}, {"9", 1}};
+    for (const auto& [autospeed, wait] : cases) {
+        start(std::string("speed=3\nautospeed=") + autospeed + "\n");
+        EXPECT_EQ(window->autoWait(), wait) << autospeed;
+        window->onChangeInt("text", "autospeed", std::atoi(autospeed));
+        EXPECT_EQ(window->autoWait(), wait) << autospeed;
+        window.reset();
+    }
+}
+
 TEST_F(TextWindowTest, AutoModeWaitsForTheVoiceToEnd) {
     start("speed=3\nautospeed=3\n");
     std::filesystem::create_directories(env->folder("voice"));

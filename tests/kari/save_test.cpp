@@ -1,6 +1,9 @@
 // The "game" block: byte-exact round trips, and damaged blocks that load nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+
 #include "KariFixture.h"
 #include "core/BinaryReader.h"
 #include "core/BinaryWriter.h"
@@ -168,4 +171,83 @@ TEST(GameSave, LoadingFollowsTheInstalledDataFile) {
     block.loadData(again, 1, nullptr);
     EXPECT_TRUE(world.flags.getFlags().get(GameSaveBlock::kDataFileFlag));
     EXPECT_FALSE(world.flags.getFlags().get(GameSaveBlock::kHadakaFlag));
+}
+
+// Numbers a damaged or edited save may hold: each is cut to what the game
+// computes with, and the sums over them (full HP, the formation cell on
+// joining) stay within an int.
+TEST(GameSave, ExtremeMemberNumbersAreCutWhenRead) {
+    struct Case {
+        int value;
+        int level, stat, experience, formationX, formationY, bonus;
+    } cases[] = {
+        {INT_MAX, Mikata::kMaxLevel, Mikata::kMaxStat, Mikata::kMaxExperience, 7, 3, Mikata::kMaxStat},
+        {INT_MIN, 0, 0, 0, 0, 0, -Mikata::kMaxStat},
+        {107374183, Mikata::kMaxLevel, Mikata::kMaxStat, 107374183, 7, 3, Mikata::kMaxStat},
+        {-1, 0, 0, 0, 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        KariWorld world;
+        Mikata& ann = *world.kari->getMikata(1);
+        ann.level = ann.experience = ann.hp = ann.maxHp = ann.mp = ann.maxMp = c.value;
+        ann.displayHp = ann.displayMp = ann.attack = ann.defence = ann.magic = ann.magicResist = c.value;
+        ann.formationX = ann.formationY = ann.usedSkillPoint = c.value;
+        ann.bonus.fill(c.value);
+        std::vector<char> bytes;
+        ann.saveData(bytes, nullptr);
+        BinaryReader reader(bytes.data(), static_cast<int>(bytes.size()));
+        ASSERT_EQ(ann.loadData(reader, 1, nullptr), 0) << c.value;
+        EXPECT_EQ(ann.level, c.level) << c.value;
+        EXPECT_EQ(ann.experience, c.experience) << c.value;
+        for (int v : {ann.hp, ann.maxHp, ann.mp, ann.maxMp, ann.attack, ann.defence, ann.magic, ann.magicResist})
+            EXPECT_EQ(v, c.stat) << c.value;
+        EXPECT_EQ(ann.formationX, c.formationX) << c.value;
+        EXPECT_EQ(ann.formationY, c.formationY) << c.value;
+        EXPECT_EQ(ann.bonus[0], c.bonus) << c.value;
+        EXPECT_GE(ann.displayHp, 0);
+        EXPECT_LE(ann.displayHp, ann.maxHp * 100);
+        EXPECT_GE(ann.fullHp(), 0) << c.value;
+        EXPECT_LE(ann.fullHp(), Mikata::kMaxStat) << c.value;
+    }
+}
+
+TEST(GameSave, FullValuesAndFormationCellsOfAnyStoredNumberStayInRange) {
+    const int values[] = {INT_MAX, INT_MIN, 107374183, -107374183, 0};
+    for (int a : values) {
+        for (int b : values) {
+            EXPECT_EQ(Mikata::withBonus(a, b),
+                      static_cast<int>(std::clamp(static_cast<long long>(a) + b, 0LL, (long long)Mikata::kMaxStat)))
+                << a << " + " << b;
+            Mikata m;
+            m.formationX = a;
+            m.formationY = b;
+            EXPECT_GE(m.formationCell(), 0) << a << "," << b;
+            EXPECT_LT(m.formationCell(), Mikata::kFormationColumns * Mikata::kFormationRows) << a << "," << b;
+        }
+    }
+    // Joining next to a member whose stored place is far outside the formation.
+    KariWorld world;
+    giveStartingParty(*world.kari);
+    world.kari->getMikata(1)->formationX = INT_MAX;
+    world.kari->getMikata(1)->formationY = INT_MAX;
+    Mikata* joined = world.kari->joinParty(3, 1);
+    ASSERT_NE(joined, nullptr);
+    EXPECT_NE(joined->formationCell(), world.kari->getMikata(1)->formationCell());
+}
+
+// Gold and the counts of items, kills and room moves are cut as well.
+TEST(GameSave, ExtremeGoldAndCountsAreCutWhenRead) {
+    for (int value : {INT_MAX, INT_MIN}) {
+        KariWorld world(true);
+        playSomeGame(*world.kari);
+        world.kari->addGold(-world.kari->getGold());
+        std::vector<char> bytes = saveOf(*world.kari, world.flags);
+        // The gold is the block's first number.
+        for (int i = 0; i < 4; ++i) bytes[std::size_t(i)] = char((unsigned(value) >> (8 * i)) & 0xFF);
+        FlagValue flags;
+        Kari fresh(nullptr, flags);
+        BinaryReader reader(bytes.data(), static_cast<int>(bytes.size()));
+        ASSERT_EQ(GameSaveBlock(fresh, flags).loadData(reader, 1, nullptr), 0);
+        EXPECT_EQ(fresh.getGold(), value > 0 ? Kari::kMaxGold : 0);
+    }
 }

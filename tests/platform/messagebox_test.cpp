@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -43,4 +46,19 @@ TEST(MessageBoxDeathTest, WithoutADisplayTheTextGoesToStandardError) {
             std::exit(0);
         },
         testing::ExitedWithCode(0), testing::HasSubstr(utf8(u8"ERROR: セーブデータが壊れています\n")));
+}
+
+// A box nobody answers gives way to SIGTERM: the call returns false instead of
+// waiting for a button.
+TEST(MessageBoxDeathTest, ASigtermGivesUpOnTheOpenBox) {
+    EXPECT_EXIT(
+        {
+            platform::setMessageBoxHook([](std::string_view, std::string_view) {
+                std::raise(SIGTERM);
+                for (;;) pause();
+                return platform::MessageBoxButton::Close;
+            });
+            std::exit(platform::showMessageBox("終了します", "INFO") ? 0 : 3);
+        },
+        testing::ExitedWithCode(3), "");
 }

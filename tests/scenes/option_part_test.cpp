@@ -2,6 +2,7 @@
 // the content check, exact sound slots, the tabs and the keys.
 #include <gtest/gtest.h>
 
+#include "core/ConfigKeys.h"
 #include "core/MersenneTwister.h"
 #include "core/TextProperty.h"
 #include "gui/TexturePacker.h"
@@ -46,6 +47,20 @@ TEST_F(OptionPartTest, WithoutTheContentFileItsRowIsGoneAndTheSettingOff) {
     EXPECT_EQ(part->getSystemRows().size(), 17u);
     ASSERT_EQ(part->getGameRows().size(), 2u);  // the row that needs flag 5099 is left out
     EXPECT_EQ(part->getGameRows()[1].key, "minimap");
+}
+
+// On a new game folder the inactive-window rows show what the game does with
+// no stored value: it pauses and mutes.
+TEST_F(OptionPartTest, AFreshConfigShowsWhatTheGameDoesForAnInactiveWindow) {
+    make();
+    for (const cfg::IntKey& key : {cfg::windowBgStop, cfg::musicBgStop}) {
+        const OptionEntry* found = nullptr;
+        for (const OptionEntry& row : part->getSystemRows())
+            if (row.section == key.section && row.key == key.key) found = &row;
+        ASSERT_NE(found, nullptr) << key.section;
+        EXPECT_EQ(found->defaultValue, key.defaultValue) << key.section;
+        EXPECT_EQ(found->value, key.defaultValue) << key.section;
+    }
 }
 
 TEST_F(OptionPartTest, SystemRowsWriteTheKeyOfTheirFileIndex) {

@@ -2,6 +2,7 @@
 // shadows, the party display with round gauges, rising numbers, the reward
 // window, banners, escape and combo displays, the key line and the enemy list.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -57,7 +58,8 @@ int Battle2D::buildArc(int value, int maximum, int cx, int outer, int inner, con
     // A maximum of 0 has no arc; a value beyond the maximum is a full one.
     if (maximum <= 0) return 0;
     value = std::clamp(value, 0, maximum);
-    const int g = std::clamp((maximum - value) * kArcSegments / maximum, 0, kArcSegments);
+    const int g = static_cast<int>(std::clamp(static_cast<long long>(maximum - value) * kArcSegments / maximum, 0LL,
+                                              static_cast<long long>(kArcSegments)));
     out.resize(kArcVertices);
     const auto pair = [&](std::size_t at, float angle, uint32_t color, float u) {
         out[at] = {
@@ -190,10 +192,14 @@ void Battle2D::drawArc(Mikata& m, int value, int maximum, int cx, bool hp) {
     int& shown = hp ? m.displayHp : m.displayMp;  // hundredths
     int& triangles = hp ? v.hpTriangles : v.mpTriangles;
     std::vector<gfx::Vertex3D>& arc = hp ? v.hpArc : v.mpArc;
+    // In hundredths of a value cut to the gauge, counted in 64 bits: stored
+    // values may be anything an int holds.
+    value = std::clamp(value, 0, std::max(maximum, 0));
     if (shown / 100 != value) {
-        const int step = maximum != 0 ? maximum : 1;
-        const int goal = value * 100;
-        shown = shown < goal ? std::min(shown + step, goal) : std::max(shown - step, goal);
+        const long long step = maximum > 0 ? maximum : 1;
+        const long long goal = static_cast<long long>(value) * 100;
+        const long long next = shown < goal ? std::min(shown + step, goal) : std::max(shown - step, goal);
+        shown = static_cast<int>(std::clamp(next, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
         triangles = shown / 100 < 1
                         ? 0
                         : buildArc(shown / 100, maximum, cx, hp ? 74 : 44, hp ? 44 : 24, hp ? m_hpRamp : m_mpRamp, arc);
@@ -283,7 +289,8 @@ void Battle2D::drawEnemyList() {
         const Enemy* e = enemyOf(c);
         if (!e) continue;
         m_font->addString(0, y, e->displayName.c_str(), 0, kWhite);
-        const float w = e->maxHp > 0 ? float(e->hp * 200 / e->maxHp) : 0;
+        const float w =
+            e->maxHp > 0 ? float(std::clamp(static_cast<long long>(e->hp) * 200 / e->maxHp, 0LL, 200LL)) : 0;
         const float top = float(y + 16), bottom = float(y + 20);
         const uint32_t color = 0xcc339999;
         const gfx::Vertex3D quad[6] = {{0, top, 0, color, 0, 0},    {w, top, 0, color, 0, 0},

@@ -45,8 +45,16 @@ void delay(int milliseconds) { SDL_Delay(Uint32(std::max(0, milliseconds))); }
 
 void appendWindowTitle(NativeWindow* window, const std::string& suffix) {
     if (!window) return;
-    const char* title = SDL_GetWindowTitle(window);
-    SDL_SetWindowTitle(window, (std::string(title ? title : "") + suffix).c_str());
+    const std::string title = windowTitle(window);
+    // The device asks again after every mode switch and draw-size change.
+    if (title.size() >= suffix.size() && title.compare(title.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return;
+    SDL_SetWindowTitle(window, (title + suffix).c_str());
+}
+
+std::string windowTitle(NativeWindow* window) {
+    const char* title = window ? SDL_GetWindowTitle(window) : nullptr;
+    return title ? title : "";
 }
 
 }  // namespace gfx

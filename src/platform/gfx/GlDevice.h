@@ -26,8 +26,10 @@ NativeWindow* createGlWindow(const WindowOptions& options, std::string* error);
 void destroyGlWindow(NativeWindow* window);
 // Waits the given milliseconds (device-loss retries).
 void delay(int milliseconds);
-// Appends a UTF-8 text to the window's title.
+// Appends a UTF-8 text to the window's title unless the title already ends with it.
 void appendWindowTitle(NativeWindow* window, const std::string& suffix);
+// The window's title (UTF-8); empty without a window.
+std::string windowTitle(NativeWindow* window);
 
 // The adapters are SDL's displays; devices draw with OpenGL into the window.
 // Needs the video subsystem started; returns null when it is not.

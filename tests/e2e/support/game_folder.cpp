@@ -49,6 +49,14 @@ std::unique_ptr<Process> GameFolder::start(const std::vector<std::string>& argum
                                      environmentWith({runtimeEntry(), "SDL_AUDIODRIVER=dummy"}, display));
 }
 
+std::unique_ptr<Process> GameFolder::startIn(const fs::path& workingFolder,
+                                             const std::vector<std::string>& environment) const {
+    std::vector<std::string> changes = {runtimeEntry(), "SDL_AUDIODRIVER=dummy"};
+    changes.insert(changes.end(), environment.begin(), environment.end());
+    return std::make_unique<Process>(m_path / "mireva", std::vector<std::string>{}, workingFolder, m_path / "game.txt",
+                                     environmentWith(changes));
+}
+
 std::string GameFolder::read(const std::string& name) const { return readFile(m_path / name); }
 
 std::string GameFolder::runtimeEntry() const { return "XDG_RUNTIME_DIR=" + (m_path / "run").string(); }

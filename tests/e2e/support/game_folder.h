@@ -25,6 +25,10 @@ public:
     std::unique_ptr<Process> start(const std::vector<std::string>& arguments = {},
                                    const std::string& outputName = "game.txt", bool display = true) const;
 
+    // Starts the copy from another working folder, with these environment entries put in.
+    std::unique_ptr<Process> startIn(const std::filesystem::path& workingFolder,
+                                     const std::vector<std::string>& environment) const;
+
     const std::filesystem::path& path() const { return m_path; }
     std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
     std::string read(const std::string& name) const;

@@ -89,4 +89,16 @@ Geometry displayGeometry() {
     return g;
 }
 
+int topLevelWindowCount() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return 0;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) count = 0;
+    if (children != nullptr) XFree(children);
+    XCloseDisplay(display);
+    return int(count);
+}
+
 }  // namespace e2e

@@ -41,4 +41,7 @@ private:
 
 Geometry displayGeometry();
 
+// How many windows the display's root holds (a message box is one of them).
+int topLevelWindowCount();
+
 }  // namespace e2e

@@ -9,7 +9,35 @@
 
 #include "e2e/support/shell.h"
 
+// Last: Xlib defines names (None, Status) that other headers use.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace e2e {
+
+Capture screenSampledTo(int width, int height) {
+    Capture result;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return result;
+    const Window root = DefaultRootWindow(display);
+    const int screenW = DisplayWidth(display, DefaultScreen(display));
+    const int screenH = DisplayHeight(display, DefaultScreen(display));
+    XImage* image = XGetImage(display, root, 0, 0, unsigned(screenW), unsigned(screenH), AllPlanes, ZPixmap);
+    if (image != nullptr) {
+        result.picture.width = std::uint32_t(width);
+        result.picture.height = std::uint32_t(height);
+        result.picture.pitch = std::uint32_t(width) * 4;
+        result.picture.data.resize(std::size_t(result.picture.pitch) * std::uint32_t(height));
+        auto* out = reinterpret_cast<std::uint32_t*>(result.picture.data.data());
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                out[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
+                    0xFF000000u | std::uint32_t(XGetPixel(image, x * screenW / width, y * screenH / height));
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return result;
+}
 
 std::uint32_t Capture::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= int(picture.width) || y >= int(picture.height)) return 0;

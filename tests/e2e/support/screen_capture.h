@@ -26,6 +26,10 @@ struct Capture {
     int near(int x0, int y0, int x1, int y1, int r, int g, int b) const;
 };
 
+// The whole X screen as a person sees it, sampled down to width x height
+// (nearest pixel): a frame fitted over the screen reads as a capture of it.
+Capture screenSampledTo(int width, int height);
+
 // The text window shows a line: the light fill of its glyphs. (Their dark
 // outlines alone would also pass on the black stage before a picture shows.)
 bool textLineShown(const Capture& c);

@@ -21,7 +21,7 @@ GraphicsEnv::GraphicsEnv(const std::string& ini, Kind kind) : m_kind(kind) {
     }
 }
 
-bool GraphicsEnv::start(std::string* error) {
+bool GraphicsEnv::start(std::string* error, bool windowed) {
     g_fileManager.setBaseDir(m_dir.path().string() + "/");
     for (const char* c : {"image", "sprite", "battle", "mapimage"})
         g_fileManager.addCategory(c, (m_dir.path() / c).string(), false, true, false);
@@ -41,7 +41,7 @@ bool GraphicsEnv::start(std::string* error) {
     }
     m_graphics->setWindow(m_window);
     g_directGraphic = m_graphics.get();
-    m_graphics->init(m_nativeWindow, 1280, 720, true, false);
+    m_graphics->init(m_nativeWindow, 1280, 720, windowed, false);
     m_layer = std::make_unique<ImageLayer>(*m_graphics);
     g_imageLayer = m_layer.get();
     return true;

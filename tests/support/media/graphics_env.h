@@ -30,7 +30,8 @@ public:
 
     // Started separately so tests can adjust the recording system (owned by the
     // DirectGraphic once started), the window hooks or the folders first.
-    bool start(std::string* error = nullptr);
+    // `windowed` false: the device starts in full screen.
+    bool start(std::string* error = nullptr, bool windowed = true);
 
     DirectGraphic& graphics() { return *m_graphics; }
     ImageLayer& layer() { return *m_layer; }
