@@ -184,13 +184,10 @@ wait_log "commandLine:$SCRIPT_NAME"
 capture_settled story_cg
 click 640 300
 capture_settled story
-click "$save_x" "$bar_y"
-wait_log "loadNowPage end"
-capture_settled save
-click 640 360 3
-before=$(log_count "loadNowPage end")
+# A script started from the command line offers no saving (its SAVE button is
+# grey): the save screen is the load screen's other mode, reached from the title.
 click "$load_x" "$bar_y"
-wait_log_more "loadNowPage end" "$before"
+wait_log "loadNowPage end"
 capture_settled load
 click 640 360 3
 click 640 300
@@ -261,7 +258,8 @@ start_game dungeon_demo.scr
 click 640 300
 wait_log "Dungeon2D: room 1-4 entered"
 key x  # the dungeon's first visit opens its manual page
-capture_settled dungeon
+# One capture, not a settled pair: the slimes soon reach the party and start a battle.
+capture dungeon
 stop_game
 
 SCRIPT_NAME=screens_battle.scr
