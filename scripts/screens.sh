@@ -273,8 +273,8 @@ for _ in $(seq 120); do
   [ "$(log_count "Battle2D: won")" -gt "$before" ] && break
   xdotool keydown Right sleep 0.3 key x sleep 0.2 keyup Right
 done
-wait_log "Battle2D: rewards exp:" 30
-capture_settled battle_rewards
+wait_log_more "Battle2D: won" "$before" 30
+capture battle_rewards
 stop_game
 
 # ----- the contact sheet
