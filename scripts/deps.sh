@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl1 libgl1
   xdg-utils
-  xvfb xauth xdotool xfonts-base
+  xvfb xauth xdotool xfonts-base imagemagick
   clang libclang-rt-14-dev llvm-14 python3
 )
 

@@ -7,9 +7,15 @@ cd "$(dirname "$0")/.."
 
 scripts/deps.sh
 cmake -S . -B build -G Ninja >/dev/null
-targets=(mireva)
-for extra in content mireva-config; do
-  if cmake --build build --target help | grep -q "^${extra}:"; then targets+=("$extra"); fi
+# The game, its content archives and the configuration tool: the game cannot
+# start without the archives, so a target the build does not offer stops here.
+targets=(mireva content mireva-config)
+help=$(cmake --build build --target help)
+for target in "${targets[@]}"; do
+  if [[ $'\n'"$help" != *$'\n'"$target:"* ]]; then
+    echo "play.sh: the build in build/ has no target '$target'; 'cmake -S . -B build' says what it lacks" >&2
+    exit 1
+  fi
 done
 cmake --build build --target "${targets[@]}"
 cd build/game

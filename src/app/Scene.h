@@ -116,6 +116,7 @@ public:
     void pushScenePart(const std::string& name, std::uint8_t flag) override;
     void popScenePart() override;
     ScenePart* changeSubPart(const std::string& name) override;
+    bool isSubPartOpen() const override { return m_subPart != nullptr; }
     bool isSaveEnabled() override { return state(SceneState::SaveEnabled) != 0; }
     std::uint8_t getStateFlag4() override { return state(SceneState::NewGame); }
     bool isMenuEnable() override { return state(SceneState::MenuEnabled) != 0; }

@@ -62,6 +62,8 @@ public:
     virtual void pushScenePart(const std::string& name, std::uint8_t flag) = 0;
     virtual void popScenePart() = 0;
     virtual ScenePart* changeSubPart(const std::string& name) = 0;
+    // An overlay opened by changeSubPart is open (the part below is drawn beneath it).
+    virtual bool isSubPartOpen() const = 0;
     virtual bool isSaveEnabled() = 0;
     virtual std::uint8_t getStateFlag4() = 0;
     virtual bool isMenuEnable() = 0;

@@ -213,11 +213,7 @@ void ChangeImage::drawOver(DirectGraphic& graphic) {
     ImageLayer::ImagePlane* plane = image == -1 ? nullptr : g_imageLayer->findImage(image);
     if (plane == nullptr || plane->texture == nullptr) return;
     if (plane->flags & IMAGE_SCREEN) {
-        if (plane->texture->textureHeight == 512) {
-            graphic.drawTexture512(plane->texture, x, y, color);
-        } else {
-            graphic.drawImage(plane->texture, x, y, color);
-        }
+        graphic.drawScreenPicture(plane->texture, x, y, color);
     } else {
         g_imageLayer->drawImageAtColor(image, x, y, color);
     }
@@ -249,7 +245,7 @@ void ChangeImage::draw(DirectGraphic& graphic) {
 void drawImageScaled(DirectGraphic& graphic, int image, int x, int y, float scale) {
     ImageLayer::ImagePlane* plane = g_imageLayer ? g_imageLayer->findImage(image) : nullptr;
     if (plane == nullptr || plane->texture == nullptr) return;
-    if (plane->flags & IMAGE_SCREEN) {
+    if ((plane->flags & IMAGE_SCREEN) && DirectGraphic::isPackedPicture(*plane->texture)) {
         drawPackedScaled(graphic, plane->texture, static_cast<float>(x), static_cast<float>(y), scale, plane->color);
         return;
     }

@@ -124,6 +124,10 @@ public:
     // A packed screen picture (either packing) at scale times the screen it was made for.
     void drawImageScaled(const TextureEntry* entry, int x, int y, uint32_t color, float scale);
     void drawTexture800x600(const TextureEntry* entry, int x, int y, uint32_t color, float scale);
+    // A full-screen picture comes packed (1280 x 720 in a 1024 x 1024 file, 800 x 600
+    // in 1024 x 512) or plain at its own size; this draws either kind at scale.
+    static bool isPackedPicture(const TextureEntry& entry);
+    void drawScreenPicture(const TextureEntry* entry, int x, int y, uint32_t color, float scale = 1.0f);
     void drawTriangles(const gfx::ScreenVertex* vertices, int triangles, gfx::Texture* texture);
     void drawTrianglesTex(const gfx::ScreenVertex* vertices, int triangles, const TextureEntry* entry);
     void drawVertexList(const gfx::Vertex3D* vertices, int count, const TextureEntry* entry, gfx::PrimitiveType type);

@@ -33,6 +33,8 @@ TextureEntry* DirectGraphic::createTexture(const char* name, int width, int heig
     auto* entry = new TextureEntry;
     entry->imageWidth = uint32_t(std::max(0, width));
     entry->imageHeight = uint32_t(std::max(0, height));
+    entry->loadedWidth = entry->imageWidth;
+    entry->loadedHeight = entry->imageHeight;
     entry->id = m_nextTextureId++;
     entry->refCount = 1;
     entry->textureWidth = roundUpPow2(width);
@@ -98,6 +100,8 @@ TextureEntry* DirectGraphic::loadTexture(const char* fileName, int flags, Format
         auto* entry = new TextureEntry;
         entry->imageWidth = info.width;
         entry->imageHeight = info.height;
+        entry->loadedWidth = info.width;
+        entry->loadedHeight = info.height;
         entry->id = m_nextTextureId++;
         entry->refCount = 1;
         entry->textureWidth = roundUpPow2(int(info.width));
@@ -348,6 +352,34 @@ void DirectGraphic::drawImageScaled(const TextureEntry* entry, int x, int y, uin
         {split, Y, right, bottom, 720 * t, 719 * t, 720 * t, 975 * t, 1 * t, 719 * t, 1 * t, 975 * t},
     };
     drawScreenQuads(entry, pieces, 2, color);
+}
+
+namespace {
+// An entry made without the loader knows only its image size.
+uint32_t loadedWidthOf(const TextureEntry& e) { return e.loadedWidth ? e.loadedWidth : e.imageWidth; }
+uint32_t loadedHeightOf(const TextureEntry& e) { return e.loadedHeight ? e.loadedHeight : e.imageHeight; }
+}  // namespace
+
+bool DirectGraphic::isPackedPicture(const TextureEntry& entry) {
+    return loadedWidthOf(entry) == 1024 && (loadedHeightOf(entry) == 1024 || loadedHeightOf(entry) == 512);
+}
+
+void DirectGraphic::drawScreenPicture(const TextureEntry* entry, int x, int y, uint32_t color, float scale) {
+    if (!entry) fatalError("DirectX", 77);
+    if (!(scale > 0.0f)) return;
+    if (!isPackedPicture(*entry)) {
+        // The picture's own part of its texture, at its own size times the scale.
+        const float w = float(loadedWidthOf(*entry)), h = float(loadedHeightOf(*entry));
+        const float du = entry->textureWidth ? w / float(entry->textureWidth) : 0.0f;
+        const float dv = entry->textureHeight ? h / float(entry->textureHeight) : 0.0f;
+        drawTextureRect(entry, x, y, color, int(w * scale), int(h * scale), 0.0f, 0.0f, du, dv);
+    } else if (scale != 1.0f) {
+        drawImageScaled(entry, x, y, color, scale);
+    } else if (entry->textureHeight == 512) {
+        drawTexture512(entry, x, y, color);
+    } else {
+        drawImage(entry, x, y, color);
+    }
 }
 
 void DirectGraphic::drawTexture512(const TextureEntry* entry, int x, int y, uint32_t color) {

@@ -232,9 +232,7 @@ void ImageLayer::drawImages() {
     DirectGraphic* g = &m_graphic;
     for (ImagePlane* p : m_visible) {
         if (!(p->flags & IMAGE_SCREEN) || !p->texture) continue;
-        if (p->scale != 1.0f) g->drawImageScaled(p->texture, p->x, p->y, p->color, p->scale);
-        else if (p->texture->textureHeight == 512) g->drawTexture512(p->texture, p->x, p->y, p->color);
-        else g->drawImage(p->texture, p->x, p->y, p->color);
+        g->drawScreenPicture(p->texture, p->x, p->y, p->color, p->scale);
     }
     for (ImagePlane* p : m_visible) {
         if ((p->flags & IMAGE_SCREEN) || !p->texture) continue;

@@ -192,7 +192,9 @@ int PageSelectDialog::updateMouse() {
             return RESULT_NONE;
         }
     }
-    if (cancelOption && in.mouseRight == BUTTON_RELEASED) return cancel();
+    // As B, the right button is for the list that has the focus: a list that
+    // handed it to a list of its own must not close under it.
+    if (cancelOption && focus && in.mouseRight == BUTTON_RELEASED) return cancel();
     if (in.eventX != InputDevice::kOutside && in.eventY != InputDevice::kOutside) {
         const int mx = in.mouseX, my = in.mouseY, page = getPage();
         for (int r = 0; r < rowsPerPage; ++r) {

@@ -329,7 +329,7 @@ int CGEventPart::update() {
 void CGEventPart::drawViewer() {
     const ImageLayer::ImagePlane* plane = m_viewImage == -1 ? nullptr : m_gui.images.findImage(m_viewImage);
     if (plane == nullptr || plane->texture == nullptr) return;
-    m_graphics.drawImage(plane->texture, plane->x, plane->y, 0xFFFFFFFF);
+    m_graphics.drawScreenPicture(plane->texture, plane->x, plane->y, 0xFFFFFFFF);
     auto it = m_cells.find(m_viewKey);
     const int count = it == m_cells.end() ? 0 : static_cast<int>(it->second.pictures.size());
     char text[32];

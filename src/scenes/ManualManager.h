@@ -27,6 +27,8 @@ public:
     void setPage(int page);
     int update();
     void draw();
+    // Removes the page picture and shuts the viewer.
+    void close();
     std::vector<std::pair<std::string, std::string>> getList() const { return m_table.getList(); }
 
     // Read and written by the owners.
@@ -41,7 +43,6 @@ public:
 
 private:
     void showPage(int page);
-    void close();
     void playPageSound();
 
     GuiContext m_gui;

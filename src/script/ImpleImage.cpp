@@ -91,9 +91,12 @@ void ImpleImage::setBgScaled(const char* file, int x, int y, int scale) {
     if (!plane || !plane->texture) return;
     TextureEntry& entry = *plane->texture;
     const double f = double(float(scale)) / 100.0;
-    // A screen plane's file holds a packed 1280 x 720 (or 800 x 600) picture.
+    // A packed file holds a 1280 x 720 (or 800 x 600) picture; a plain one is its own size.
+    const bool packed = DirectGraphic::isPackedPicture(entry);
     const bool small = entry.textureHeight == kPackedSmallHeight;
-    const int scaledWidth = int((small ? 800 : 1280) * f), scaledHeight = int((small ? 600 : 720) * f);
+    const int width = packed ? (small ? 800 : 1280) : int(entry.loadedWidth ? entry.loadedWidth : entry.imageWidth);
+    const int height = packed ? (small ? 600 : 720) : int(entry.loadedHeight ? entry.loadedHeight : entry.imageHeight);
+    const int scaledWidth = int(width * f), scaledHeight = int(height * f);
     // The entry's texture sides stay as loaded: they tell the layer how the picture is packed.
     keepExtent(entry);
     entry.imageWidth = uint32_t(std::max(scaledWidth, 0));

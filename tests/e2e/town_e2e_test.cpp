@@ -81,14 +81,15 @@ TEST_F(TownGame, AcceptsAQuestAndBuysAndSellsInTheShop) {
     click(400, hubRow(1));
     EXPECT_TRUE(logHas("Gakuen: quest 2 accepted")) << folder.mainLog();
     click(400, hubRow(1), 3);  // a right click leaves the board
-    // The same click cancels the main menu beneath, which opens the status
-    // menu (its border in the status page's colour); a second one closes it.
+    // and does nothing else: the main menu beneath does not open the status
+    // menu (its border in the status page's colour).
     const auto statusMenu = [](const Capture& c) {
         return c.count(0, 300, 5, 420,
                        [](int r, int g, int b) { return r > 245 && g > 117 && g < 137 && b > 117 && b < 137; }) > 500;
     };
-    if (statusMenu(captureUntil(statusMenu))) click(640, 360, 3);
-    EXPECT_TRUE(showsHub(captureUntil(showsHub)));
+    const Capture back = captureUntil(showsHub);
+    EXPECT_TRUE(showsHub(back));
+    EXPECT_FALSE(statusMenu(back)) << "the right click also opened the status menu";
 
     // The shop: the first category, a potion (30) and a high potion (120), settled with the decide key.
     click(100, hubRow(2));

@@ -131,6 +131,36 @@ TEST_F(GraphicsGl, PackedScreenPicturesRoundTrip) {
     }
 }
 
+// Backgrounds come packed, event pictures plain at 1280 x 720: as screen planes
+// both cover the whole screen with their own pixels.
+TEST_F(GraphicsGl, PackedAndPlainScreenPicturesShowTheirSourcePixels) {
+    open("[window]\nlarge=0\n");
+    const auto source = pattern(1280, 720);
+    env->writePng("image", "bg_packed.png", packScreen1280x720(source.data(), 1280), 1024, 1024);
+    env->writePng("image", "cg_plain.png", source, 1280, 720);
+    struct Case {
+        const char* name;
+        int rows;  // the packed picture's last row is not stored
+    };
+    for (const Case& c : {Case{"bg_packed", 719}, Case{"cg_plain", 720}}) {
+        SCOPED_TRACE(c.name);
+        const int n = env->layer().addImage(c.name, 0, 0, nullptr, IMAGE_SCREEN);
+        ASSERT_NE(n, -1);
+        env->layer().setVisible(n, true);
+        g().startDrawTexture();
+        g().drawRect(0, 0, kW, kH, 0xFF000000, true);
+        env->layer().drawImages();
+        const auto frame = env->readFrame();
+        g().endDrawTexture();
+        int wrong = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < c.rows; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (at(frame, kW, x, y) != source[size_t(y) * kW + x] && wrong++ == 0) firstX = x, firstY = y;
+        EXPECT_EQ(wrong, 0) << "first at " << firstX << "," << firstY;
+        env->layer().removeImage(n);
+    }
+}
+
 TEST_F(GraphicsGl, DdsPicturesLoadThroughTheRegistry) {
     open("[window]\nlarge=0\n");
     // An uncompressed 2 x 2 DDS and a DXT1 block of one colour.

@@ -2,6 +2,8 @@
 // order in which it polls them.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "gui/LevelMenu.h"
 #include "gui_fixture.h"
 
@@ -161,3 +163,32 @@ TEST_F(LevelMenuTest, CloseAllAndClear) {
 }
 
 }  // namespace
+
+// A menu that handed the keyboard to a sub-menu stays open under it: a right
+// click cancels the sub-menu only, as X does.
+TEST_F(LevelMenuTest, CancelReachesOnlyTheMenuWithTheFocus) {
+    struct Cancel {
+        const char* name;
+        std::function<void()> press;
+    };
+    const std::vector<Cancel> cancels = {
+        {"X", [&] { tap(DIK_X); }},
+        {"right click",
+         [&] {
+             release(900, 600, SDL_BUTTON_RIGHT);
+             frame();
+             clickAt(900, 600, SDL_BUTTON_RIGHT);
+         }},
+    };
+    for (const Cancel& c : cancels) {
+        SCOPED_TRACE(c.name);
+        owner.events.clear();
+        menu->openMenuFromStrings("main", {"Quests", "Status"}, 0)->focus = false;
+        menu->openMenuFromStrings("board", {"Slimes", "Wolves"}, 300)->focus = true;
+        poll();
+        c.press();
+        poll();
+        EXPECT_EQ(owner.events, (std::vector<std::string>{"select board  -1"}));
+        EXPECT_TRUE(menu->findMenu("main")->shown);
+    }
+}

@@ -91,6 +91,7 @@ public:
         note("changeSubPart " + name);
         return nullptr;
     }
+    bool isSubPartOpen() const override { return false; }
     bool isSaveEnabled() override { return true; }
     std::uint8_t getStateFlag4() override { return 0; }
     bool isMenuEnable() override { return menuEnable; }

@@ -230,7 +230,27 @@ TEST_F(SmallTabsTest, ManualPageOpensByTheTablesNumber) {
     EXPECT_TRUE(page.getViewer().isOpen);
     EXPECT_EQ(page.getViewer().getCurrent(), 7);
     EXPECT_EQ(page.getViewer().getPage(), 0);
+    // Cancel closes the open manual first, the menu only after it.
+    EXPECT_EQ(pressKey(DIK_X), 0);
+    EXPECT_FALSE(page.getViewer().isOpen);
     EXPECT_EQ(pressKey(DIK_X), 1);
+}
+
+TEST_F(SmallTabsTest, ARightClickOnAnOpenManualClosesTheManualOnly) {
+    world->data.write("manual.csv", "3,三番,2,0,0\n");
+    ManualCl& page = openOn<ManualCl>("icon_manual1");
+    page.openLine(0);
+    auto rightClick = [&] {
+        frame();  // the menu clears the input after a cancel: the buttons count again once seen up
+        testsupport::pushMouseButton(SDL_BUTTON_RIGHT, true, 700, 400);
+        frame();
+        testsupport::pushMouseButton(SDL_BUTTON_RIGHT, false, 700, 400);
+        frame();
+        return part->update();
+    };
+    EXPECT_EQ(rightClick(), 0);
+    EXPECT_FALSE(page.getViewer().isOpen);
+    EXPECT_EQ(rightClick(), 1);
 }
 
 }  // namespace

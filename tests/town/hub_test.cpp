@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "gui/LevelMenu.h"
 #include "town/TownFixture.h"
 
 using towntest::TownWorld;
@@ -282,4 +283,29 @@ TEST(Hub, TheFifthEntryAndACancelledMainMenuOpenTheStatusMenu) {
         EXPECT_TRUE(hub->onSelect(nullptr, "menu", "", index)) << index;
         EXPECT_EQ(world.scene.calls, std::vector<std::string>{"sub statuspart"}) << index;
     }
+}
+
+// The status menu and the quest-clear screen lie over the hub with a thin
+// veil and menus of their own: the hub's menu is not drawn beneath them.
+TEST(Hub, AnOverlayHidesTheHubsMenu) {
+    TownWorld world;
+    world.kari->joinParty(1, 1);
+    auto hub = world.makeGakuen();
+    hub->init();
+    hub->update();
+    gfx::RecordingDevice& device = *world.started.env.recordingDevice();
+    auto drawsOfAFrame = [&] {
+        device.clearLog();
+        hub->draw();
+        return device.draws.size();
+    };
+    const std::size_t withMenu = drawsOfAFrame();
+    world.scene.subPartOpen = true;
+    const std::size_t underOverlay = drawsOfAFrame();
+    world.scene.subPartOpen = false;
+    hub->getMenu()->clear();
+    const std::size_t withoutMenu = drawsOfAFrame();
+    EXPECT_GT(withMenu, withoutMenu);
+    EXPECT_EQ(underOverlay, withoutMenu);
+    hub->dispose();
 }

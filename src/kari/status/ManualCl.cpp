@@ -40,7 +40,13 @@ void ManualCl::openLine(int line) {
 
 int ManualCl::update() {
     InputDevice& in = m_context.gui.input;
-    if (in.checkB() == BUTTON_RELEASED || in.mouseRight == BUTTON_RELEASED) return 1;
+    if (in.checkB() == BUTTON_RELEASED || in.mouseRight == BUTTON_RELEASED) {
+        if (!m_viewer->isOpen) return 1;
+        // Cancel on an open manual closes the manual and leaves the menu open.
+        m_viewer->close();
+        in.clear();
+        return 0;
+    }
     int result = m_list->updateMouse();
     if (result == PageSelectDialog::RESULT_NONE) result = m_list->updateKey();
     if (result == PageSelectDialog::RESULT_DECIDED) {

@@ -182,7 +182,9 @@ bool Gakuen::draw() {
     if (m_bgmPending) return true;
     m_background.draw(kTint);
     m_portrait.drawAt(kPortraitX, kScreenBottom - m_portrait.getHeight());
-    if (m_menu) m_menu->draw();
+    // An overlay (the status menu, the quest-clear screen) has menus of its own
+    // over a thin veil: the hub's menu text would read through it.
+    if (m_menu && !m_scene->isSubPartOpen()) m_menu->draw();
     return true;
 }
 

@@ -13,7 +13,7 @@ public:
     int quickLoadResult = 0;  // what quickLoad returns, as SaveData::loadFile would
     std::vector<std::string> calls;
     std::uint8_t changeFlag = 0;
-    bool saveEnabled = true, menuEnabled = true, rebootRequested = false;
+    bool saveEnabled = true, menuEnabled = true, rebootRequested = false, subPartOpen = false;
     std::uint8_t stateFlag4 = 1;
 
     void init(InputDevice*) override {}
@@ -50,6 +50,7 @@ public:
     void pushScenePart(const std::string&, std::uint8_t) override {}
     void popScenePart() override {}
     ScenePart* changeSubPart(const std::string&) override { return nullptr; }
+    bool isSubPartOpen() const override { return subPartOpen; }
     bool isSaveEnabled() override { return saveEnabled; }
     std::uint8_t getStateFlag4() override { return stateFlag4; }
     bool isMenuEnable() override { return menuEnabled; }
