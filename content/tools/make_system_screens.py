@@ -572,7 +572,7 @@ GALLERY_CGS = [
     [("night", ["linsya"])],
     [("night", ["linsya", "kaede"]), ("rooftop", ["kaede"]), ("classroom", ["linsya"])],
 ]
-GALLERY_EVENTS = [("route_rooftop.scr", "rooftop"), ("route_library.scr", "library"), ("ending.scr", "night")]
+GALLERY_EVENTS = [("route_rooftop.scr", "rooftop"), ("route_library.scr", "library"), ("route_end.scr", "night")]
 
 
 def scene_picture(where, who, seed):
@@ -611,7 +611,7 @@ def make_gallery():
             if k == 0:
                 save(thumbnail(img), IMAGE, "thumb_cg%02d.png" % n)
         ini += ["[cg%03d]" % n, "cglist=%s" % ",".join(names), "thumbnail=thumb_cg%02d.png" % n, ""]
-    titles = {"route_rooftop.scr": "夕焼けの屋上", "route_library.scr": "静かな図書室", "ending.scr": "夜の約束"}
+    titles = {"route_rooftop.scr": "夕焼けの屋上", "route_library.scr": "静かな図書室", "route_end.scr": "夜の約束"}
     for n, (script, where) in enumerate(GALLERY_EVENTS, 1):
         img = scene_picture(where, ["linsya", "kaede"], 100 + n)
         save(thumbnail(img, titles[script]), IMAGE, "thumb_ev%02d.png" % n)

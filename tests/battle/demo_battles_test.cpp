@@ -1,0 +1,76 @@
+// The demo's own battle data, played frame by frame: every party member has a
+// special move that shows its cut-in, the forest's lord throws a projectile
+// from afar, and its fight is one the party can lose when the leader stands by.
+#include <gtest/gtest.h>
+
+#include "battle/BattleFixture.h"
+#include "kari/Skill.h"
+
+namespace {
+
+using battletest::BattleTest;
+
+constexpr int kForest = 1, kSlimes = 1, kLordsGroup = 3;
+constexpr int kUltimate = 2;
+
+TEST_F(BattleTest, EveryDemoMemberHasASpecialMoveWithACutIn) {
+    start(kForest, kSlimes);
+    ASSERT_EQ(battle->getAllies().size(), 3u);
+    for (SpineChara* performer : battle->getAllies()) {
+        Mikata* member = battle->memberOf(performer);
+        ASSERT_NE(member, nullptr);
+        const Skill* move = nullptr;
+        for (int id : member->skillSlots) {
+            const Skill* s = id > 0 ? kari->getSkill(id) : nullptr;
+            if (s && s->category == kUltimate) move = s;
+        }
+        ASSERT_NE(move, nullptr) << member->charaName << " has no special move in a skill slot";
+        member->mp = member->fullMp();
+        ASSERT_TRUE(battle->useSkill(performer, move->id)) << member->charaName;
+        EXPECT_EQ(battle->getCutInChara(), performer) << member->charaName << "'s move shows no cut-in";
+        int f = 0;
+        while (battle->getCutInChara() != nullptr && f < 3000) battle->runFrame({}), ++f;
+        EXPECT_EQ(battle->getCutInChara(), nullptr) << member->charaName << "'s move never ends";
+    }
+}
+
+TEST_F(BattleTest, TheForestLordThrowsAProjectileFromAfar) {
+    start(kForest, kLordsGroup);
+    ASSERT_FALSE(battle->getEnemies().empty());
+    SpineChara* lord = battle->getEnemies().front();
+    const Enemy* enemy = battle->enemyOf(lord);
+    ASSERT_NE(enemy, nullptr);
+    const Skill* ranged = nullptr;
+    for (int id : enemy->skills) {
+        const Skill* s = kari->getSkill(id);
+        if (s && s->kind == 1 && s->farRange > 0) ranged = s;
+    }
+    ASSERT_NE(ranged, nullptr) << "the lord has no ranged skill";
+    battle->getTamas().clear();
+    ASSERT_TRUE(battle->useSkill(lord, ranged->id));
+    bool thrown = false;
+    for (int f = 0; f < 600 && !thrown; ++f) {
+        battle->runFrame({});
+        for (const auto& tama : battle->getTamas()) thrown = thrown || !tama->fromAlly;
+    }
+    EXPECT_TRUE(thrown) << "no projectile left the lord";
+}
+
+// The leader stands by while the allies fight the lord on their own: the lord is not kept
+// reeling for good, and the party falls.
+TEST_F(BattleTest, TheForestLordCanWinAgainstAPartyThatStandsBy) {
+    start(kForest, kLordsGroup);
+    int hurt = 0;
+    for (int f = 0; f < 60 * 60 * 5 && battle->getState() == Battle2D::Fighting; ++f) {
+        battle->runFrame({});
+        battle->draw();
+        for (SpineChara* a : battle->getAllies()) {
+            const Mikata* m = battle->memberOf(a);
+            if (m && m->hp < m->fullHp()) ++hurt;
+        }
+    }
+    EXPECT_GT(hurt, 0) << "the lord never hurt anyone";
+    EXPECT_EQ(battle->getState(), Battle2D::Lost) << "the fight was not lost in five minutes";
+}
+
+}  // namespace
