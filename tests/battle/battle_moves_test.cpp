@@ -285,6 +285,8 @@ TEST_F(BattleTest, PoisonTicksNeverKnockOutAndTheCureClearsIt) {
     Mikata* other = battle->memberOf(second);
     SpineChara* slime = battle->getEnemies()[0];
     Enemy* e = battle->enemyOf(slime);
+    // No healer's spell mends what the poison takes.
+    for (SpineChara* ally : battle->getAllies()) battle->memberOf(ally)->skillSlots.fill(0);
     leader()->status = Battle2D::Poison;
     second->status = Battle2D::Poison;
     slime->status = Battle2D::Poison;

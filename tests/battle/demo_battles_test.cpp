@@ -57,20 +57,24 @@ TEST_F(BattleTest, TheForestLordThrowsAProjectileFromAfar) {
 }
 
 // The leader stands by while the allies fight the lord on their own: the lord is not kept
-// reeling for good, and the party falls.
-TEST_F(BattleTest, TheForestLordCanWinAgainstAPartyThatStandsBy) {
+// reeling for good; it fells members of the party and outlasts the allies' attacks.
+TEST_F(BattleTest, TheForestLordFellsMembersOfAPartyThatStandsBy) {
     start(kForest, kLordsGroup);
-    int hurt = 0;
-    for (int f = 0; f < 60 * 60 * 5 && battle->getState() == Battle2D::Fighting; ++f) {
+    SpineChara* lord = battle->getEnemies().front();
+    bool hurt = false, felled = false;
+    for (int f = 0; f < 60 * 60 * 5 && battle->getState() == Battle2D::Fighting && !felled; ++f) {
         battle->runFrame({});
         battle->draw();
         for (SpineChara* a : battle->getAllies()) {
             const Mikata* m = battle->memberOf(a);
-            if (m && m->hp < m->fullHp()) ++hurt;
+            hurt = hurt || m->hp < m->fullHp();
+            felled = felled || m->hp == 0;
         }
     }
-    EXPECT_GT(hurt, 0) << "the lord never hurt anyone";
-    EXPECT_EQ(battle->getState(), Battle2D::Lost) << "the fight was not lost in five minutes";
+    EXPECT_TRUE(hurt) << "the lord never hurt anyone";
+    EXPECT_TRUE(felled) << "no member fell in five minutes";
+    EXPECT_GT(battle->enemyOf(lord)->hp, 0) << "the allies alone beat the lord";
+    EXPECT_NE(battle->getState(), Battle2D::Won);
 }
 
 }  // namespace

@@ -337,6 +337,7 @@ TEST(Hub, DemoSkillListsOfferOwnAndCommonSkillsOnly) {
             enemySkills.insert(enemy->skills.begin(), enemy->skills.end());
     }
     for (const auto& [id, member] : world.kari->getMikataList()) {
+        world.kari->joinParty(id, 1);  // as the scenario lets each one join
         for (const SkillRow& row : hub->makeSkillList(*member)) {
             const int skill = row.skill->id;
             EXPECT_TRUE(skill / 10 == id - 1 || skill >= 60) << member->charaName << " is offered skill " << skill;
