@@ -3,6 +3,9 @@
 // from afar, and its fight is one the party can lose when the leader stands by.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "battle/BattleFixture.h"
 #include "kari/Skill.h"
 
@@ -75,6 +78,32 @@ TEST_F(BattleTest, TheForestLordFellsMembersOfAPartyThatStandsBy) {
     EXPECT_TRUE(felled) << "no member fell in five minutes";
     EXPECT_GT(battle->enemyOf(lord)->hp, 0) << "the allies alone beat the lord";
     EXPECT_NE(battle->getState(), Battle2D::Won);
+}
+
+// The whole party at the lord, the leader swinging at it all the time: the lord is not kept
+// reeling for good, and in two and a half minutes it takes a fifth of the party's health.
+TEST_F(BattleTest, TheForestLordStrikesBackAtAPartyThatFightsIt) {
+    start(kForest, kLordsGroup);
+    SpineChara* lord = battle->getEnemies().front();
+    int full = 0;
+    for (SpineChara* a : battle->getAllies()) full += battle->memberOf(a)->fullHp();
+    int lowest = full;
+    for (int f = 0; f < 60 * 150 && battle->getState() == Battle2D::Fighting; ++f) {
+        Battle2D::Controls in;
+        SpineChara* me = leader();
+        const int dx = lord->x - me->x;
+        if (std::abs(dx) > 90) (dx > 0 ? in.rightHeld : in.leftHeld) = true;
+        if (lord->groundY < me->groundY - 10) in.upHeld = true;
+        if (lord->groundY > me->groundY + 10) in.downHeld = true;
+        if (std::abs(dx) <= 140 && f % 8 == 0) in.b = 2;
+        if (std::abs(dx) <= 140 && f % 8 == 1) in.b = 1;
+        battle->runFrame(in);
+        battle->draw();
+        int total = 0;
+        for (SpineChara* a : battle->getAllies()) total += battle->memberOf(a)->hp;
+        lowest = std::min(lowest, total);
+    }
+    EXPECT_LT(lowest, full - full / 5) << "the party kept " << lowest << " of " << full << " HP";
 }
 
 }  // namespace
