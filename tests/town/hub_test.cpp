@@ -324,6 +324,35 @@ TEST(Hub, EveryDemoQuestPaysThroughTheClearScreen) {
     EXPECT_GE(quests, 4);
 }
 
+// Every dungeon of the demo can be left for the hub from the room a sortie starts in, on any
+// quest: an event there, for every quest, asks to leave.
+TEST(Hub, EveryDemoDungeonHasAWayBackToTheHub) {
+    TownWorld world;
+    world.data.writeDemoTables();
+    world.kari = std::make_unique<Kari>(nullptr, world.flags);
+    CsvRows events;
+    ASSERT_TRUE(g_fileManager.readCsv("data", "dungeon_event.csv", events));
+    int dungeons = 0;
+    for (int number = 1; number < 100; ++number) {
+        const DungeonData* dungeon = world.kari->getDungeon(number);
+        if (dungeon == nullptr) continue;
+        ++dungeons;
+        const int room = number * 1000 + dungeon->startRoom;
+        const std::string map = std::string(MIREVA_SOURCE_DIR) + "/content/data/dun" + std::to_string(number) + "-" +
+                                std::to_string(dungeon->startRoom) + ".tmx";
+        EXPECT_FALSE(karitest::readText(map).empty()) << "dungeon " << number << " has no start room";
+        bool wayHome = false;
+        for (const CsvRow& row : events) {
+            if (row.size() < 12 || std::atoi(row[0].c_str()) != room || std::atoi(row[11].c_str()) != 0) continue;
+            const bool inlineScript = row[5] == "text" || row[5] == "scriptstr";
+            const bool triggered = row[4].rfind("key", 0) == 0 || row[4].rfind("auto", 0) == 0;
+            wayHome = wayHome || (inlineScript && triggered && row[6].find("[exitDungeon") != std::string::npos);
+        }
+        EXPECT_TRUE(wayHome) << "dungeon " << number << " has no way back in room " << room;
+    }
+    EXPECT_GE(dungeons, 1);
+}
+
 // The demo's adventurers are offered their own skills and the common ones, never an
 // enemy's, and the skills they start with fit within their level.
 TEST(Hub, DemoSkillListsOfferOwnAndCommonSkillsOnly) {
