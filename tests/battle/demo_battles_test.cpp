@@ -103,7 +103,8 @@ TEST_F(BattleTest, TheForestLordStrikesBackAtAPartyThatFightsIt) {
         for (SpineChara* a : battle->getAllies()) total += battle->memberOf(a)->hp;
         lowest = std::min(lowest, total);
     }
-    EXPECT_LT(lowest, full - full / 5) << "the party kept " << lowest << " of " << full << " HP";
+    EXPECT_LT(lowest, full - full / 5) << "the party kept " << lowest << " of " << full << " HP; state "
+                                       << battle->getState();
 }
 
 }  // namespace
