@@ -80,8 +80,8 @@ TEST_F(BattleTest, TheForestLordFellsMembersOfAPartyThatStandsBy) {
     EXPECT_NE(battle->getState(), Battle2D::Won);
 }
 
-// The whole party at the lord, the leader swinging at it all the time: the lord is not kept
-// reeling for good, and in two and a half minutes it takes a fifth of the party's health.
+// The whole party at the lord, the leader swinging at it all the time, which keeps the lord
+// reeling: its hounds still take a fifth of the party's health in two and a half minutes.
 TEST_F(BattleTest, TheForestLordStrikesBackAtAPartyThatFightsIt) {
     start(kForest, kLordsGroup);
     SpineChara* lord = battle->getEnemies().front();
