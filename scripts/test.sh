@@ -12,6 +12,14 @@ echo "== layers and format"
 scripts/check_layers.sh
 scripts/check_format.sh
 
+echo "== content flags"
+python3 scripts/check_flags.py content
+# The check must still see a flag used for two purposes.
+if python3 scripts/check_flags.py tests/fixtures/flags_collision 2>/dev/null; then
+  echo "check_flags.py passed tests/fixtures/flags_collision, whose skit and event share flag 1101" >&2
+  exit 1
+fi
+
 JOBS=${MIREVA_JOBS:-$(nproc)}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export LIBGL_ALWAYS_SOFTWARE=1

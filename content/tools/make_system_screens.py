@@ -572,7 +572,7 @@ GALLERY_CGS = [
     [("night", ["linsya"])],
     [("night", ["linsya", "kaede"]), ("rooftop", ["kaede"]), ("classroom", ["linsya"])],
 ]
-GALLERY_EVENTS = [("route_rooftop.scr", "rooftop"), ("route_library.scr", "library"), ("ending.scr", "night")]
+GALLERY_EVENTS = [("route_rooftop.scr", "rooftop"), ("route_library.scr", "library"), ("route_end.scr", "night")]
 
 
 def scene_picture(where, who, seed):
@@ -611,7 +611,7 @@ def make_gallery():
             if k == 0:
                 save(thumbnail(img), IMAGE, "thumb_cg%02d.png" % n)
         ini += ["[cg%03d]" % n, "cglist=%s" % ",".join(names), "thumbnail=thumb_cg%02d.png" % n, ""]
-    titles = {"route_rooftop.scr": "夕焼けの屋上", "route_library.scr": "静かな図書室", "ending.scr": "夜の約束"}
+    titles = {"route_rooftop.scr": "夕焼けの屋上", "route_library.scr": "静かな図書室", "route_end.scr": "夜の約束"}
     for n, (script, where) in enumerate(GALLERY_EVENTS, 1):
         img = scene_picture(where, ["linsya", "kaede"], 100 + n)
         save(thumbnail(img, titles[script]), IMAGE, "thumb_ev%02d.png" % n)
@@ -633,8 +633,8 @@ MANUALS = [
     (0, "基本の操作", 0, 0, [
         ("文章を読む", ["左クリック、Enter、Zキーで文章を進めます。", "ホイールを上に回すとバックログが開きます。",
                      "Ctrlキーを押している間はスキップします。"], "keys"),
-        ("メニュー", ["右クリックかXキーでメニューを開きます。", "セーブ、ロード、オプションはここから選べます。",
-                   "F2でクイックセーブ、F3でクイックロードです。"], "menu"),
+        ("メニュー", ["文章の下のボタンで、セーブ、ロード、", "クイックセーブ、オプションを開きます。",
+                   "右クリックかXキーで文章を隠します。", "Alt+Enterで全画面とウィンドウを切り替え。"], "menu"),
         ("オプション", ["文字の速さや音量を変えられます。", "変更はすぐにゲームに反映され、", "config.ini に保存されます。"],
          "slider"),
     ]),
@@ -677,7 +677,7 @@ def manual_page(title, lines, figure, number, count):
     elif figure == "menu":
         box = panel(280, 300, 14)
         img.alpha_composite(box, (fx, fy))
-        for i, item in enumerate(["セーブ", "ロード", "オプション", "タイトルへ"]):
+        for i, item in enumerate(["セーブ", "ロード", "Qセーブ", "オプション"]):
             d.text((fx + 40, fy + 40 + i * 64), item, font=font(28), fill=TEXT)
     elif figure == "slider":
         for i in range(3):
@@ -717,7 +717,7 @@ def make_manual():
 
 STAFF = """ミレヴァ　放課後の迷宮譚
 
-@1,FADEIMG,staff_fade01.png,880,99999,0,60,240,300
+@1,FADEIMG,staff_fade01.png,840,250,0,60,240,300
 
 ―　企画・シナリオ　―
 ミレヴァ制作チーム
@@ -728,7 +728,7 @@ STAFF = """ミレヴァ　放課後の迷宮譚
 エト　ポーラ　エルデ
 ラン　アイカ　シェ
 
-@2,FADEIMG,staff_fade02.png,40,99999,0,60,240,300
+@2,FADEIMG,staff_fade02.png,840,250,0,60,240,300
 
 ―　プログラム　―
 ミレヴァ制作チーム

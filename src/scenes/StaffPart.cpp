@@ -7,6 +7,7 @@
 #include "core/BinProperty.h"
 #include "core/FileManager.h"
 #include "core/Globals.h"
+#include "core/Logger.h"
 #include "core/PathUtil.h"
 #include "core/SceneBase.h"
 #include "core/StringUtil.h"
@@ -64,6 +65,7 @@ void StaffPart::init() {
     m_x = 260;
     m_y = 500;
     m_phase = Phase::Scrolling;
+    Logger::print(&g_mainLog, "StaffPart: the staff roll starts, %d lines", int(m_lines.size()));
     if (g_imageLayer) m_endImage = g_imageLayer->addImage(m_endImageName, 0, 0, nullptr, 0);
     if (m_text == nullptr)
         m_text = FreeTypeTexture::getInstance(m_graphics, 24, __FILE__, __LINE__, 512, 1, 0xff000000, 0xffffffff);
@@ -108,6 +110,7 @@ void StaffPart::finishOnClick() {
     removeFades();
     m_lines.clear();
     m_phase = Phase::EndPicture;
+    Logger::print(&g_mainLog, "StaffPart: the end picture is shown");
     m_x = kEndX;
     m_y = kEndY;
 }
@@ -134,6 +137,7 @@ void StaffPart::step() {
 }
 
 void StaffPart::saveAndReboot() {
+    Logger::print(&g_mainLog, "StaffPart: the staff roll ends");
     m_scene->setReboot(m_rebootAtEnd);
     if (g_config) g_config->save(statePath("config.ini"));
     if (g_sysData) g_sysData->save(statePath("sys.dat"));

@@ -285,6 +285,8 @@ TEST_F(BattleTest, PoisonTicksNeverKnockOutAndTheCureClearsIt) {
     Mikata* other = battle->memberOf(second);
     SpineChara* slime = battle->getEnemies()[0];
     Enemy* e = battle->enemyOf(slime);
+    // No healer's spell mends what the poison takes.
+    for (SpineChara* ally : battle->getAllies()) battle->memberOf(ally)->skillSlots.fill(0);
     leader()->status = Battle2D::Poison;
     second->status = Battle2D::Poison;
     slime->status = Battle2D::Poison;
@@ -297,7 +299,7 @@ TEST_F(BattleTest, PoisonTicksNeverKnockOutAndTheCureClearsIt) {
     EXPECT_EQ(other->hp, otherHp - std::max(1, other->fullHp() / 50));
     // A cure of one clears the first ailing member of the caster's side; a cure of all clears everyone.
     second->skillKind = 60;
-    second->skillId = 4;
+    second->skillId = 22;
     battle->runSkill(second, battle->getEnemies());
     EXPECT_EQ(leader()->status, 0);
     EXPECT_EQ(second->status, Battle2D::Poison);
@@ -324,7 +326,7 @@ TEST_F(BattleTest, ParalysisHalvesTheLeadersStepAndSealStopsCasts) {
     // Sealed: a cast is refused, a technique is not.
     leader()->status = Battle2D::Seal;
     battle->memberOf(leader())->mp = 50;
-    EXPECT_FALSE(battle->useSkill(leader(), 4));
+    EXPECT_FALSE(battle->useSkill(leader(), 22));
     EXPECT_TRUE(battle->useSkill(leader(), 1));
 }
 
@@ -394,7 +396,7 @@ TEST_F(BattleTest, ASpecialMovePutsEveryoneBackWhereTheyStood) {
     std::vector<Place> before;
     for (SpineChara* e : battle->getEnemies()) before.push_back({e->x, e->groundY, e->height, e->isFacingLeft()});
     const int camera = battle->getCameraX();
-    const Skill* move = kari->getSkill(7);
+    const Skill* move = kari->getSkill(2);
     ASSERT_NE(move, nullptr);
     performer->setAction(kari->getAction(performer->sectionName, move->actionNo), move->id);
     const Place self{performer->x, performer->groundY, performer->height, performer->isFacingLeft()};
@@ -425,7 +427,7 @@ TEST_F(BattleTest, TheRunThrowsPassedEnemiesTwiceAndLeavesTheOthersStanding) {
     start(1, 2);
     calm(*battle);
     SpineChara* performer = battle->getAllies()[1];
-    const Skill* move = kari->getSkill(7);
+    const Skill* move = kari->getSkill(2);
     ASSERT_NE(move, nullptr);
     performer->setAction(kari->getAction(performer->sectionName, move->actionNo), move->id);
     battle->startCutIn(performer, move);

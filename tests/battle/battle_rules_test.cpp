@@ -320,7 +320,7 @@ TEST_F(BattleTest, SealedSkillsAndMpCosts) {
     EXPECT_EQ(m->mp, 3);
     m->mp = 20;
     leader()->status = Battle2D::Seal;
-    EXPECT_FALSE(battle->useSkill(leader(), 2));  // a cast is sealed, its MP paid all the same
+    EXPECT_FALSE(battle->useSkill(leader(), 11));  // a cast is sealed, its MP paid all the same
     EXPECT_EQ(m->mp, 14);
     leader()->status = 0;
     EXPECT_TRUE(battle->useSkill(leader(), 1));  // a technique: its action

@@ -11,7 +11,7 @@ using dungeontest::DungeonWorld;
 using namespace platform;
 
 constexpr int kItemOnTheLedge = 3;
-constexpr int kDoorFlag = 1202, kFalseFloorFlag = 1104;
+constexpr int kDoorFlag = 1202, kFalseFloorFlag = 1304;
 
 class DemoRoomsTest : public DungeonWorld {
 protected:

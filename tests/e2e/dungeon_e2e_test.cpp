@@ -1,9 +1,10 @@
 // The demo dungeon in the real game under the virtual X server, entered from
 // the school hub and played with real key presses: a walk, a jump onto the
 // ledge with the treasure box, the lever that opens the gate, a word with the
-// NPC, a room change, the overview map and the switch that opens the ruins'
-// door, then a save in the dungeon, a walk away and the load that brings the
-// player, the opened box and the open gate back. Checked through the game's
+// NPC, a room change, the skit that waits since the entrance, the overview
+// map and the switch that opens the ruins' door, then a save in the dungeon, a
+// walk away and the load that brings the player, the opened box and the open
+// gate back. Checked through the game's
 // own captures and its log; the player's place is read from the log's "stands
 // at" lines, so no step hangs on timing.
 #include <gtest/gtest.h>
@@ -201,6 +202,12 @@ TEST_F(DungeonGame, WalksWorksTheRoomSavesAndLoadsInTheDungeon) {
     ASSERT_TRUE(walkTo(57)) << log();
     window.key("Up", 500);
     ASSERT_TRUE(logHas("Dungeon2D: room 1-2 entered at 3,20")) << log();
+    // C first plays the skit that has waited since the forest's entrance; its two lines are read on.
+    window.key("c", 500);
+    ASSERT_TRUE(logHas("Dungeon2D: skit skit_forest01.scr")) << log();
+    EXPECT_TRUE(textShown(captures.until(textShown))) << "no skit";
+    for (int i = 0; i < 8 && textShown(captures.take()); ++i) click(640, 400);
+    ASSERT_FALSE(textShown(captures.until([](const Capture& c) { return !textShown(c); }))) << "the skit never ended";
     const Capture ruins = captures.until(showsForest);
     const int mapBefore = mapPieces(ruins);
     window.key("c", 500);

@@ -215,7 +215,7 @@ TEST_F(NovelGolden, TheDemoScenarioTwiceWithASaveOnTheWay) {
     out.push_back("--- again");
     lastMessage.clear();
     play(1, 0);  // the library; the common lines are read now
-    for (int key : {1001, 1002, 1003, 1004, 2001, 2002})
+    for (int key : {1001, 1002, 1003, 1004, 1005, 2001, 2002})
         out.push_back("sys.dat " + std::to_string(key) + "=" + std::to_string(sysData.getInt(key, 0)));
 
     std::vector<std::string> expected;

@@ -14,7 +14,7 @@
 namespace statustest {
 namespace {
 
-constexpr int kHeal = 3, kCure = 4, kHealAll = 6, kSlash = 1;
+constexpr int kHeal = 21, kCure = 22, kHealAll = 24, kSlash = 1;
 
 class SmallTabsTest : public StatusWorld {
 protected:

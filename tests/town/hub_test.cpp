@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <regex>
+#include <set>
 
+#include "core/FileManager.h"
 #include "gui/LevelMenu.h"
+#include "kari/MasterTable.h"
 #include "town/TownFixture.h"
 
 using towntest::TownWorld;
@@ -272,6 +277,118 @@ TEST(Hub, EveryDemoAdventurerHasSkillsToLearn) {
             return !row.learned && row.skill->id / 10 == id - 1;
         });
         EXPECT_TRUE(ownToLearn) << member->charaName;
+    }
+}
+
+// The scripts of the demo (UTF-8 sources) that one script leads to: the ones it
+// starts with "script" and the win and defeat scripts of its battles.
+std::vector<std::string> scriptsLedTo(const std::string& text) {
+    std::vector<std::string> names;
+    static const std::regex link(R"(\[script\s+([\w.]+)\]|endScript=([\w.]+)(?:,([\w.]+))?)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), link); it != std::sregex_iterator(); ++it) {
+        for (std::size_t group = 1; group <= 3; ++group) {
+            if ((*it)[group].matched) names.push_back((*it)[group].str());
+        }
+    }
+    return names;
+}
+
+// Whether a script, or one it leads to, pays the quest through the quest-clear screen.
+bool paysQuest(const std::string& first, int quest) {
+    const std::string folder = std::string(MIREVA_SOURCE_DIR) + "/content/script/";
+    const std::regex pays(R"(\[clearQuest\s+no=)" + std::to_string(quest) + R"(\])");
+    std::set<std::string> seen;
+    std::vector<std::string> pending{first};
+    while (!pending.empty()) {
+        const std::string name = pending.back();
+        pending.pop_back();
+        if (name.empty() || !seen.insert(name).second) continue;
+        const std::string text = karitest::readText(folder + name);
+        if (std::regex_search(text, pays)) return true;
+        for (const std::string& next : scriptsLedTo(text)) pending.push_back(next);
+    }
+    return false;
+}
+
+// Every quest of the demo pays through the quest-clear screen: a kill or item quest by the
+// completion script that the hub's check starts, a main or dungeon quest by the script of
+// one of its dungeon's events that exist while it is accepted.
+TEST(Hub, EveryDemoQuestPaysThroughTheClearScreen) {
+    TownWorld world;
+    world.data.writeDemoTables();
+    world.kari = std::make_unique<Kari>(nullptr, world.flags);
+    CsvRows events;
+    ASSERT_TRUE(g_fileManager.readCsv("data", "dungeon_event.csv", events));
+    int quests = 0;
+    for (int id = 1; id < 100; ++id) {
+        const Quest* quest = world.kari->getQuest(id);
+        if (quest == nullptr) continue;
+        ++quests;
+        if (quest->kind == Quest::kMonster || quest->kind == Quest::kItem) {
+            EXPECT_TRUE(paysQuest(quest->completionScript, id)) << "quest " << id;
+            continue;
+        }
+        bool paid = false;
+        for (const CsvRow& row : events) {
+            if (row.size() < 12 || std::atoi(row[0].c_str()) / 1000 != quest->dungeon) continue;
+            const int only = std::atoi(row[11].c_str());
+            if ((only == 0 || only == id) && row[5] == "script") paid = paid || paysQuest(row[6], id);
+        }
+        EXPECT_TRUE(paid) << "quest " << id << " of dungeon " << quest->dungeon;
+    }
+    EXPECT_GE(quests, 4);
+}
+
+// Every dungeon of the demo can be left for the hub from the room a sortie starts in, on any
+// quest: an event there, for every quest, asks to leave.
+TEST(Hub, EveryDemoDungeonHasAWayBackToTheHub) {
+    TownWorld world;
+    world.data.writeDemoTables();
+    world.kari = std::make_unique<Kari>(nullptr, world.flags);
+    CsvRows events;
+    ASSERT_TRUE(g_fileManager.readCsv("data", "dungeon_event.csv", events));
+    int dungeons = 0;
+    for (int number = 1; number < 100; ++number) {
+        const DungeonData* dungeon = world.kari->getDungeon(number);
+        if (dungeon == nullptr) continue;
+        ++dungeons;
+        const int room = number * 1000 + dungeon->startRoom;
+        const std::string map = std::string(MIREVA_SOURCE_DIR) + "/content/data/dun" + std::to_string(number) + "-" +
+                                std::to_string(dungeon->startRoom) + ".tmx";
+        EXPECT_FALSE(karitest::readText(map).empty()) << "dungeon " << number << " has no start room";
+        bool wayHome = false;
+        for (const CsvRow& row : events) {
+            if (row.size() < 12 || std::atoi(row[0].c_str()) != room || std::atoi(row[11].c_str()) != 0) continue;
+            const bool inlineScript = row[5] == "text" || row[5] == "scriptstr";
+            const bool triggered = row[4].rfind("key", 0) == 0 || row[4].rfind("auto", 0) == 0;
+            wayHome = wayHome || (inlineScript && triggered && row[6].find("[exitDungeon") != std::string::npos);
+        }
+        EXPECT_TRUE(wayHome) << "dungeon " << number << " has no way back in room " << room;
+    }
+    EXPECT_GE(dungeons, 1);
+}
+
+// The demo's adventurers are offered their own skills and the common ones, never an
+// enemy's, and the skills they start with fit within their level.
+TEST(Hub, DemoSkillListsOfferOwnAndCommonSkillsOnly) {
+    TownWorld world;
+    world.data.writeDemoTables();
+    world.kari = std::make_unique<Kari>(nullptr, world.flags);
+    auto hub = world.makeGakuen();
+    std::set<int> enemySkills;
+    for (int id = 1; id < 1000; ++id) {
+        if (const Enemy* enemy = world.kari->getEnemy(id))
+            enemySkills.insert(enemy->skills.begin(), enemy->skills.end());
+    }
+    for (const auto& [id, member] : world.kari->getMikataList()) {
+        world.kari->joinParty(id, 1);  // as the scenario lets each one join
+        for (const SkillRow& row : hub->makeSkillList(*member)) {
+            const int skill = row.skill->id;
+            EXPECT_TRUE(skill / 10 == id - 1 || skill >= 60) << member->charaName << " is offered skill " << skill;
+            EXPECT_EQ(enemySkills.count(skill), 0u) << member->charaName << " is offered the enemies' skill " << skill;
+        }
+        world.kari->updateUsedSkillPoint(member.get());
+        EXPECT_LE(member->usedSkillPoint, member->level) << member->charaName << " starts with too many points spent";
     }
 }
 

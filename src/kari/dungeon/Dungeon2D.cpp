@@ -176,6 +176,7 @@ int Dungeon2D::update() {
     if (m_input && m_input->checkC() == BUTTON_RELEASED) {
         if (!m_skitList.empty()) {
             const Skit* skit = m_skitList.front();
+            Logger::print(&g_mainLog, "Dungeon2D: skit %s", skit->script.c_str());
             setFlag(skit->seenFlag, true);
             refreshSkitList();
             startScript(skit->script);

@@ -1,6 +1,7 @@
 #include "kari/town/ClearQuestPart.h"
 
 #include "core/FlagValue.h"
+#include "core/Logger.h"
 #include "core/StringUtil.h"
 #include "graphics/FreeTypeTexture.h"
 #include "input/InputDevice.h"
@@ -57,8 +58,27 @@ std::string ClearQuestPart::payReward(Kari& kari, int gold, int experience) {
 void ClearQuestPart::init() {
     m_text = FreeTypeTexture::getInstance(m_graphics, kFontSize, "src\\kari\\ClearQuestPart", 28, kTextureSize, 1,
                                           kOutline, kWhite);
-    m_message = m_kari ? payReward(*m_kari, m_rewardGold, m_rewardExperience) : std::string();
+    if (m_kari) {
+        RewardSnapshot before{m_kari->getGold(), {}};
+        for (const Mikata* member : m_kari->getParty())
+            before.members[member->id] = {member->level, member->experience};
+        m_message = payReward(*m_kari, m_rewardGold, m_rewardExperience);
+        logReward(before);
+    } else {
+        m_message.clear();
+    }
     m_picture.load("clearquest.png", kPictureX, kPictureY);
+}
+
+void ClearQuestPart::logReward(const RewardSnapshot& before) const {
+    Logger::print(&g_mainLog, "ClearQuestPart: quest %d paid %d gold and %d experience; gold %d -> %d",
+                  m_quest ? m_quest->id : 0, m_rewardGold, m_rewardExperience, before.gold, m_kari->getGold());
+    for (const Mikata* member : m_kari->getParty()) {
+        const auto was = before.members.find(member->id);
+        if (was == before.members.end()) continue;
+        Logger::print(&g_mainLog, "ClearQuestPart: member %d level %d -> %d, experience %d -> %d", member->id,
+                      was->second.first, member->level, was->second.second, member->experience);
+    }
 }
 
 int ClearQuestPart::update() {

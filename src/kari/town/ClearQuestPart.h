@@ -2,7 +2,9 @@
 // The overlay that announces a completed quest and pays its reward: gold and
 // experience are paid when it opens, and any released button closes it and
 // marks the quest completed.
+#include <map>
 #include <string>
+#include <utility>
 
 #include "core/ScenePart.h"
 #include "kari/town/TownPicture.h"
@@ -35,6 +37,14 @@ public:
     const std::string& getMessage() const { return m_message; }
 
 private:
+    // The gold and every member's (level, experience) by id before the reward.
+    struct RewardSnapshot {
+        int gold = 0;
+        std::map<int, std::pair<int, int>> members;
+    };
+    // The reward and what it changed, for the log.
+    void logReward(const RewardSnapshot& before) const;
+
     DirectGraphic& m_graphics;
     InputDevice* m_input;
     FreeTypeTexture* m_text = nullptr;
