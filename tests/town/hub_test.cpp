@@ -406,6 +406,8 @@ TEST(Hub, TheFifthEntryAndACancelledMainMenuOpenTheStatusMenu) {
 // veil and menus of their own: the hub's menu is not drawn beneath them.
 TEST(Hub, AnOverlayHidesTheHubsMenu) {
     TownWorld world;
+    // The hub's menu draws the demo's own pictures.
+    g_fileManager.addCategory("image", std::string(MIREVA_SOURCE_DIR) + "/content/image", false, true, false);
     world.kari->joinParty(1, 1);
     auto hub = world.makeGakuen();
     hub->init();
