@@ -45,8 +45,12 @@ GameFolder::~GameFolder() {
 
 std::unique_ptr<Process> GameFolder::start(const std::vector<std::string>& arguments, const std::string& outputName,
                                            bool display) const {
-    return std::make_unique<Process>(m_path / "mireva", arguments, m_path, m_path / outputName,
-                                     environmentWith({runtimeEntry(), "SDL_AUDIODRIVER=dummy"}, display));
+    const fs::path inputLog = m_path / "input.log";
+    std::error_code ignored;
+    fs::remove(inputLog, ignored);
+    return std::make_unique<Process>(
+        m_path / "mireva", arguments, m_path, m_path / outputName,
+        environmentWith({runtimeEntry(), "SDL_AUDIODRIVER=dummy", "MIREVA_INPUT_LOG=" + inputLog.string()}, display));
 }
 
 std::string GameFolder::read(const std::string& name) const { return readFile(m_path / name); }
