@@ -166,7 +166,8 @@ bool WindowManager::initInput(const std::string& keyConfigPath) {
     if (!m_input->initJoypad()) fatalError("init", 5);
     m_input->swapButtons = g_config->getInt(cfg::mouseSwapButton) == 1;
     // A debugging aid for drivers that play the game from outside (see InputLog).
-    if (const char* path = std::getenv("MIREVA_INPUT_LOG"); path != nullptr && path[0] != '\0') m_input->logInputTo(path);
+    if (const char* path = std::getenv("MIREVA_INPUT_LOG"); path != nullptr && path[0] != '\0')
+        m_input->logInputTo(path);
     return true;
 }
 

@@ -36,7 +36,7 @@ void holdKey(const std::string& key, int ms) { holdKeys({key}, ms); }
 
 void holdKeys(const std::vector<std::string>& keys, int ms) { GameWindow::latest().holdKeys(keys, framesIn(ms)); }
 
-void tapKey(const std::string& key) { GameWindow::latest().holdKeys({key}, 1); }
+void tapKey(const std::string& key) { GameWindow::latest().holdKeys({key}, 3); }
 
 namespace {
 

@@ -102,6 +102,22 @@ void GameWindow::buttonUp(int button) const {
     }
 }
 
+void GameWindow::clickButton(int button) const {
+    // Down and up in one command, as with a tapped key: the game reads a button that went down
+    // since its last frame as down once.
+    const char* name = buttonName(button);
+    const int downs = name ? m_log->buttonChanges(name, true) : 0, ups = name ? m_log->buttonChanges(name, false) : 0;
+    const std::string b = std::to_string(button);
+    run("xdotool mousedown " + b + " mouseup " + b);
+    if (name == nullptr) {
+        settle(100);
+        return;
+    }
+    m_log->waitUntil(
+        [&] { return m_log->buttonChanges(name, true) > downs && m_log->buttonChanges(name, false) > ups; },
+        std::string("a click of the ") + name + " button");
+}
+
 void GameWindow::click(int x, int y, int button, int settleMs) const {
     if (!m_log) {
         // A person holds a button for a few frames; a press and release inside one
@@ -119,8 +135,7 @@ void GameWindow::click(int x, int y, int button, int settleMs) const {
         run("xdotool click " + std::to_string(button));
         m_log->waitUntil([&] { return m_log->wheelTurns() > before; }, "a wheel turn");
     } else {
-        buttonDown(button);
-        buttonUp(button);
+        clickButton(button);
     }
     settle(settleMs);
 }
@@ -128,28 +143,51 @@ void GameWindow::click(int x, int y, int button, int settleMs) const {
 void GameWindow::press(const std::vector<std::string>& keys, bool down) const {
     std::string command = "xdotool";
     for (const std::string& k : keys) command += (down ? " keydown " : " keyup ") + k;
+    sendKeys(command, keys, down, !down);
+}
+
+void GameWindow::sendKeys(const std::string& command, const std::vector<std::string>& keys, bool down, bool up) const {
     if (!m_log) {
         run(command);
         return;
     }
     // Keys the table does not know are counted among all the keys' changes.
-    std::vector<std::pair<int, int>> known;
+    struct Seen {
+        int code, downs, ups;
+    };
+    std::vector<Seen> known;
     int unknown = 0;
     for (const std::string& k : keys) {
         const int code = scanCode(k);
-        if (code != 0) known.emplace_back(code, m_log->keyChanges(code, down));
+        if (code != 0) known.push_back({code, m_log->keyChanges(code, true), m_log->keyChanges(code, false)});
         else ++unknown;
     }
-    const int anyBefore = m_log->anyKeyChanges(down);
+    const int downsBefore = m_log->anyKeyChanges(true), upsBefore = m_log->anyKeyChanges(false);
+    const int expected = int(known.size()) + unknown;
     run(command);
     m_log->waitUntil(
         [&] {
-            for (const auto& [code, before] : known) {
-                if (m_log->keyChanges(code, down) <= before) return false;
+            for (const Seen& s : known) {
+                if ((down && m_log->keyChanges(s.code, true) <= s.downs) ||
+                    (up && m_log->keyChanges(s.code, false) <= s.ups))
+                    return false;
             }
-            return m_log->anyKeyChanges(down) >= anyBefore + int(known.size()) + unknown;
+            return (!down || m_log->anyKeyChanges(true) >= downsBefore + expected) &&
+                   (!up || m_log->anyKeyChanges(false) >= upsBefore + expected);
         },
-        std::string(down ? "the press of " : "the release of ") + command.substr(command.find(' ') + 1));
+        "the keys of \"" + command + "\"");
+}
+
+void GameWindow::tap(const std::vector<std::string>& keys, long frames) const {
+    // Down and up in one command: the game reads a key that went down since its last frame as
+    // down once, so even a tap inside one frame is taken, and no wait between them stretches
+    // the tap into the game's key repeat. The pause bounds the hold: the game never runs more
+    // than 30 frames a second, so a busy machine only makes it shorter.
+    std::string command = "xdotool";
+    for (const std::string& k : keys) command += " keydown " + k;
+    if (frames > 1) command += " sleep " + std::to_string(double(frames) / 30.0);
+    for (auto k = keys.rbegin(); k != keys.rend(); ++k) command += " keyup " + *k;
+    sendKeys(command, keys, true, true);
 }
 
 void GameWindow::key(const std::string& name, int settleMs) const {
@@ -158,10 +196,12 @@ void GameWindow::key(const std::string& name, int settleMs) const {
         sleepMs(settleMs);
         return;
     }
+    // A chord's modifiers go down one at a time, each seen before the next; its last key is tapped.
     for (const std::string& chord : split(name, ' ')) {
         const std::vector<std::string> keys = split(chord, '+');
-        for (const std::string& k : keys) press({k}, true);
-        for (auto k = keys.rbegin(); k != keys.rend(); ++k) press({*k}, false);
+        for (std::size_t i = 0; i + 1 < keys.size(); ++i) press({keys[i]}, true);
+        tap({keys.back()}, 1);
+        for (std::size_t i = keys.size() - 1; i-- > 0;) press({keys[i]}, false);
     }
     settle(settleMs);
 }
@@ -174,27 +214,11 @@ void GameWindow::keyWithAlt(const std::string& name) const {
     // Alt's release is waited for too: the game counts a modifier for one more frame after it
     // comes up, and a key pressed in that frame would be taken for another short-cut.
     press({"alt"}, true);
-    press({name}, true);
-    press({name}, false);
+    tap({name}, 1);
     press({"alt"}, false);
 }
 
-void GameWindow::holdKeys(const std::vector<std::string>& keys, long frames) const {
-    if (!m_log) {
-        std::string down, up;
-        for (const std::string& k : keys) down += " keydown " + k, up += " keyup " + k;
-        run("xdotool" + down + " sleep " + std::to_string(double(frames) / 30.0) + up);
-        return;
-    }
-    press(keys, true);
-    long from = 0;
-    for (const std::string& k : keys) {
-        if (const int code = scanCode(k); code != 0) from = std::max(from, m_log->keyFrame(code, true));
-    }
-    if (from == 0) from = m_log->anyKeyFrame(true);
-    m_log->waitForFrame(from + std::max(frames, 1L) - 1, "frames while keys were held");
-    press(keys, false);
-}
+void GameWindow::holdKeys(const std::vector<std::string>& keys, long frames) const { tap(keys, frames); }
 
 void GameWindow::perform(const std::string& actions) const {
     const std::vector<std::string> words = split(actions, ' ');
@@ -207,7 +231,15 @@ void GameWindow::perform(const std::string& actions) const {
             const std::string y = next();
             moveTo(std::atoi(x.c_str()), std::atoi(y.c_str()));
         } else if (w == "mousedown") {
-            buttonDown(std::atoi(next().c_str()));
+            const int button = std::atoi(next().c_str());
+            std::size_t up = i + 1;
+            if (up + 1 < words.size() && words[up] == "sleep") up += 2;
+            if (up + 1 < words.size() && words[up] == "mouseup" && std::atoi(words[up + 1].c_str()) == button) {
+                clickButton(button);
+                i = up + 1;
+            } else {
+                buttonDown(button);
+            }
         } else if (w == "mouseup") {
             buttonUp(std::atoi(next().c_str()));
         } else if (w == "keydown") {

@@ -41,7 +41,9 @@ public:
     void key(const std::string& name, int settleMs = 300) const;
     // A short-cut as a person presses it: Alt held, the key tapped, Alt let go, and Alt seen up.
     void keyWithAlt(const std::string& name) const;
-    // Keys pressed together and held for that many of the game's frames, then let go together.
+    // Keys pressed together and held for at most that many of the game's frames (fewer when the
+    // machine is too busy for 30 a second), then let go together; the game's record of both is
+    // waited for, and tells how many frames it was (InputLog::keyFrame).
     void holdKeys(const std::vector<std::string>& keys, long frames) const;
     void keyDown(const std::string& name) const { press({name}, true); }
     void keyUp(const std::string& name) const { press({name}, false); }
@@ -61,6 +63,11 @@ private:
     GameWindow(unsigned long window, std::shared_ptr<InputLog> log) : m_window(window), m_log(std::move(log)) {}
     // The keys go down (or up) in one command, then every one of them is waited for.
     void press(const std::vector<std::string>& keys, bool down) const;
+    // The keys go down and, at most `frames` of the game's frames later, up, in one command;
+    // both are waited for.
+    void tap(const std::vector<std::string>& keys, long frames) const;
+    void sendKeys(const std::string& command, const std::vector<std::string>& keys, bool down, bool up) const;
+    void clickButton(int button) const;
 
     unsigned long m_window = 0;
     std::shared_ptr<InputLog> m_log;

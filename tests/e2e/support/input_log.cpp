@@ -75,8 +75,7 @@ bool InputLog::gameEnded() const {
     // A zombie (ended, not yet waited for) counts as ended; the test's Process reaps it.
     const std::string stat = readFile("/proc/" + std::to_string(m_game) + "/stat");
     const std::size_t paren = stat.rfind(')');
-    return paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] == 'Z' ||
-           stat[paren + 2] == 'X';
+    return paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] == 'Z' || stat[paren + 2] == 'X';
 }
 
 bool InputLog::waitUntil(const std::function<bool()>& condition, const std::string& what, int timeoutMs) {
@@ -89,20 +88,20 @@ bool InputLog::waitUntil(const std::function<bool()>& condition, const std::stri
         if (std::chrono::steady_clock::now() >= deadline) break;
         sleepMs(3);
     }
-    ADD_FAILURE() << "the game did not take " << what << " in " << timeoutMs / 1000 << " s (its last frame "
-                  << m_frame << ", " << m_path << ")";
+    ADD_FAILURE() << "the game did not take " << what << " in " << timeoutMs / 1000 << " s (its last frame " << m_frame
+                  << ", " << m_path << ")";
     return false;
 }
 
 int scanCode(const std::string& keyName) {
     static const std::map<std::string, int> names = {
-        {"escape", 0x01},    {"minus", 0x0c},     {"equal", 0x0d},      {"backspace", 0x0e}, {"tab", 0x0f},
-        {"return", 0x1c},    {"ctrl", 0x1d},      {"control_l", 0x1d},  {"shift", 0x2a},     {"shift_l", 0x2a},
-        {"comma", 0x33},     {"period", 0x34},    {"slash", 0x35},      {"shift_r", 0x36},   {"alt", 0x38},
-        {"alt_l", 0x38},     {"space", 0x39},     {"f11", 0x57},        {"f12", 0x58},       {"kp_enter", 0x9c},
-        {"control_r", 0x9d}, {"alt_r", 0xb8},     {"home", 0xc7},       {"up", 0xc8},        {"prior", 0xc9},
-        {"page_up", 0xc9},   {"left", 0xcb},      {"right", 0xcd},      {"end", 0xcf},       {"down", 0xd0},
-        {"next", 0xd1},      {"page_down", 0xd1}, {"insert", 0xd2},     {"delete", 0xd3},
+        {"escape", 0x01},    {"minus", 0x0c},     {"equal", 0x0d},     {"backspace", 0x0e}, {"tab", 0x0f},
+        {"return", 0x1c},    {"ctrl", 0x1d},      {"control_l", 0x1d}, {"shift", 0x2a},     {"shift_l", 0x2a},
+        {"comma", 0x33},     {"period", 0x34},    {"slash", 0x35},     {"shift_r", 0x36},   {"alt", 0x38},
+        {"alt_l", 0x38},     {"space", 0x39},     {"f11", 0x57},       {"f12", 0x58},       {"kp_enter", 0x9c},
+        {"control_r", 0x9d}, {"alt_r", 0xb8},     {"home", 0xc7},      {"up", 0xc8},        {"prior", 0xc9},
+        {"page_up", 0xc9},   {"left", 0xcb},      {"right", 0xcd},     {"end", 0xcf},       {"down", 0xd0},
+        {"next", 0xd1},      {"page_down", 0xd1}, {"insert", 0xd2},    {"delete", 0xd3},
     };
     std::string name;
     for (char c : keyName) name += char(std::tolower(static_cast<unsigned char>(c)));
