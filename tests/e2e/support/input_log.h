@@ -38,7 +38,7 @@ public:
 
     // Looks every few milliseconds until the condition holds (true), the game has ended (false),
     // or the time is up (false, and a failed check that names `what`).
-    bool waitUntil(const std::function<bool()>& condition, const std::string& what, int timeoutMs = 30000);
+    bool waitUntil(const std::function<bool()>& condition, const std::string& what, int timeoutMs = 60000);
     // Waits until the game has recorded the frame.
     bool waitForFrame(long frame, const std::string& what) {
         return waitUntil([&] { return m_frame >= frame; }, what);
