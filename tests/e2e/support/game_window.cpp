@@ -103,19 +103,10 @@ void GameWindow::buttonUp(int button) const {
 }
 
 void GameWindow::clickButton(int button) const {
-    // Down and up in one command, as with a tapped key: the game reads a button that went down
-    // since its last frame as down once.
-    const char* name = buttonName(button);
-    const int downs = name ? m_log->buttonChanges(name, true) : 0, ups = name ? m_log->buttonChanges(name, false) : 0;
-    const std::string b = std::to_string(button);
-    run("xdotool mousedown " + b + " mouseup " + b);
-    if (name == nullptr) {
-        settle(100);
-        return;
-    }
-    m_log->waitUntil(
-        [&] { return m_log->buttonChanges(name, true) > downs && m_log->buttonChanges(name, false) > ups; },
-        std::string("a click of the ") + name + " button");
+    // The press seen before the release is sent: the widgets act on a press and a release in
+    // frames of their own.
+    buttonDown(button);
+    buttonUp(button);
 }
 
 void GameWindow::click(int x, int y, int button, int settleMs) const {
