@@ -93,8 +93,22 @@ def commands(build):
         return {os.path.realpath(entry["file"]): entry for entry in json.load(f)}
 
 
+def without_precompiled_header(args):
+    """The command without clang's precompiled header, which was built at the build's own
+    optimisation and cannot be used at -O0; its header is still included as text (GCC falls
+    back to the text by itself)."""
+    out, i = [], 0
+    while i < len(args):
+        if args[i] == "-Xclang" and i + 3 < len(args) and args[i + 1] == "-include-pch":
+            i += 4
+            continue
+        out.append(args[i])
+        i += 1
+    return out
+
+
 def compile_data(entry, out):
-    args = shlex.split(entry["command"])
+    args = without_precompiled_header(shlex.split(entry["command"]))
     args[args.index("-o") + 1] = out
     args.append("-O0")
     subprocess.run(args, cwd=entry["directory"], check=True, stderr=subprocess.DEVNULL)

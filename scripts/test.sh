@@ -39,28 +39,21 @@ run_tests() {
 
 run_e2e() {
   local dir=$1
-  # The end-to-end tests start the real program: they need a display. A failed test
-  # keeps its game folder (logs, captures) and prints its path.
+  # The end-to-end tests start the real program: they need a display. They run once:
+  # each input waits for the game's own record that a frame took the one before, so
+  # a busy machine makes them slower, not flaky. A failed test keeps its game folder
+  # (logs, captures, the input log) and prints its path.
   if ctest --test-dir "$dir" -N -L e2e | grep -q "Total Tests: [1-9]"; then
-    local out="$dir/e2e-output.log"
-    if xvfb-run -a -s "-screen 0 1920x1080x24" \
-        ctest --test-dir "$dir" --output-on-failure -L e2e 2>&1 | tee "$out"; then
-      return 0
-    fi
-    # The tests drive a real-time game with real input on a shared machine; a failed
-    # test gets one more go, by name, with the first failure (and its kept folder)
-    # in the log above.
-    local failed
-    failed=$(grep -a -o '^\[  FAILED  \] [A-Za-z0-9_]*\.[A-Za-z0-9_]*' "$out" | awk '{print $4}' | sort -u | paste -sd: -)
-    if [ -z "$failed" ]; then return 1; fi
-    echo "== e2e: running the failed tests again: $failed"
-    (cd "$dir/tests/e2e" && SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1920x1080x24" \
-      ./test_e2e --gtest_brief=1 --gtest_filter="$failed")
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$dir" --output-on-failure -L e2e
   fi
 }
 
+# Every build precompiles the standard headers (and GoogleTest's); the benchmarks,
+# which no test runs, are left out.
+FAST=(-DMIREVA_PRECOMPILED_HEADERS=ON -DMIREVA_BENCH=OFF)
+
 echo "== normal build"
-configure_and_build build -DCMAKE_BUILD_TYPE=Release
+configure_and_build build -DCMAKE_BUILD_TYPE=Release "${FAST[@]}"
 run_tests build
 run_e2e build
 
@@ -71,7 +64,7 @@ echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DMIREVA_SANITIZE=ON -DMIREVA_BENCH=OFF
+configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DMIREVA_SANITIZE=ON "${FAST[@]}"
 ctest --test-dir build-asan --output-on-failure -j "$JOBS" -L unit
 # Mesa's drivers are unloaded before the leak check runs, so what they keep
 # cannot even be named; the OpenGL tests run without the leak check.
@@ -83,7 +76,7 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
   xvfb-run -a -s "-screen 0 1920x1080x24" ./test_e2e --gtest_brief=1 --gtest_filter='ShutDown.*')
 
 echo "== fuzz targets over their corpora (clang, libFuzzer, sanitizers)"
-JOBS=$JOBS fuzz/build.sh "$ROOT/build-fuzz"
+JOBS=$JOBS fuzz/build.sh "$ROOT/build-fuzz" -DMIREVA_PRECOMPILED_HEADERS=ON
 python3 fuzz/check_literals.py "$ROOT" build "$ROOT/build-fuzz/source" build-fuzz/build
 for corpus in fuzz/corpus/*/; do
   name=$(basename "$corpus")

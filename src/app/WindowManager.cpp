@@ -3,6 +3,7 @@
 #include "app/WindowManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 #include "core/FatalError.h"
@@ -175,6 +176,9 @@ bool WindowManager::initInput(const std::string& keyConfigPath) {
     if (!m_input->initMouse()) fatalError("init", 4);
     if (!m_input->initJoypad()) fatalError("init", 5);
     m_input->swapButtons = g_config->getInt(cfg::mouseSwapButton) == 1;
+    // A debugging aid for drivers that play the game from outside (see InputLog).
+    if (const char* path = std::getenv("MIREVA_INPUT_LOG"); path != nullptr && path[0] != '\0')
+        m_input->logInputTo(path);
     return true;
 }
 
@@ -387,6 +391,7 @@ void WindowManager::mainLoop(SceneBase* scene) {
             m_input->updateKeyboard();
             m_input->updateMouse();
             m_input->updateJoypad();
+            m_input->recordPoll();
         }
         m_input->dispatchShortCuts();
         g_timer.update();

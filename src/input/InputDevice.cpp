@@ -247,6 +247,8 @@ void InputDevice::updateMouse() {
     }
 
     platform::PointerButtons raw = m_pointer.readButtons();
+    m_readButtons = raw;
+    m_readWheel = 0;
     bool left, right, x1, x2;
     if (outside) {
         left = right = x1 = x2 = false;
@@ -304,6 +306,7 @@ void InputDevice::updateMouse() {
 
     m_programMoved = false;
     wheel = m_pointer.takeWheel();
+    m_readWheel = wheel;
 
     if (mouseLeft != 0 || mouseRight != 0 || mouseX1 != 0 || mouseX2 != 0 || mouseX != m_lastX || mouseY != m_lastY) {
         eventX = mouseX;
@@ -315,6 +318,21 @@ void InputDevice::updateMouse() {
         m_lastX = mouseX;
         m_lastY = mouseY;
     }
+}
+
+void InputDevice::recordPoll() {
+    if (!m_inputLog) return;
+    InputReading r;
+    r.keys = m_key;
+    r.inWindow = m_pointer.inWindow();
+    r.x = m_pointer.x();
+    r.y = m_pointer.y();
+    r.left = m_readButtons.left;
+    r.right = m_readButtons.right;
+    r.x1 = m_readButtons.x1;
+    r.x2 = m_readButtons.x2;
+    r.wheel = m_readWheel;
+    m_inputLog->frame(r);
 }
 
 // ---------------------------------------------------------------- queries

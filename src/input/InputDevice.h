@@ -16,6 +16,7 @@
 
 #include "input/DirectJoypad.h"
 #include "input/GamepadListener.h"
+#include "input/InputLog.h"
 #include "input/KeyBinding.h"
 #include "input/ShortCutListener.h"
 #include "platform/input/InputEvent.h"
@@ -65,6 +66,10 @@ public:
     void updateJoypad();
     // Once a frame that runs.
     void dispatchShortCuts();
+    // Writes what this frame's polls read to the input log, when there is one (after the polls).
+    void recordPoll();
+    // From now on every poll is recorded in "path" (see InputLog).
+    void logInputTo(const std::string& path) { m_inputLog = std::make_unique<InputLog>(path); }
 
     // Queries (see ButtonState).
     int getKey(int code) const;
@@ -204,4 +209,9 @@ private:
     bool m_programMoved = false;
     bool m_waitForRelease = false;
     bool m_skipPoll = true;
+    // What the last poll read, for the input log.
+    platform::PointerButtons m_readButtons;
+    int m_readWheel = 0;
+
+    std::unique_ptr<InputLog> m_inputLog;
 };

@@ -54,7 +54,7 @@ protected:
     // the log; the gauges and the HP and MP figures seen mid-fight; an ally acting.
     void fightEveryWay(ScreenCaptures& captures) const {
         // Once the opening has faded.
-        sleepMs(1500);
+        GameWindow::latest().settle(1500);
         holdKey("Right", 600);
         EXPECT_TRUE(actUntilLogged([] { tapKey("z"); }, "Battle2D: leader jumps")) << "no jump";
         EXPECT_TRUE(actUntilLogged([] { holdKey("v", 600); }, "Battle2D: leader guards")) << "no guard";
@@ -110,10 +110,10 @@ protected:
     // Held without a break until the banner shows: a release starts the count again,
     // and a loaded machine runs fewer frames a second than the 200 the escape needs.
     void runAway(ScreenCaptures& captures, const std::string& way = "Left") const {
-        run("xdotool keydown " + way);
+        GameWindow::latest().keyDown(way);
         const bool escaped = logHas("Battle2D: escaped", 90000);
         const Capture banner = captures.until([](const Capture& c) { return escapeBanner(c) > 300; }, 20000);
-        run("xdotool keyup " + way);
+        GameWindow::latest().keyUp(way);
         EXPECT_TRUE(escaped) << "not escaped";
         EXPECT_GT(escapeBanner(banner), 300) << "no escape banner";
         tapKey("x");

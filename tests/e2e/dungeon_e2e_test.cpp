@@ -18,6 +18,7 @@
 
 #include "e2e/support/game_folder.h"
 #include "e2e/support/game_window.h"
+#include "e2e/support/input_log.h"
 #include "e2e/support/screen_capture.h"
 #include "e2e/support/shell.h"
 
@@ -90,25 +91,27 @@ protected:
     bool standsAt(int x, int y, int timeoutMs = 10000) const {
         return waitFor([&] { return standing() == std::pair(x, y); }, timeoutMs);
     }
-    static void hold(const std::string& key, int ms) {
-        run("xdotool keydown " + key + " sleep " + std::to_string(ms / 1000.0) + " keyup " + key);
+    // Holds the key for that many of the game's frames, then waits for the frames after its
+    // release: the log's resting place is then the one the hold ended at.
+    static void hold(const std::string& key, long frames) {
+        const GameWindow& window = GameWindow::latest();
+        window.holdKeys({key}, frames);
+        InputLog& input = *window.inputLog();
+        input.waitForFrame(input.keyFrame(scanCode(key), false) + 2, "the frames after a hold");
     }
-    // Walks along the floor until the player rests on tile column x: each step
-    // is held for about the distance left, then the resting place is read again.
-    // Holds the arrow for a time that fits the distance. A long hold breaks into a run, and how far
-    // a hold goes depends on the frame rate: each overshoot shortens the holds that follow.
+    // Walks along the floor until the player rests on tile column x. The walk is 6 pixels a
+    // frame and breaks into a run of 12 after 14 frames, so a hold of (tiles - 1) * 8 / 3 frames
+    // never passes the tile, even at a run; the last tile is crossed a frame at a time. Gives up
+    // when the player stops coming nearer (a shut gate).
     bool walkTo(int x) const {
-        int msPerTile = 70;
-        int lastSide = 0;
-        for (int attempt = 0; attempt < 60; ++attempt) {
+        int stuck = 0;
+        while (stuck < 8) {
             const std::pair<int, int> from = standing();
             if (from.first == x) return true;
-            const int side = x > from.first ? 1 : -1;
-            if (lastSide != 0 && side != lastSide) msPerTile = std::max(12, msPerTile * 2 / 3);
-            lastSide = side;
-            hold(side > 0 ? "Right" : "Left", std::min(1500, 40 + std::abs(x - from.first) * msPerTile));
-            waitFor([&] { return standing() != from; }, 2000);
-            sleepMs(150);
+            const int tiles = std::abs(x - from.first);
+            hold(x > from.first ? "Right" : "Left", std::max(1, (tiles - 1) * 8 / 3));
+            const int now = std::abs(x - standing().first);
+            stuck = now < tiles ? 0 : stuck + 1;
         }
         return standing().first == x;
     }
@@ -158,7 +161,7 @@ TEST_F(DungeonGame, WalksWorksTheRoomSavesAndLoadsInTheDungeon) {
 
     // Under the ledge, a jump up onto it, and the treasure box: two of item 1 arrive.
     ASSERT_TRUE(walkTo(11)) << log();
-    hold("z", 150);
+    hold("z", 5);
     ASSERT_TRUE(standsAt(11, 14)) << "not on the ledge\n" << log();
     window.key("Up", 500);
     ASSERT_TRUE(logHas("Dungeon2D: event tbox 1,2 at 11,14")) << log();
@@ -170,7 +173,9 @@ TEST_F(DungeonGame, WalksWorksTheRoomSavesAndLoadsInTheDungeon) {
     EXPECT_GT(boxLatch(entrance, 11 * kTile - 20, 11 * kTile + 80), 25) << "no box on the ledge";
 
     // Down through the ledge with DOWN and jump.
-    run("xdotool keydown Down sleep 0.15 key --delay 150 z sleep 0.15 keyup Down");
+    window.keyDown("Down");
+    window.key("z", 150);
+    window.keyUp("Down");
     ASSERT_TRUE(standsAt(11, 19)) << "did not drop through the ledge\n" << log();
     EXPECT_EQ(boxLatch(captures.take(), 11 * kTile - 20, 11 * kTile + 80), 0) << "the box is still there";
 
@@ -179,12 +184,12 @@ TEST_F(DungeonGame, WalksWorksTheRoomSavesAndLoadsInTheDungeon) {
     window.key("Up", 500);
     ASSERT_TRUE(logHas("Dungeon2D: event script dun1_npc.scr")) << log();
     EXPECT_TRUE(textShown(captures.until(textShown))) << "no words";
-    hold("Right", 600);
+    hold("Right", 18);
     EXPECT_EQ(standing(), std::pair(20, 19)) << "the dungeon did not wait";
     // Her two lines, clicked through; then the player walks again.
     for (int i = 0; i < 6 && standing().first == 20; ++i) {
         click(640, 400);
-        hold("Right", 200);
+        hold("Right", 6);
     }
     EXPECT_NE(standing().first, 20) << "the script never ended";
 

@@ -50,7 +50,7 @@ TEST_F(GameTest, RunsCapturesSwitchesModeAndClosesCleanly) {
 
     // Real key events go to the focused window.
     window.focus();
-    sleepMs(1500);
+    window.settle(1500);
 
     // The capture short-cut writes the frame with the frame-rate digits.
     ScreenCaptures captures(folder.path(), window);
@@ -76,7 +76,7 @@ TEST_F(GameTest, RunsCapturesSwitchesModeAndClosesCleanly) {
     // Without a window manager the changed window loses the keyboard focus:
     // give it back, as a click on the window would.
     window.focus();
-    sleepMs(500);
+    window.settle(500);
     window.keyWithAlt("Return");
     EXPECT_TRUE(waitFor([&] { return contains(folder.config(), "windowMode=1"); }, 15000)) << folder.config();
     EXPECT_TRUE(waitFor(

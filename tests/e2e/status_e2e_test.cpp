@@ -85,8 +85,8 @@ protected:
 // A key held for a few frames, as a person presses it.
 void press(const std::string& name, int times = 1) {
     for (int i = 0; i < times; ++i) {
-        run("xdotool keydown " + name + " sleep 0.12 keyup " + name);
-        sleepMs(150);
+        holdKey(name, 120);
+        GameWindow::latest().settle(150);
     }
 }
 
@@ -105,7 +105,7 @@ TEST_F(StatusGame, OrdersAndItemsInBattleThenEquipsMovesAndSavesFromTheHub) {
     captures.until(textLineShown, 30000);
     window.key("Return", 800);
     ASSERT_TRUE(battleShown(captures.until(battleShown))) << "no battle";
-    sleepMs(1500);
+    window.settle(1500);
 
     // The battle's menu key opens the menu on the orders page: the leader's first order switched.
     press("Next");

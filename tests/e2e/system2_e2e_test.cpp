@@ -131,7 +131,7 @@ TEST_F(TitleScreens, OptionsChangeTheRunningGame) {
     // Without a window manager the changed window loses the keyboard focus;
     // the screen is scaled to the display, and so are the clicks on it.
     window.focus(640, 300);
-    sleepMs(500);
+    window.settle(500);
     const double scale = double(display.width) / 1280;
     click(int(choiceX(1, 2) * scale), int(rowY(0) * scale));
     EXPECT_TRUE(waitFor(
@@ -142,7 +142,7 @@ TEST_F(TitleScreens, OptionsChangeTheRunningGame) {
         15000))
         << "the window did not come back";
     window.focus(640, 300);
-    sleepMs(500);
+    window.settle(500);
 
     // The slowest text speed, then the music's volume at a quarter on the sound tab.
     click(choiceX(0, 4), rowY(2));
@@ -237,7 +237,7 @@ TEST_F(TitleScreens, ManualPagesTurnWithTheArrowAndTheKey) {
     // The first manual has three pages; the right arrow sits at the lower right.
     const Capture blank = captures->take();
     captures->until([&](const Capture& c) { return pageChanged(c, blank) > 200000; });
-    sleepMs(800);  // the page's fade in
+    window.settle(800);  // the page's fade in
     const Capture page1 = captures->take();
     click(1080, 680);
     const Capture page2 = captures->until([&](const Capture& c) { return pageChanged(c, page1) > 3000; });

@@ -111,7 +111,7 @@ TEST_F(SystemScreens, NewGameSavesQuickSavesAndQuitsThroughTheQuestion) {
 
     // The quit short-cut asks first: "no" keeps the game, "yes" ends it.
     window.keyWithAlt("q");
-    sleepMs(800);
+    window.settle(800);
     window.key("Right");
     window.key("Return", 1000);
     ASSERT_TRUE(game->running()) << "\"no\" ended the game";
@@ -120,7 +120,7 @@ TEST_F(SystemScreens, NewGameSavesQuickSavesAndQuitsThroughTheQuestion) {
     // button takes the focus: away with it first.
     window.moveTo(640, 150);
     window.keyWithAlt("q");
-    sleepMs(800);
+    window.settle(800);
     window.key("Return");
     ASSERT_EQ(game->wait(30000), 0) << folder.output();
     expectCleanLog();

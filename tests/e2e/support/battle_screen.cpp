@@ -34,13 +34,9 @@ bool rewardShown(const Capture& c) { return rewardWindow(c) > 60000; }
 
 void holdKey(const std::string& key, int ms) { holdKeys({key}, ms); }
 
-void holdKeys(const std::vector<std::string>& keys, int ms) {
-    std::string down, up;
-    for (const std::string& key : keys) down += " keydown " + key, up += " keyup " + key;
-    run("xdotool" + down + " sleep " + std::to_string(ms / 1000.0) + up);
-}
+void holdKeys(const std::vector<std::string>& keys, int ms) { GameWindow::latest().holdKeys(keys, framesIn(ms)); }
 
-void tapKey(const std::string& key) { run("xdotool keydown " + key + " sleep 0.09 keyup " + key + " sleep 0.06"); }
+void tapKey(const std::string& key) { GameWindow::latest().holdKeys({key}, 3); }
 
 namespace {
 

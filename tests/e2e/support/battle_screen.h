@@ -37,7 +37,8 @@ StagePlace leaderPlace(const Capture& c);
 // enemy is off the screen).
 StagePlace nearestEnemy(const Capture& c, StagePlace from);
 
-// A key (or several together) held down for a while, and one tapped as a player taps it.
+// A key (or several together) held down for a while (`ms` of the game's time, counted in its frames),
+// and one tapped as a player taps it, in the window found last (GameWindow::latest).
 void holdKey(const std::string& key, int ms);
 void holdKeys(const std::vector<std::string>& keys, int ms);
 void tapKey(const std::string& key);

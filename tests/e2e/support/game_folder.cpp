@@ -45,8 +45,11 @@ GameFolder::~GameFolder() {
 
 std::unique_ptr<Process> GameFolder::start(const std::vector<std::string>& arguments, const std::string& outputName,
                                            bool display) const {
-    return std::make_unique<Process>(m_path / "mireva", arguments, m_path, m_path / outputName,
-                                     environmentWith({runtimeEntry(), "SDL_AUDIODRIVER=dummy"}, display));
+    // A log of its own for every start: a second copy must not take the running one's.
+    const fs::path inputLog = m_path / ("input-" + std::to_string(++m_starts) + ".log");
+    return std::make_unique<Process>(
+        m_path / "mireva", arguments, m_path, m_path / outputName,
+        environmentWith({runtimeEntry(), "SDL_AUDIODRIVER=dummy", "MIREVA_INPUT_LOG=" + inputLog.string()}, display));
 }
 
 std::unique_ptr<Process> GameFolder::startIn(const fs::path& workingFolder,

@@ -20,7 +20,8 @@ public:
     GameFolder(const GameFolder&) = delete;
     GameFolder& operator=(const GameFolder&) = delete;
 
-    // Starts the copy with a dummy audio device; its output goes to `outputName` in the folder.
+    // Starts the copy with a dummy audio device and an input log of its own ("input-N.log" in the
+    // folder for the N-th start), which GameWindow waits on; its output goes to `outputName` in the folder.
     // Without `display` it runs with no X display.
     std::unique_ptr<Process> start(const std::vector<std::string>& arguments = {},
                                    const std::string& outputName = "game.txt", bool display = true) const;
@@ -40,6 +41,7 @@ public:
 
 private:
     std::filesystem::path m_path;
+    mutable int m_starts = 0;
 };
 
 }  // namespace e2e

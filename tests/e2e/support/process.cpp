@@ -24,7 +24,8 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 
 Process::Process(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                  const std::filesystem::path& folder, const std::filesystem::path& output,
-                 const std::vector<std::string>& environment) {
+                 const std::vector<std::string>& environment)
+    : m_environment(environment) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
@@ -59,6 +60,13 @@ bool Process::running() {
 int Process::wait(int timeoutMs) {
     waitFor([&] { return !running(); }, timeoutMs);
     return running() ? -1 : m_code;
+}
+
+std::string Process::environmentValue(const std::string& name) const {
+    for (const std::string& entry : m_environment) {
+        if (entry.compare(0, name.size() + 1, name + "=") == 0) return entry.substr(name.size() + 1);
+    }
+    return "";
 }
 
 std::vector<std::string> environmentWith(const std::vector<std::string>& changes, bool display) {

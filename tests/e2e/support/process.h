@@ -22,11 +22,14 @@ public:
     bool running();
     // The exit code (128 + the signal when one ended it), or -1 when it still runs after the time-out.
     int wait(int timeoutMs);
+    // The value of a variable of the environment it was started with; "" without it.
+    std::string environmentValue(const std::string& name) const;
 
 private:
     pid_t m_pid = -1;
     bool m_exited = false;
     int m_code = -1;
+    std::vector<std::string> m_environment;
 };
 
 // This process's environment with `changes` ("NAME=value") put in, and DISPLAY left out unless `display`.

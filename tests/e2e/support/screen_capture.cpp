@@ -91,8 +91,14 @@ Capture ScreenCaptures::take() { return takeRightAfter(""); }
 
 Capture ScreenCaptures::takeRightAfter(const std::string& actions) {
     const std::filesystem::path file = next();
-    if (actions.empty()) m_window.keyWithAlt("p");
-    else run("xdotool " + actions + " keydown alt sleep 0.02 key p sleep 0.05 keyup alt");
+    if (m_window.inputLog()) {
+        m_window.perform(actions);
+        m_window.keyWithAlt("p");
+    } else if (actions.empty()) {
+        m_window.keyWithAlt("p");
+    } else {
+        run("xdotool " + actions + " keydown alt sleep 0.02 key p sleep 0.05 keyup alt");
+    }
     Capture c;
     EXPECT_TRUE(waitFor(
         [&] {
@@ -108,7 +114,7 @@ Capture ScreenCaptures::until(const std::function<bool(const Capture&)>& ready, 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     Capture c = take();
     while (!c.empty() && !ready(c) && std::chrono::steady_clock::now() < deadline) {
-        sleepMs(200);
+        m_window.settle(200);
         c = take();
     }
     return c;

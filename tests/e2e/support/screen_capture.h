@@ -41,8 +41,8 @@ public:
 
     // Presses the capture short-cut and reads the new file (a failed check when none comes).
     Capture take();
-    // The same, with xdotool's actions (say a click) sent in the same command just before the
-    // short-cut, so the capture shows the frames right after them.
+    // The same, with xdotool's actions (say a click) just before the short-cut, each taken by the
+    // game before the next, so the capture shows the frames right after them.
     Capture takeRightAfter(const std::string& actions);
     // Takes captures until one shows what the test waits for or the time is up; the last one.
     Capture until(const std::function<bool(const Capture&)>& ready, int timeoutMs = 20000);

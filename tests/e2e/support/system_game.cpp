@@ -76,7 +76,7 @@ Capture SystemGameTest::changedFrom(const Capture& before, int x0, int y0, int x
 Capture SystemGameTest::settled() {
     Capture last = captures->take();
     for (int i = 0; i < 20; ++i) {
-        sleepMs(400);
+        window.settle(400);
         Capture now = captures->take();
         if (sameText(now, last) > 0.99) return now;
         last = now;
