@@ -116,6 +116,17 @@ protected:
         return standing().first == x;
     }
 
+    // Walks right until the player stands at x or beyond it: past a door, where the
+    // tile after it does not matter, a run that overshoots is as good.
+    bool walkPast(int x) const {
+        for (int tries = 0; tries < 40; ++tries) {
+            const int from = standing().first;
+            if (from >= x) return true;
+            hold("Right", std::max(1, (x - from - 1) * 8 / 3));
+        }
+        return standing().first >= x;
+    }
+
     GameFolder folder{"mireva-dungeon",
                       "[log]\r\nmain=1\r\n[window]\r\nshowFPS=0\r\n[text]\r\nspeed=3\r\nautospeed=3\r\n"
                       "[game]\r\nminimap=0\r\n"};
@@ -228,7 +239,7 @@ TEST_F(DungeonGame, WalksWorksTheRoomSavesAndLoadsInTheDungeon) {
     window.key("Up", 500);
     ASSERT_TRUE(logHas("Dungeon2D: event switch dun1_switch.scr")) << log();
     ASSERT_TRUE(logCountReaches("game command: dungeon setMap no=0", setMapsBefore + 1)) << log();
-    ASSERT_TRUE(walkTo(13)) << "the door did not let the player through\n" << log();
+    ASSERT_TRUE(walkPast(13)) << "the door did not let the player through\n" << log();
     // Seen from beyond the door, with the player off the switch.
     const Capture opened = captures.until([](const Capture& c) { return doorArch(c) > 5000 && switchPressed(c) > 20; });
     EXPECT_GT(doorArch(opened), 5000) << "the door is still drawn";
