@@ -41,6 +41,10 @@ bool choiceShown(const Capture& c) {
 }
 // The backlog's navy rows left of the speaker, where the classroom is warm.
 bool backlogShown(const Capture& c) { return c.count(210, 530, 430, 600, bluish) > 8000; }
+// The school's menu at the top left over the grass of its yard.
+bool schoolShown(const Capture& c) {
+    return c.near(60, 60, 240, 170, 30, 42, 69) > 8000 && c.near(0, 640, 250, 720, 123, 134, 107) > 4000;
+}
 
 TEST_F(NovelGame, PlaysTheDemoScenarioWithMouseAndKeys) {
     auto game = folder.start({"test.scr"});
@@ -68,15 +72,21 @@ TEST_F(NovelGame, PlaysTheDemoScenarioWithMouseAndKeys) {
     EXPECT_GT(speaking.dark(kTextLeft, kTextTop, kTextLeft + 120, kTextBottom), 40) << "no speaker's name";
     EXPECT_GT(speaking.near(300, 20, 1000, 560, kHairR, kHairG, kHairB), 2000) << "no standing picture";
 
+    // A key press advances as well (Return is the decide key).
+    const int firstLine = speaking.dark(kTextLeft, kTextTop, 900, kTextBottom);
+    window.key("Return");
+    const Capture keyed = captures.until([&](const Capture& c) {
+        return textLineShown(c) && c.dark(kTextLeft, kTextTop, 900, kTextBottom) != firstLine;
+    });
+    EXPECT_NE(keyed.dark(kTextLeft, kTextTop, 900, kTextBottom), firstLine) << "Return did not advance";
+
     // Auto mode on: the lines go on without clicks; then off again.
     click(kAutoX, kButtonY);
-    const int spoken = speaking.dark(kTextLeft, kTextTop, 900, kTextBottom);
+    const int spoken = keyed.dark(kTextLeft, kTextTop, 900, kTextBottom);
     Capture automatic =
         captures.until([&](const Capture& c) { return c.dark(kTextLeft, kTextTop, 900, kTextBottom) != spoken; });
     click(kAutoX, kButtonY);
-    EXPECT_NE(automatic.dark(kTextLeft, kTextTop, 900, kTextBottom),
-              speaking.dark(kTextLeft, kTextTop, 900, kTextBottom))
-        << "auto mode did not advance";
+    EXPECT_NE(automatic.dark(kTextLeft, kTextTop, 900, kTextBottom), spoken) << "auto mode did not advance";
 
     // Skip runs on to the choice, which stops it.
     click(kSkipX, kButtonY);
@@ -91,24 +101,18 @@ TEST_F(NovelGame, PlaysTheDemoScenarioWithMouseAndKeys) {
     EXPECT_FALSE(backlogShown(closed)) << "the backlog did not close";
     EXPECT_TRUE(choiceShown(closed)) << "the choice went with the backlog";
 
-    // The second choice: the library.
+    // The second choice: the library. Skip is the skip button's state and stays on across
+    // lines until a click on the story, so the story runs on through the library and the
+    // route's end to the first day at the school.
     click(640, 385);
     EXPECT_FALSE(choiceShown(captures.until([](const Capture& c) { return !choiceShown(c); }))) << "the choice stayed";
-    for (int i = 0; i < 3; ++i) click(640, 300);
-    // Which line the clicks land on depends on how far the reveal had got, and
-    // some lines are short: any glyphs in the window will do.
-    Capture library =
-        captures.until([](const Capture& c) { return c.dark(kTextLeft, kTextTop, 900, kTextBottom) > 40; });
-    EXPECT_GT(library.dark(kTextLeft, kTextTop, 900, kTextBottom), 40);
-
-    // A key press advances as well (Return is the decide key).
-    window.key("Return", 500);
+    EXPECT_TRUE(schoolShown(captures.until(schoolShown, 60000))) << "skip did not run on to the school";
 
     window.requestClose();
     EXPECT_EQ(game->wait(30000), 0) << folder.output();
 
     // The read marks of the scripts played: test.scr to its last line, the
-    // library some way in, the rooftop not at all.
+    // library to its end, the rooftop not at all.
     const std::string sys = folder.read("savedata/sys.dat");
     EXPECT_GT(sysDatNumber(sys, 1001), 20) << "no read mark of test.scr";
     EXPECT_GT(sysDatNumber(sys, 1003), 3) << "no read mark of the library";

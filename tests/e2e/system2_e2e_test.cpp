@@ -100,7 +100,8 @@ TEST_F(TitleScreens, OptionsChangeTheRunningGame) {
         << "[log]\r\nmain=1\r\n[window]\r\nshowFPS=0\r\nwindowMode=1\r\n[text]\r\nspeed=3\r\n";
     writeLongLines(folder);
     ASSERT_NO_FATAL_FAILURE(startGame({"speed_e2e.scr"}));
-    ASSERT_GT(glyphs(captures->until([](const Capture& c) { return glyphs(c) > 200; }, 30000)), 200)
+    // The dark stage before the first picture would pass for glyphs: the line's light fill is waited for.
+    ASSERT_GT(glyphs(captures->until([](const Capture& c) { return textLineShown(c) && glyphs(c) > 200; }, 30000)), 200)
         << "no text from the script";
     const Capture first = settled();
     const Capture instant = clickAndCapture(window, *captures);
@@ -155,9 +156,12 @@ TEST_F(TitleScreens, OptionsChangeTheRunningGame) {
 
     // A new game: its lines now come a few glyphs at a time.
     click(kMenuX, kStartY);
-    // The title's own menu is bright where the text goes: the story's first line is
-    // waited for once the title has gone.
-    ASSERT_GT(glyphs(captures->until([](const Capture& c) { return !titleShown(c) && glyphs(c) > 200; }, 30000)), 200)
+    // The title's own menu is bright where the text goes, and the black between the title
+    // and the story is dark there: the story's first line is waited for once the title has
+    // gone and the line's light fill shows.
+    ASSERT_GT(glyphs(captures->until(
+                  [](const Capture& c) { return !titleShown(c) && textLineShown(c) && glyphs(c) > 200; }, 30000)),
+              200)
         << "no text from the new game";
     const Capture opening = settled();
     const Capture slow = clickAndCapture(window, *captures);
