@@ -384,8 +384,8 @@ bool checkBlocks(const SaveData& saveData, const std::vector<char>& bytes, const
 
 // The file read and checked whole, as a load needs it: its structure and every
 // block through its listener's check. A refused file is named in the log.
-int readCheckedSave(const SaveData& saveData, const std::string& magic, const char* fileName,
-                    std::vector<char>& bytes, ParsedSave& save) {
+int readCheckedSave(const SaveData& saveData, const std::string& magic, const char* fileName, std::vector<char>& bytes,
+                    ParsedSave& save) {
     int result = SaveData::kReadError;
     if (readSaveBytes(fileName, bytes)) result = parseSave(bytes, magic, true, true, save);
     if (result == SaveData::kLoaded && !checkBlocks(saveData, bytes, save)) result = SaveData::kReadError;

@@ -45,8 +45,8 @@ struct GameState {
     std::string part;
 
     bool operator==(const GameState& o) const {
-        return party == o.party && gold == o.gold && flag == o.flag && value == o.value &&
-               sceneBytes == o.sceneBytes && part == o.part;
+        return party == o.party && gold == o.gold && flag == o.flag && value == o.value && sceneBytes == o.sceneBytes &&
+               part == o.part;
     }
 };
 
@@ -93,7 +93,8 @@ protected:
         scene.reset();
         Scene::setSystemScenes(false);
         Scene::setNovelMaker(nullptr);
-        for (const char* category : kContentCategories) g_fileManager.addCategory(category, category, false, false, false);
+        for (const char* category : kContentCategories)
+            g_fileManager.addCategory(category, category, false, false, false);
     }
 
     GameState state() const {
