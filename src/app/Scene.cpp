@@ -17,6 +17,14 @@ namespace {
 constexpr SceneState kStateOrder[Scene::kStateBytes] = {
     SceneState::SaveScreenCopy, SceneState::SaveEnabled, SceneState::Flag2,         SceneState::Flag3,
     SceneState::NewGame,        SceneState::Flag7,       SceneState::TitleShortCut, SceneState::MenuEnabled};
+
+// The saved part stack, of which only the top name counts (empty: no stack).
+std::string readStackTop(BinaryReader& reader) {
+    std::string top;
+    const int depth = reader.readInt();
+    for (int i = 0; i < depth && !reader.failed(); ++i) top = reader.readString();
+    return top;
+}
 }  // namespace
 
 void Scene::addScenePart(const std::string& name, ScenePart* part) {
@@ -136,6 +144,22 @@ int Scene::saveData(std::vector<char>& out, Logger* log) {
     return 0;
 }
 
+bool Scene::checkData(BinaryReader& reader, int version, Logger* log) {
+    reader.readBytes(kStateBytes);
+    readStackTop(reader);
+    if (reader.failed()) {
+        Logger::print(log, "Scene::loadData: the block ends inside the state bytes or the part stack");
+        return false;
+    }
+    if (m_novel.loader && !m_novel.loader->checkData(reader, version, log)) {
+        Logger::print(log, "Scene::loadData novel block damaged");
+        return false;
+    }
+    reader.readString();
+    if (reader.failed()) Logger::print(log, "Scene::loadData: the block ends before the current part's name");
+    return !reader.failed();
+}
+
 int Scene::loadData(BinaryReader& reader, int version, Logger* log) {
     Logger::print(&g_mainLog, "Scene::loadData start");
     m_changeFlag = 0;
@@ -158,13 +182,7 @@ int Scene::loadData(BinaryReader& reader, int version, Logger* log) {
     m_nowPartName.clear();
     m_stack.clear();
 
-    // Only the top name of the saved stack counts.
-    std::string stackName;
-    const int depth = reader.readInt();
-    for (int i = 0; i < depth && !reader.failed(); ++i) {
-        const char* name = reader.readString();
-        stackName = name ? name : "";
-    }
+    const std::string stackName = readStackTop(reader);
 
     ScenePart* title = getScenePart("title");
     if (title) title->dispose();

@@ -77,6 +77,9 @@ public:
     // one the scene runs no scripts.
     using NovelMaker = std::function<NovelScene(Scene& scene, InputDevice* input)>;
     static void setNovelMaker(NovelMaker maker);
+    // The program's novel scene: over the scene's registry, sound channels and
+    // transition part; the game object links its host to the configuration.
+    static NovelScene makeNovelScene(Scene& scene, InputDevice* input);
     // Whether init makes the system screens (manual, options, save and load)
     // and the game object with its parts; the program turns this on, and a
     // scene without them runs only the parts registered by hand.
@@ -147,6 +150,7 @@ public:
     // SaveBase: the "scene" block
     int loadData(BinaryReader& reader, int version, Logger* log) override;
     int saveData(std::vector<char>& out, Logger* log) override;
+    bool checkData(BinaryReader& reader, int version, Logger* log) override;
 
     // PropertyListener on "config.ini"
     bool onChangeInt(const std::string& section, const std::string& key, int value) override;

@@ -74,6 +74,18 @@ void Scene::setNovelMaker(NovelMaker maker) { novelMaker() = std::move(maker); }
 
 void Scene::setSystemScenes(bool on) { systemScenes() = on; }
 
+NovelScene Scene::makeNovelScene(Scene& scene, InputDevice* input) {
+    NovelServices services{GuiContext{*input, *g_directGraphic, *scene.getImageLayer()},
+                           scene.getMusicLib(),
+                           *g_config,
+                           *g_sysData,
+                           *g_flagValue,
+                           g_fileManager,
+                           scene.getChangePart()};
+    auto* novel = new NovelPart(&scene, services);
+    return NovelScene{novel, novel, novel};
+}
+
 void Scene::makeSystemScreens() {
     const GuiContext gui{*m_input, *g_directGraphic, *m_imageLayer};
     m_manual = new ManualManager(gui);

@@ -6,34 +6,10 @@
 #include "app/Scene.h"
 #include "app/Startup.h"
 #include "app/WindowManager.h"
-#include "core/FileManager.h"
 #include "core/Globals.h"
 #include "core/Logger.h"
-#include "core/TextProperty.h"
-#include "graphics/DirectGraphic.h"
-#include "gui/TextWindow.h"
 #include "platform/Encoding.h"
 #include "platform/HeapReserve.h"
-#include "scenes/ImplementWindows.h"
-#include "scenes/NovelPart.h"
-
-namespace {
-
-// The novel scene over the scene's registry, sound channels and transition
-// part; the game object links its host to the configuration.
-NovelScene makeNovelScene(Scene& scene, InputDevice* input) {
-    NovelServices services{GuiContext{*input, *g_directGraphic, *scene.getImageLayer()},
-                           scene.getMusicLib(),
-                           *g_config,
-                           *g_sysData,
-                           *g_flagValue,
-                           g_fileManager,
-                           scene.getChangePart()};
-    auto* novel = new NovelPart(&scene, services);
-    return NovelScene{novel, novel, novel};
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "ja_JP.UTF-8");
@@ -49,7 +25,7 @@ int main(int argc, char** argv) {
     const std::string commandLine = platform::utf8ToSjis(line).value_or(std::string());
 
     if (!init(nullptr, 1)) return 1;
-    Scene::setNovelMaker(makeNovelScene);
+    Scene::setNovelMaker(Scene::makeNovelScene);
     Scene::setSystemScenes(true);
     auto scene = std::make_unique<Scene>();
     scene->init(g_windowManager->getInputDevice());

@@ -17,6 +17,9 @@ public:
     virtual int runCommand(const char* text) = 0;
     virtual int loadData(BinaryReader& reader, int version, Logger* log) = 0;
     virtual int saveData(std::vector<char>& out, Logger* log) = 0;
+    // Reads the novel scene's part of the block as loadData would, changing
+    // nothing: false when it is damaged.
+    virtual bool checkData(BinaryReader& reader, int version, Logger* log) = 0;
     virtual void hook() {}
 
     virtual bool isKeepPartVisible() const = 0;

@@ -382,16 +382,28 @@ bool checkBlocks(const SaveData& saveData, const std::vector<char>& bytes, const
     return true;
 }
 
+// The file read and checked whole, as a load needs it: its structure and every
+// block through its listener's check. A refused file is named in the log.
+int readCheckedSave(const SaveData& saveData, const std::string& magic, const char* fileName, std::vector<char>& bytes,
+                    ParsedSave& save) {
+    int result = SaveData::kReadError;
+    if (readSaveBytes(fileName, bytes)) result = parseSave(bytes, magic, true, true, save);
+    if (result == SaveData::kLoaded && !checkBlocks(saveData, bytes, save)) result = SaveData::kReadError;
+    if (result != SaveData::kLoaded) {
+        Logger::print(&g_mainLog, "SaveData refused file:%s path:%s result:%d", fileName,
+                      g_fileManager.resolvePath(kCategory, fileName).c_str(), result);
+    }
+    return result;
+}
+
 }  // namespace
 
 int SaveData::loadFile(const char* fileName, ScenePart* disposePart, ScenePart* savePart) {
     waitForWrites();
     std::vector<char> bytes;
-    if (!readSaveBytes(fileName, bytes)) return kReadError;
     ParsedSave save;
-    const int checked = parseSave(bytes, m_magic, true, true, save);
+    const int checked = readCheckedSave(*this, m_magic, fileName, bytes, save);
     if (checked != kLoaded) return checked;
-    if (!checkBlocks(*this, bytes, save)) return kReadError;
 
     if (disposePart) disposePart->dispose();
     if (savePart) savePart->dispose();
@@ -416,11 +428,8 @@ int SaveData::loadFile(const char* fileName, ScenePart* disposePart, ScenePart* 
 int SaveData::checkFile(const char* fileName) {
     waitForWrites();
     std::vector<char> bytes;
-    if (!readSaveBytes(fileName, bytes)) return kReadError;
     ParsedSave save;
-    const int checked = parseSave(bytes, m_magic, true, true, save);
-    if (checked != kLoaded) return checked;
-    return checkBlocks(*this, bytes, save) ? kLoaded : kReadError;
+    return readCheckedSave(*this, m_magic, fileName, bytes, save);
 }
 
 char* SaveData::readThumbnail(const char* fileName, int* thumbnailSize, std::string* comment,

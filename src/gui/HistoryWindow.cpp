@@ -6,6 +6,7 @@
 #include "core/BinaryReader.h"
 #include "core/BinaryWriter.h"
 #include "core/Globals.h"
+#include "core/Logger.h"
 #include "core/SceneBase.h"
 #include "core/StringUtil.h"
 #include "graphics/DirectGraphic.h"
@@ -275,11 +276,12 @@ int HistoryWindow::saveData(std::vector<char>& out, Logger*) {
     return 0;
 }
 
-int HistoryWindow::loadData(BinaryReader& reader, int, Logger*) {
-    m_entries.clear();
+namespace {
+
+// Entries are read one by one, never reserved: a damaged count fails at the
+// first read past the block instead of asking for memory.
+bool readEntries(BinaryReader& reader, std::vector<HistoryEntry>& out, Logger* log) {
     const int count = reader.readInt();
-    // Entries are read one by one, never reserved: a damaged count fails at
-    // the first read past the block instead of asking for memory.
     for (int i = 0; i < count && !reader.failed(); ++i) {
         HistoryEntry e;
         e.text = reader.readString();
@@ -287,12 +289,23 @@ int HistoryWindow::loadData(BinaryReader& reader, int, Logger*) {
         e.voice = reader.readString();
         e.faceFile = reader.readString();
         e.lineCount = reader.readInt();
-        if (!reader.failed()) m_entries.push_back(std::move(e));
+        if (!reader.failed()) out.push_back(std::move(e));
     }
+    if (reader.failed()) Logger::print(log, "HistoryWindow::loadData: the block ends inside %d entries", count);
+    return !reader.failed();
+}
+
+}  // namespace
+
+bool HistoryWindow::checkData(BinaryReader& reader, int, Logger* log) {
+    std::vector<HistoryEntry> entries;
+    return readEntries(reader, entries, log);
+}
+
+int HistoryWindow::loadData(BinaryReader& reader, int, Logger* log) {
+    std::vector<HistoryEntry> entries;
+    const bool sound = readEntries(reader, entries, log);
+    m_entries = sound ? std::move(entries) : std::vector<HistoryEntry>();
     isOpen = false;
-    if (reader.failed()) {
-        m_entries.clear();
-        return -1;
-    }
-    return 0;
+    return sound ? 0 : -1;
 }

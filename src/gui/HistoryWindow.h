@@ -55,6 +55,7 @@ public:
 
     int loadData(BinaryReader& reader, int version, Logger* log) override;
     int saveData(std::vector<char>& out, Logger* log) override;
+    bool checkData(BinaryReader& reader, int version, Logger* log) override;
 
     const std::vector<HistoryEntry>& getEntries() const { return m_entries; }
     const std::vector<Row>& getRows() const { return m_rows; }

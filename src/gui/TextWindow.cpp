@@ -568,39 +568,70 @@ int TextWindow::saveData(std::vector<char>& out, Logger* log) {
     return 0;
 }
 
+namespace {
+
+// The window's saved fields that are kept; the rest of the block is read past.
+struct SavedWindow {
+    int x = 0, y = 0, fontSize = 0, reveal = 0;
+    bool active = false, pageEnd = false, waiting = false, pageFinished = false, facesShown = false;
+    uint32_t textColour = 0, subColour = 0;
+    std::string shown, speaker, voice, message, faceFile;
+};
+
+bool readSavedWindow(BinaryReader& reader, SavedWindow& out) {
+    reader.readInt();
+    out.x = reader.readInt();
+    out.y = reader.readInt();
+    reader.readInt();
+    reader.readInt();
+    out.fontSize = reader.readInt();
+    out.active = reader.readByte() != 0;
+    out.shown = readText(reader);
+    reader.readInt();
+    out.textColour = uint32_t(reader.readInt());
+    reader.readInt();
+    reader.readInt();
+    out.subColour = uint32_t(reader.readInt());
+    readText(reader);
+    reader.readInt();
+    reader.readInt();
+    readText(reader);
+    out.speaker = readText(reader);
+    out.voice = readText(reader);
+    reader.readByte();
+    out.pageEnd = reader.readByte() != 0;
+    out.waiting = reader.readByte() != 0;
+    reader.readInt();
+    reader.readInt();
+    out.reveal = reader.readInt();
+    out.message = readText(reader);
+    out.pageFinished = reader.readByte() != 0;
+    reader.readByte();
+    out.faceFile = readText(reader);
+    out.facesShown = reader.readByte() != 0;
+    const bool sound = !reader.failed() && out.reveal >= 0 && out.reveal <= int(out.message.size()) &&
+                       out.fontSize > 0 && out.fontSize <= kTextureSize && out.x >= -1280 && out.x <= 1280 &&
+                       out.y >= -720 && out.y <= 720;
+    if (!sound) {
+        Logger::print(&g_mainLog, "TextWindow::loadData damaged block (position %d,%d font size %d reveal %d of %d)",
+                      out.x, out.y, out.fontSize, out.reveal, int(out.message.size()));
+    }
+    return sound;
+}
+
+}  // namespace
+
+bool TextWindow::checkData(BinaryReader& reader, int version, Logger* log) {
+    SavedWindow saved;
+    if (!readSavedWindow(reader, saved)) return false;
+    return m_history == nullptr || m_history->checkData(reader, version, log);
+}
+
 int TextWindow::loadData(BinaryReader& reader, int version, Logger* log) {
     Logger::print(&g_mainLog, "TextWindow::loadData start");
     // Everything is read before anything changes: a damaged block changes nothing.
-    reader.readInt();
-    const int x = reader.readInt(), y = reader.readInt();
-    reader.readInt();
-    reader.readInt();
-    const int fontSize = reader.readInt();
-    const bool active = reader.readByte() != 0;
-    std::string shown = readText(reader);
-    reader.readInt();
-    const uint32_t textColour = uint32_t(reader.readInt());
-    reader.readInt();
-    reader.readInt();
-    const uint32_t subColour = uint32_t(reader.readInt());
-    readText(reader);
-    reader.readInt();
-    reader.readInt();
-    readText(reader);
-    std::string speaker = readText(reader), voice = readText(reader);
-    reader.readByte();
-    const bool pageEnd = reader.readByte() != 0, waiting = reader.readByte() != 0;
-    reader.readInt();
-    reader.readInt();
-    const int reveal = reader.readInt();
-    std::string message = readText(reader);
-    const bool pageFinished = reader.readByte() != 0;
-    reader.readByte();
-    std::string faceFile = readText(reader);
-    const bool facesShown = reader.readByte() != 0;
-    if (reader.failed() || reveal < 0 || reveal > int(message.size()) || fontSize <= 0 || fontSize > kTextureSize ||
-        x < -1280 || x > 1280 || y < -720 || y > 720) {
-        Logger::print(&g_mainLog, "TextWindow::loadData damaged block");
+    SavedWindow saved;
+    if (!readSavedWindow(reader, saved)) {
         reader.cursor = reader.getSize();
         reader.readByte();  // leaves the reader failed: the save container reports the block
         return -1;
@@ -608,20 +639,20 @@ int TextWindow::loadData(BinaryReader& reader, int version, Logger* log) {
     if (m_history && m_history->loadData(reader, version, log) != 0) return -1;
 
     clearText();
-    m_shown = std::move(shown);
-    m_fontSize = fontSize;
-    m_active = active;
-    m_textColour = textColour;
-    m_subColour = subColour;
-    m_speaker = std::move(speaker);
-    m_voice = std::move(voice);
-    m_pageEnd = pageEnd;
-    m_waiting = waiting;
-    m_reveal = reveal;
-    m_message = std::move(message);
-    m_pageFinished = pageFinished;
-    m_faceFile = std::move(faceFile);
-    m_facesShown = facesShown;
+    m_shown = std::move(saved.shown);
+    m_fontSize = saved.fontSize;
+    m_active = saved.active;
+    m_textColour = saved.textColour;
+    m_subColour = saved.subColour;
+    m_speaker = std::move(saved.speaker);
+    m_voice = std::move(saved.voice);
+    m_pageEnd = saved.pageEnd;
+    m_waiting = saved.waiting;
+    m_reveal = saved.reveal;
+    m_message = std::move(saved.message);
+    m_pageFinished = saved.pageFinished;
+    m_faceFile = std::move(saved.faceFile);
+    m_facesShown = saved.facesShown;
     m_hidden = false;
     m_auto = false;
     release(Button::Auto);
@@ -630,7 +661,7 @@ int TextWindow::loadData(BinaryReader& reader, int version, Logger* log) {
     button(Button::Replay)->updateImage();
     releaseFace();
     if (!m_faceFile.empty()) showFace(m_faceFile);
-    setPosition(x, y);
+    setPosition(saved.x, saved.y);
     m_skip = false;
     m_owner.setChangeFlag(0);
     release(Button::Skip);

@@ -60,6 +60,7 @@ public:
 
     int loadData(BinaryReader& reader, int version, Logger* log) override;
     int saveData(std::vector<char>& out, Logger* log) override;
+    bool checkData(BinaryReader& reader, int version, Logger* log) override;
     bool onChangeInt(const std::string& section, const std::string& key, int value) override;
     bool onChangeString(const std::string&, const std::string&, const char*) override { return true; }
 

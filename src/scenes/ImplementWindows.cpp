@@ -250,15 +250,34 @@ int ImplementWindows::saveData(std::vector<char>& out, Logger* log) {
     return 0;
 }
 
-int ImplementWindows::loadData(BinaryReader& reader, int version, Logger* log) {
+namespace {
+
+// The labels of the choice shown at save time (none when no choice was shown).
+bool readLabels(BinaryReader& reader, std::vector<std::string>& out, Logger* log) {
     const unsigned count = unsigned(reader.readInt());
     if (reader.failed() || count > unsigned(reader.remaining())) {
+        Logger::print(log, "ImplementWindows::loadData: bad choice label count %u", count);
+        return false;
+    }
+    for (unsigned i = 0; i < count && !reader.failed(); ++i) out.push_back(readText(reader));
+    if (reader.failed()) Logger::print(log, "ImplementWindows::loadData: the block ends inside the choice labels");
+    return !reader.failed();
+}
+
+}  // namespace
+
+bool ImplementWindows::checkData(BinaryReader& reader, int version, Logger* log) {
+    std::vector<std::string> labels;
+    return readLabels(reader, labels, log) && m_engine->checkData(reader, version, log) &&
+           m_pictures->checkData(reader, version, log) && m_textWindow->checkData(reader, version, log);
+}
+
+int ImplementWindows::loadData(BinaryReader& reader, int version, Logger* log) {
+    std::vector<std::string> labels;
+    if (!readLabels(reader, labels, log)) {
         markBlockDamaged(reader);
         return -1;
     }
-    std::vector<std::string> labels;
-    for (unsigned i = 0; i < count && !reader.failed(); ++i) labels.push_back(readText(reader));
-    if (reader.failed()) return -1;
     m_choice.reset();
     m_labels = std::move(labels);
     if (m_engine->loadData(reader, version, log) != 0) return -1;

@@ -39,6 +39,10 @@ int NovelPart::loadData(BinaryReader& reader, int version, Logger* log) {
 
 int NovelPart::saveData(std::vector<char>& out, Logger* log) { return m_host->saveData(out, log); }
 
+bool NovelPart::checkData(BinaryReader& reader, int version, Logger* log) {
+    return m_host->checkData(reader, version, log);
+}
+
 void NovelPart::setDungeonScript(bool on) { m_host->textWindow()->setDungeonScript(on); }
 
 bool NovelPart::isDungeonScript() const { return m_host->textWindow()->isDungeonScript(); }

@@ -30,6 +30,7 @@ public:
     int runCommand(const char* text) override;
     int loadData(BinaryReader& reader, int version, Logger* log) override;
     int saveData(std::vector<char>& out, Logger* log) override;
+    bool checkData(BinaryReader& reader, int version, Logger* log) override;
     bool isKeepPartVisible() const override { return m_keepPartVisible; }
     void setSceneChangeEnabled(bool enabled) override;
     void setPause(bool paused) override { m_paused = paused; }

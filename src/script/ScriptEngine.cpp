@@ -456,28 +456,55 @@ int ScriptEngine::saveData(std::vector<char>& out, Logger* log) {
     return reader_->saveData(out, log);
 }
 
-int ScriptEngine::loadData(BinaryReader& reader, int version, Logger* log) {
+namespace {
+
+// The engine's own part of the saved block, ahead of its reader's.
+struct SavedEngine {
+    bool running = false;
+    std::string sceneName;
+    std::map<std::string, int> counters;
+};
+
+bool readSavedEngine(BinaryReader& reader, SavedEngine& out, Logger* log) {
     // The smallest saved counter: an empty chara id and its number.
     constexpr int kMinCounterBytes = 1 + 4;
-    bool running = reader.readByte(-1) != 0;
-    std::string sceneName = reader.readString(-1);
-    int count = reader.readInt(-1);
+    out.running = reader.readByte(-1) != 0;
+    out.sceneName = reader.readString(-1);
+    const int count = reader.readInt(-1);
     if (reader.failed() || count < 0 || count > reader.remaining() / kMinCounterBytes) {
+        Logger::print(log, "ScriptEngine::loadData: bad voice counter count %d", count);
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        std::string chara = reader.readString(-1);
+        const int next = reader.readInt(-1);
+        if (reader.failed()) {
+            Logger::print(log, "ScriptEngine::loadData: the block ends inside voice counter %d", i);
+            return false;
+        }
+        out.counters[chara] = next;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ScriptEngine::checkData(BinaryReader& reader, int version, Logger* log) {
+    SavedEngine saved;
+    return readSavedEngine(reader, saved, log) && reader_->checkData(reader, version, log);
+}
+
+int ScriptEngine::loadData(BinaryReader& reader, int version, Logger* log) {
+    SavedEngine saved;
+    if (!readSavedEngine(reader, saved, log)) {
         markBlockDamaged(reader);
         return -1;
     }
-    std::map<std::string, int> counters;
-    for (int i = 0; i < count; ++i) {
-        std::string chara = reader.readString(-1);
-        int next = reader.readInt(-1);
-        if (reader.failed()) return -1;
-        counters[chara] = next;
-    }
-    int result = reader_->loadData(reader, version, log);
+    const int result = reader_->loadData(reader, version, log);
     if (result != 0) return result;
-    running_ = running;
-    sceneName_ = std::move(sceneName);
-    voiceCounters_ = std::move(counters);
+    running_ = saved.running;
+    sceneName_ = std::move(saved.sceneName);
+    voiceCounters_ = std::move(saved.counters);
     rebuildIfStack();
     return result;
 }

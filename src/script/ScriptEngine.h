@@ -103,6 +103,7 @@ public:
 
     int loadData(BinaryReader& reader, int version, Logger* log) override;
     int saveData(std::vector<char>& out, Logger* log) override;
+    bool checkData(BinaryReader& reader, int version, Logger* log) override;
 
 private:
     ScriptResult callOuter(const std::string& word, const std::vector<std::string>& args);

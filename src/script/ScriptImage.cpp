@@ -412,13 +412,19 @@ int ScriptImage::saveData(std::vector<char>& out, Logger*) {
     return 0;
 }
 
-int ScriptImage::loadData(BinaryReader& reader, int, Logger*) {
-    // Read everything first: a damaged block changes nothing.
-    std::vector<TatiePicture> saved;
+namespace {
+
+// The saved pictures and their drawing order, read whole before anything changes.
+struct SavedPictures {
+    std::vector<TatiePicture> pictures;
+    std::vector<std::string> drawOrder;
+};
+
+bool readSavedPictures(BinaryReader& reader, SavedPictures& out, Logger* log) {
     const unsigned count = unsigned(reader.readInt());
     if (reader.failed() || count > unsigned(reader.remaining())) {
-        markBlockDamaged(reader);
-        return -1;
+        Logger::print(log, "ScriptImage::loadData: bad picture count %u", count);
+        return false;
     }
     for (unsigned i = 0; i < count && !reader.failed(); ++i) {
         TatiePicture picture;
@@ -433,15 +439,37 @@ int ScriptImage::loadData(BinaryReader& reader, int, Logger*) {
         picture.xText = readText(reader);
         picture.yText = readText(reader);
         picture.type = reader.readInt();
-        if (picture.type < 0 || picture.type > 9) markBlockDamaged(reader);
-        saved.push_back(std::move(picture));
+        if (reader.failed() || picture.type < 0 || picture.type > 9) {
+            Logger::print(log, "ScriptImage::loadData: picture %u damaged (type %d)", i, picture.type);
+            return false;
+        }
+        out.pictures.push_back(std::move(picture));
     }
-    const unsigned order = reader.failed() ? 0 : unsigned(reader.readInt());
-    std::vector<std::string> drawOrder;
-    if (!reader.failed() && order <= unsigned(reader.remaining()))
-        for (unsigned i = 0; i < order && !reader.failed(); ++i) drawOrder.push_back(readText(reader));
-    else markBlockDamaged(reader);
-    if (reader.failed()) return -1;
+    const unsigned order = unsigned(reader.readInt());
+    if (reader.failed() || order > unsigned(reader.remaining())) {
+        Logger::print(log, "ScriptImage::loadData: bad drawing order count %u", order);
+        return false;
+    }
+    for (unsigned i = 0; i < order && !reader.failed(); ++i) out.drawOrder.push_back(readText(reader));
+    if (reader.failed()) Logger::print(log, "ScriptImage::loadData: the block ends inside the drawing order");
+    return !reader.failed();
+}
+
+}  // namespace
+
+bool ScriptImage::checkData(BinaryReader& reader, int, Logger* log) {
+    SavedPictures saved;
+    return readSavedPictures(reader, saved, log);
+}
+
+int ScriptImage::loadData(BinaryReader& reader, int, Logger* log) {
+    SavedPictures loaded;
+    if (!readSavedPictures(reader, loaded, log)) {
+        markBlockDamaged(reader);
+        return -1;
+    }
+    std::vector<TatiePicture>& saved = loaded.pictures;
+    const std::vector<std::string>& drawOrder = loaded.drawOrder;
 
     clearIm();
     for (TatiePicture& picture : saved) {

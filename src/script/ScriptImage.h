@@ -86,6 +86,7 @@ public:
 
     int loadData(BinaryReader& reader, int version, Logger* log) override;
     int saveData(std::vector<char>& out, Logger* log) override;
+    bool checkData(BinaryReader& reader, int version, Logger* log) override;
 
     const std::map<std::string, TatieDef>& definitions() const { return m_defs; }
     const std::map<std::string, std::unique_ptr<TatiePicture>>& pictures() const { return m_pictures; }

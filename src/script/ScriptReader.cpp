@@ -4,6 +4,7 @@
 
 #include "core/BinaryReader.h"
 #include "core/BinaryWriter.h"
+#include "core/Logger.h"
 #include "script/OuterFile.h"
 #include "script/ScriptErrors.h"
 #include "script/ScriptText.h"
@@ -250,46 +251,78 @@ int ScriptReader::saveData(std::vector<char>& out, Logger* log) {
     return 0;
 }
 
-int ScriptReader::loadData(BinaryReader& reader, int version, Logger* log) {
+namespace {
+
+// The saved block of a reader, read whole before anything changes.
+struct SavedReader {
+    std::string source;
+    int reserved = 0;
+    bool isCommand = false;
+    bool atEnd = false;
+    std::string fileName;
+    int cursor = 0;
+    std::vector<ScriptLine> lines;
+};
+
+// False (with the reason in the log) when the block is damaged: a read past
+// its end, a cursor or a count outside the lines, a line of no known kind.
+bool readSavedReader(BinaryReader& reader, SavedReader& out, Logger* log) {
     // The smallest saved line: kind, lineNo, an empty text and no arguments.
     constexpr int kMinLineBytes = 4 + 4 + 1 + 4;
-    auto fail = [&reader] {
-        markBlockDamaged(reader);
-        return -1;
-    };
-    auto remaining = [&reader] { return reader.remaining(); };
-
-    std::string source = reader.readString(-1);
-    int reserved = reader.readInt(-1);
-    bool isCommand = reader.readByte(-1) != 0;
-    bool atEnd = reader.readByte(-1) != 0;
-    std::string fileName = reader.readString(-1);
-    int cursor = reader.readInt(-1);
-    int count = reader.readInt(-1);
-    if (reader.failed() || count < 0 || count > remaining() / kMinLineBytes || cursor < 0 || cursor > count)
-        return fail();
-    std::vector<ScriptLine> lines;
-    lines.reserve(count);
+    out.source = reader.readString(-1);
+    out.reserved = reader.readInt(-1);
+    out.isCommand = reader.readByte(-1) != 0;
+    out.atEnd = reader.readByte(-1) != 0;
+    out.fileName = reader.readString(-1);
+    out.cursor = reader.readInt(-1);
+    const int count = reader.readInt(-1);
+    if (reader.failed() || count < 0 || count > reader.remaining() / kMinLineBytes || out.cursor < 0 ||
+        out.cursor > count) {
+        Logger::print(log, "ScriptReader::loadData: bad line count %d or cursor %d", count, out.cursor);
+        return false;
+    }
+    out.lines.reserve(count);
     for (int i = 0; i < count; ++i) {
         ScriptLine line;
         line.kind = reader.readInt(-1);
         line.lineNo = reader.readInt(-1);
         line.text = reader.readString(-1);
-        int args = reader.readInt(-1);
+        const int args = reader.readInt(-1);
         if (reader.failed() || line.kind < ScriptLineText || line.kind > ScriptLineCommand || args < 0 ||
-            args > remaining())
-            return fail();
+            args > reader.remaining()) {
+            Logger::print(log, "ScriptReader::loadData: line %d damaged (kind %d, %d arguments)", i, line.kind, args);
+            return false;
+        }
         for (int a = 0; a < args; ++a) line.args.push_back(reader.readString(-1));
-        if (reader.failed()) return fail();
-        lines.push_back(std::move(line));
+        if (reader.failed()) {
+            Logger::print(log, "ScriptReader::loadData: the block ends inside line %d", i);
+            return false;
+        }
+        out.lines.push_back(std::move(line));
     }
-    source_ = std::move(source);
-    reserved_ = reserved;
-    isCommand_ = isCommand;
-    atEnd_ = atEnd;
-    fileName_ = std::move(fileName);
-    cursor_ = cursor;
-    lines_ = std::move(lines);
+    return true;
+}
+
+}  // namespace
+
+bool ScriptReader::checkData(BinaryReader& reader, int, Logger* log) {
+    SavedReader saved;
+    return readSavedReader(reader, saved, log);
+}
+
+int ScriptReader::loadData(BinaryReader& reader, int, Logger* log) {
+    SavedReader saved;
+    if (!readSavedReader(reader, saved, log)) {
+        markBlockDamaged(reader);
+        return -1;
+    }
+    source_ = std::move(saved.source);
+    reserved_ = saved.reserved;
+    isCommand_ = saved.isCommand;
+    atEnd_ = saved.atEnd;
+    fileName_ = std::move(saved.fileName);
+    cursor_ = saved.cursor;
+    lines_ = std::move(saved.lines);
     indexLabels();
     return 0;
 }

@@ -58,6 +58,7 @@ public:
     // changes nothing and returns -1.
     int loadData(BinaryReader& reader, int version, Logger* log) override;
     int saveData(std::vector<char>& out, Logger* log) override;
+    bool checkData(BinaryReader& reader, int version, Logger* log) override;
 
     // The parsed lines of text (up to its first NUL).
     static std::vector<ScriptLine> parse(std::string_view text);

@@ -43,6 +43,7 @@ public:
     int runCommand(const char*) override { return 0; }
     int loadData(BinaryReader&, int, Logger*) override { return 0; }
     int saveData(std::vector<char>&, Logger*) override { return 0; }
+    bool checkData(BinaryReader&, int, Logger*) override { return true; }
     bool isKeepPartVisible() const override { return true; }
     void setSceneChangeEnabled(bool) override {}
     void setPause(bool) override {}

@@ -198,27 +198,31 @@ INSTANTIATE_TEST_SUITE_P(Screens, FullScreenStart, ::testing::Values(Geometry{19
                          });
 
 // On a display of the window's own size a stored position that would put the
-// window partly off the screen gives way to the centre.
+// window partly off the screen gives way to the centre, and the place stored
+// then is kept from one start to the next.
 TEST(WindowPlacement, AStoredPositionThatDoesNotFitIsCentred) {
     GameFolder folder("mireva-placement", "[log]\r\nmain=1\r\n[window]\r\nrestore=1\r\nx=50\r\ny=50\r\n");
     VirtualScreen screen(folder.path(), 1280, 720);
     ASSERT_TRUE(screen.ready());
-    auto game = folder.start();
-    const GameWindow window = GameWindow::find(*game, kStartMs);
-    ASSERT_TRUE(window) << "no window; exit code " << game->wait(0) << "\n" << folder.output();
-    std::string out;
-    EXPECT_TRUE(waitFor(
-        [&] {
-            return run("xdotool getwindowgeometry --shell " + std::to_string(window.window()), &out) &&
-                   contains(out, "X=0\n") && contains(out, "Y=0\n");
-        },
-        20000))
-        << out;
-    window.requestClose();
-    EXPECT_EQ(game->wait(kStartMs), 0) << folder.output();
-    const std::string config = folder.config();
-    EXPECT_EQ(iniValue(config, "window", "x"), "0") << config;
-    EXPECT_EQ(iniValue(config, "window", "y"), "0") << config;
+    for (int start = 1; start <= 2; ++start) {
+        auto game = folder.start();
+        const GameWindow window = GameWindow::find(*game, kStartMs);
+        ASSERT_TRUE(window) << "no window; exit code " << game->wait(0) << "\n" << folder.output();
+        std::string out;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return run("xdotool getwindowgeometry --shell " + std::to_string(window.window()), &out) &&
+                       contains(out, "X=0\n") && contains(out, "Y=0\n");
+            },
+            20000))
+            << "start " << start << "\n"
+            << out;
+        window.requestClose();
+        EXPECT_EQ(game->wait(kStartMs), 0) << folder.output();
+        const std::string config = folder.config();
+        EXPECT_EQ(iniValue(config, "window", "x"), "0") << "start " << start << "\n" << config;
+        EXPECT_EQ(iniValue(config, "window", "y"), "0") << "start " << start << "\n" << config;
+    }
 }
 
 // A fatal box left open (a second copy of the game refuses to start): SIGTERM

@@ -55,6 +55,11 @@ struct TownWorld {
         for (const auto& [name, text] : tables) data.write(name, text);
         kari = std::make_unique<Kari>(nullptr, flags);
     }
+    // The demo's own tables instead of the fixture's small ones.
+    void useDemoTables() {
+        data.writeDemoTables();
+        kari = std::make_unique<Kari>(nullptr, flags);
+    }
     GuiContext gui() { return GuiContext{input, graphics, images}; }
     std::unique_ptr<Gakuen> makeGakuen() {
         return std::make_unique<Gakuen>(gui(), &scene, kari.get(), nullptr, nullptr);

@@ -268,8 +268,7 @@ TEST(Hub, LearningCostsPointsUpToTheLevelAndUnlearningRefunds) {
 
 TEST(Hub, EveryDemoAdventurerHasSkillsToLearn) {
     TownWorld world;
-    world.data.writeDemoTables();
-    world.kari = std::make_unique<Kari>(nullptr, world.flags);
+    world.useDemoTables();
     auto hub = world.makeGakuen();
     for (const auto& [id, member] : world.kari->getMikataList()) {
         const auto rows = hub->makeSkillList(*member);
@@ -293,6 +292,34 @@ std::vector<std::string> scriptsLedTo(const std::string& text) {
     return names;
 }
 
+namespace {
+
+// The demo's tables and its dungeon events.
+struct DemoEvents {
+    TownWorld world;
+    CsvRows events;
+
+    DemoEvents() {
+        world.useDemoTables();
+        g_fileManager.readCsv("data", "dungeon_event.csv", events);
+    }
+};
+
+// Calls visit with each number from 1 to 99 that get finds an entry for; how many it found.
+template <class Get, class Visit>
+int forEachNumbered(Get get, Visit visit) {
+    int found = 0;
+    for (int number = 1; number < 100; ++number) {
+        if (const auto* entry = get(number)) {
+            ++found;
+            visit(number, *entry);
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
 // Whether a script, or one it leads to, pays the quest through the quest-clear screen.
 bool paysQuest(const std::string& first, int quest) {
     const std::string folder = std::string(MIREVA_SOURCE_DIR) + "/content/script/";
@@ -314,57 +341,45 @@ bool paysQuest(const std::string& first, int quest) {
 // completion script that the hub's check starts, a main or dungeon quest by the script of
 // one of its dungeon's events that exist while it is accepted.
 TEST(Hub, EveryDemoQuestPaysThroughTheClearScreen) {
-    TownWorld world;
-    world.data.writeDemoTables();
-    world.kari = std::make_unique<Kari>(nullptr, world.flags);
-    CsvRows events;
-    ASSERT_TRUE(g_fileManager.readCsv("data", "dungeon_event.csv", events));
-    int quests = 0;
-    for (int id = 1; id < 100; ++id) {
-        const Quest* quest = world.kari->getQuest(id);
-        if (quest == nullptr) continue;
-        ++quests;
-        if (quest->kind == Quest::kMonster || quest->kind == Quest::kItem) {
-            EXPECT_TRUE(paysQuest(quest->completionScript, id)) << "quest " << id;
-            continue;
+    DemoEvents demo;
+    ASSERT_FALSE(demo.events.empty());
+    const auto getQuest = [&](int id) { return demo.world.kari->getQuest(id); };
+    const int quests = forEachNumbered(getQuest, [&](int id, const Quest& quest) {
+        if (quest.kind == Quest::kMonster || quest.kind == Quest::kItem) {
+            EXPECT_TRUE(paysQuest(quest.completionScript, id)) << "quest " << id;
+            return;
         }
         bool paid = false;
-        for (const CsvRow& row : events) {
-            if (row.size() < 12 || std::atoi(row[0].c_str()) / 1000 != quest->dungeon) continue;
+        for (const CsvRow& row : demo.events) {
+            if (row.size() < 12 || std::atoi(row[0].c_str()) / 1000 != quest.dungeon) continue;
             const int only = std::atoi(row[11].c_str());
             if ((only == 0 || only == id) && row[5] == "script") paid = paid || paysQuest(row[6], id);
         }
-        EXPECT_TRUE(paid) << "quest " << id << " of dungeon " << quest->dungeon;
-    }
+        EXPECT_TRUE(paid) << "quest " << id << " of dungeon " << quest.dungeon;
+    });
     EXPECT_GE(quests, 4);
 }
 
 // Every dungeon of the demo can be left for the hub from the room a sortie starts in, on any
 // quest: an event there, for every quest, asks to leave.
 TEST(Hub, EveryDemoDungeonHasAWayBackToTheHub) {
-    TownWorld world;
-    world.data.writeDemoTables();
-    world.kari = std::make_unique<Kari>(nullptr, world.flags);
-    CsvRows events;
-    ASSERT_TRUE(g_fileManager.readCsv("data", "dungeon_event.csv", events));
-    int dungeons = 0;
-    for (int number = 1; number < 100; ++number) {
-        const DungeonData* dungeon = world.kari->getDungeon(number);
-        if (dungeon == nullptr) continue;
-        ++dungeons;
-        const int room = number * 1000 + dungeon->startRoom;
+    DemoEvents demo;
+    ASSERT_FALSE(demo.events.empty());
+    const auto getDungeon = [&](int number) { return demo.world.kari->getDungeon(number); };
+    const int dungeons = forEachNumbered(getDungeon, [&](int number, const DungeonData& dungeon) {
+        const int room = number * 1000 + dungeon.startRoom;
         const std::string map = std::string(MIREVA_SOURCE_DIR) + "/content/data/dun" + std::to_string(number) + "-" +
-                                std::to_string(dungeon->startRoom) + ".tmx";
+                                std::to_string(dungeon.startRoom) + ".tmx";
         EXPECT_FALSE(karitest::readText(map).empty()) << "dungeon " << number << " has no start room";
         bool wayHome = false;
-        for (const CsvRow& row : events) {
+        for (const CsvRow& row : demo.events) {
             if (row.size() < 12 || std::atoi(row[0].c_str()) != room || std::atoi(row[11].c_str()) != 0) continue;
             const bool inlineScript = row[5] == "text" || row[5] == "scriptstr";
             const bool triggered = row[4].rfind("key", 0) == 0 || row[4].rfind("auto", 0) == 0;
             wayHome = wayHome || (inlineScript && triggered && row[6].find("[exitDungeon") != std::string::npos);
         }
         EXPECT_TRUE(wayHome) << "dungeon " << number << " has no way back in room " << room;
-    }
+    });
     EXPECT_GE(dungeons, 1);
 }
 
@@ -372,8 +387,7 @@ TEST(Hub, EveryDemoDungeonHasAWayBackToTheHub) {
 // enemy's, and the skills they start with fit within their level.
 TEST(Hub, DemoSkillListsOfferOwnAndCommonSkillsOnly) {
     TownWorld world;
-    world.data.writeDemoTables();
-    world.kari = std::make_unique<Kari>(nullptr, world.flags);
+    world.useDemoTables();
     auto hub = world.makeGakuen();
     std::set<int> enemySkills;
     for (int id = 1; id < 1000; ++id) {
