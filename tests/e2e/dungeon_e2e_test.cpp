@@ -99,17 +99,23 @@ protected:
         InputLog& input = *window.inputLog();
         input.waitForFrame(input.keyFrame(scanCode(key), false) + 2, "the frames after a hold");
     }
+    // A hold that lasts at most that many of the game's frames. holdKeys pauses in wall time at
+    // 30 frames a second, but play after the title runs at 60, and a machine too busy for that
+    // drops the drawing of every other frame and runs the updates between without a pause: up
+    // to 120 a second. A quarter of the frames asked for keeps any such hold within them.
+    static void holdAtMost(const std::string& key, long frames) { hold(key, std::max(1L, frames / 4)); }
     // Walks along the floor until the player rests on tile column x. The walk is 6 pixels a
     // frame and breaks into a run of 12 after 14 frames, so a hold of (tiles - 1) * 8 / 3 frames
     // never passes the tile, even at a run; the last tile is crossed a frame at a time. Gives up
-    // when the player stops coming nearer (a shut gate).
+    // when the player stops coming nearer (a shut gate), or after so many holds that the walk
+    // cannot be converging.
     bool walkTo(int x) const {
         int stuck = 0;
-        while (stuck < 8) {
+        for (int holds = 0; stuck < 8 && holds < 200; ++holds) {
             const std::pair<int, int> from = standing();
             if (from.first == x) return true;
             const int tiles = std::abs(x - from.first);
-            hold(x > from.first ? "Right" : "Left", std::max(1, (tiles - 1) * 8 / 3));
+            holdAtMost(x > from.first ? "Right" : "Left", std::max(1, (tiles - 1) * 8 / 3));
             const int now = std::abs(x - standing().first);
             stuck = now < tiles ? 0 : stuck + 1;
         }
@@ -119,10 +125,10 @@ protected:
     // Walks right until the player stands at x or beyond it: past a door, where the
     // tile after it does not matter, a run that overshoots is as good.
     bool walkPast(int x) const {
-        for (int tries = 0; tries < 40; ++tries) {
+        for (int tries = 0; tries < 80; ++tries) {
             const int from = standing().first;
             if (from >= x) return true;
-            hold("Right", std::max(1, (x - from - 1) * 8 / 3));
+            holdAtMost("Right", std::max(1, (x - from - 1) * 8 / 3));
         }
         return standing().first >= x;
     }

@@ -172,8 +172,10 @@ void GameWindow::sendKeys(const std::string& command, const std::vector<std::str
 void GameWindow::tap(const std::vector<std::string>& keys, long frames) const {
     // Down and up in one command: the game reads a key that went down since its last frame as
     // down once, so even a tap inside one frame is taken, and no wait between them stretches
-    // the tap into the game's key repeat. The pause bounds the hold: the game never runs more
-    // than 30 frames a second, so a busy machine only makes it shorter.
+    // the tap into the game's key repeat. The pause is wall time at 30 frames a second: the title's
+    // screens run at 30, play after the title at 60, and a busy machine that drops the drawing of
+    // every other frame up to 120 updates a second. A caller that needs a bound in frames asks for
+    // a quarter of them.
     std::string command = "xdotool";
     for (const std::string& k : keys) command += " keydown " + k;
     if (frames > 1) command += " sleep " + std::to_string(double(frames) / 30.0);

@@ -41,8 +41,8 @@ public:
     void key(const std::string& name, int settleMs = 300) const;
     // A short-cut as a person presses it: Alt held, the key tapped, Alt let go, and Alt seen up.
     void keyWithAlt(const std::string& name) const;
-    // Keys pressed together and held for at most that many of the game's frames (fewer when the
-    // machine is too busy for 30 a second), then let go together; the game's record of both is
+    // Keys pressed together and held for as long as that many frames take at 30 a second (more of
+    // them when the game runs faster: see tap), then let go together; the game's record of both is
     // waited for, and tells how many frames it was (InputLog::keyFrame).
     void holdKeys(const std::vector<std::string>& keys, long frames) const;
     void keyDown(const std::string& name) const { press({name}, true); }
