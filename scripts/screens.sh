@@ -56,29 +56,6 @@ fresh_game() {
 # A script beside the game (it reads loose scripts before its archive).
 script() { printf '%s\r\n' "$@" >"$work/game/$SCRIPT_NAME"; }
 
-window=""
-start_game() {
-  (cd "$work/game" && XDG_RUNTIME_DIR="$work/game/run" exec ./mireva "$@" >"$work/game/game.txt" 2>&1) &
-  game_pid=$!
-  window=""
-  for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended at start: $(cat "$work/game/game.txt")"
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no game window"
-  xdotool windowmove "$window" 0 0 windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-  xdotool mousemove --window "$window" 640 300
-}
-
-stop_game() {
-  [ -n "$game_pid" ] || return 0
-  kill "$game_pid" 2>/dev/null || true
-  wait "$game_pid" 2>/dev/null || true
-  game_pid=""
-}
-
 log_lines() { cat "$work/game/log/main.log" 2>/dev/null || true; }
 
 # Waits until the game's log holds the text (seconds, 60 unless given).
@@ -102,6 +79,36 @@ wait_log_more() {
     sleep 0.1
   done
   fail "the game did not log '$text' again"
+}
+
+window=""
+start_game() {
+  rm -f "$work/game/log/main.log"  # each run of the game writes its log afresh
+  (cd "$work/game" && XDG_RUNTIME_DIR="$work/game/run" exec ./mireva "$@" >"$work/game/game.txt" 2>&1) &
+  game_pid=$!
+  window=""
+  # The window is looked for once the game has logged its main loop: a
+  # window that exists but is not reported as visible is then mapped here.
+  wait_log "*** main Loop start ***" 120
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then
+    window=$(xdotool search --pid "$game_pid" 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && xdotool windowmap --sync "$window"
+  fi
+  [ -n "$window" ] || fail "no game window"
+  xdotool windowmove "$window" 0 0 windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  xdotool mousemove --window "$window" 640 300
+}
+
+stop_game() {
+  [ -n "$game_pid" ] || return 0
+  kill "$game_pid" 2>/dev/null || true
+  wait "$game_pid" 2>/dev/null || true
+  game_pid=""
 }
 
 # A button held for a few frames, as a person does: a press and a release
@@ -243,6 +250,11 @@ for i in "${!names[@]}"; do
   click 35 "$(status_icon "$i")"
   capture_settled "status_${names[$i]}"
 done
+# The system page's first line opens the save screen (the hub allows saving).
+click 150 27
+wait_log "loadNowPage end"
+capture_settled save
+click 640 360 3
 click 640 360 3
 stop_game
 
@@ -268,6 +280,16 @@ script '*start' '[setLevel no=1 level=40]' '[addMember no=2 level=40]' \
 start_game "$SCRIPT_NAME"
 wait_log "Battle2D::init end"
 capture_settled battle
+# The leader's second skill slot holds her special move: C held, then up.
+before=$(log_count "Battle2D: fighter 1 uses skill 3")
+for _ in $(seq 10); do
+  xdotool keydown c sleep 0.3 keydown Up sleep 0.3 keyup Up sleep 0.1 keyup c
+  sleep 0.3
+  [ "$(log_count "Battle2D: fighter 1 uses skill 3")" -gt "$before" ] && break
+done
+wait_log_more "Battle2D: fighter 1 uses skill 3" "$before" 10
+sleep 0.5  # the red band and the picture slide in
+capture battle_cutin
 before=$(log_count "Battle2D: won")
 for _ in $(seq 120); do
   [ "$(log_count "Battle2D: won")" -gt "$before" ] && break
@@ -282,7 +304,7 @@ shots=()
 for name in title story_cg story story_choice backlog save load options_game options_system options_sound \
   gallery gallery_cg manual staff_roll hub quest_board shop shop_list status_status status_item \
   status_skill_use status_equip status_skills status_quest status_formation status_manual status_system \
-  quest_clear dungeon battle battle_rewards; do
+  quest_clear dungeon battle battle_cutin battle_rewards; do
   [ -f "$out/$name.png" ] && shots+=(-label "$name" "$out/$name.png")
 done
 montage "${shots[@]}" -font /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf -tile 6x -geometry 320x180+4+4 -background '#202020' -fill white "$out/contact_sheet.png"

@@ -34,6 +34,8 @@ TEST_F(BattleTest, EveryDemoMemberHasASpecialMoveWithACutIn) {
         int f = 0;
         while (battle->getCutInChara() != nullptr && f < 3000) battle->runFrame({}), ++f;
         EXPECT_EQ(battle->getCutInChara(), nullptr) << member->charaName << "'s move never ends";
+        // The cut-in's picture slides in over the first hundred frames of the move.
+        EXPECT_GE(f, 100) << member->charaName << "'s move ends before its cut-in has slid in";
     }
 }
 
