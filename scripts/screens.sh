@@ -16,7 +16,7 @@ case $out in /*) ;; *) out="$root/$out" ;; esac
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$out"
 fi
-for tool in xdotool montage; do
+for tool in xdotool montage convert; do
   command -v "$tool" >/dev/null || { echo "screens.sh: $tool is missing (scripts/deps.sh installs it)" >&2; exit 1; }
 done
 [ -x build/game/mireva ] && [ -f build/game/image.pck ] ||
@@ -281,16 +281,34 @@ start_game "$SCRIPT_NAME"
 wait_log "Battle2D::init end"
 capture_settled battle
 # The leader's second skill slot holds her special move: C held, then up.
+# Captures follow at once until one shows its red band; the last of those
+# (the picture furthest in) is kept.
+skill_logged() { [ "$(log_count "Battle2D: fighter 1 uses skill 3")" -gt "$1" ]; }
+band_shown() {
+  local rgb
+  rgb=$(convert "$1" -format '%[fx:int(255*p{640,100}.r)] %[fx:int(255*p{640,100}.g)]' info:)
+  [ "${rgb% *}" -gt $((${rgb#* } + 60)) ]
+}
 before=$(log_count "Battle2D: fighter 1 uses skill 3")
-for _ in $(seq 10); do
-  xdotool keydown c sleep 0.3 keydown Up sleep 0.3 keyup Up sleep 0.1 keyup c
-  sleep 0.3
-  [ "$(log_count "Battle2D: fighter 1 uses skill 3")" -gt "$before" ] && break
+for _ in $(seq 5); do
+  xdotool keydown c sleep 0.3 keydown Up sleep 0.2 keyup Up keyup c
+  for _ in $(seq 10); do skill_logged "$before" && break; sleep 0.1; done
+  skill_logged "$before" && break
 done
-wait_log_more "Battle2D: fighter 1 uses skill 3" "$before" 10
-sleep 0.5  # the red band and the picture slide in
-capture battle_cutin
-before=$(log_count "Battle2D: won")
+skill_logged "$before" || fail "the leader's special move did not start"
+kept=""
+for _ in $(seq 8); do
+  capture battle_cutin_try
+  if band_shown "$out/battle_cutin_try.png"; then
+    cp "$out/battle_cutin_try.png" "$out/battle_cutin.png"
+    kept=1
+  elif [ -n "$kept" ]; then
+    break
+  fi
+done
+rm -f "$out/battle_cutin_try.png"
+[ -n "$kept" ] || fail "no capture shows the special move's cut-in"
+before=0  # the special move above may already have won the battle
 for _ in $(seq 120); do
   [ "$(log_count "Battle2D: won")" -gt "$before" ] && break
   xdotool keydown Right sleep 0.3 key x sleep 0.2 keyup Right

@@ -94,4 +94,19 @@ TEST_F(OverlayCoverGl, TheBacklogHidesTheSceneBeneathWithFewAndManyLines) {
     }
 }
 
+// The rows' panels end before the scroll track, shown from eight lines on:
+// between them lies the bare shade, as at the screen's left edge.
+TEST_F(OverlayCoverGl, TheBacklogRowsEndBeforeTheScrollTrack) {
+    HistoryWindow history(nullptr, GuiContext{*input, env.graphics(), env.layer()});
+    for (int i = 0; i < 9; ++i) history.addEntry("line " + std::to_string(i), "rinsya", "", "");
+    history.open();
+    const auto frame = drawnOver(0xFF000000, [&] { history.draw(); });
+    history.close();
+    for (int y : {HistoryWindow::kListTop + 30, 670}) {
+        const uint32_t bare = frame[std::size_t(y) * 1280 + 5];
+        for (int x = HistoryWindow::kScrollLeft - 8; x < HistoryWindow::kScrollLeft; ++x)
+            EXPECT_EQ(frame[std::size_t(y) * 1280 + std::size_t(x)], bare) << "at " << x << "," << y;
+    }
+}
+
 }  // namespace
