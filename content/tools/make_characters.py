@@ -882,8 +882,9 @@ def main():
             action_row(name, 21, "烈風斬", "attack2", start="f8", running="f3", box=2, ws=4, wo=14, wl=0,
                        knock="b24,j16", kind=2, after=6, rehit=4, hit_sound="hit_p01_c.wav", hit_effect="2#30#30"),
             # the special move: the battle stops while it plays, so it goes on (looping, without a
-            # chain or cancel) long enough for the cut-in's band and picture to slide in
-            action_row(name, 22, "奥義", "attack3", start="f8", running="f3", box=2, ws=4, wo=14, wl=100,
+            # chain or cancel) long enough for the cut-in's picture, which comes in from frame 31,
+            # to be seen, and within the 90 frames every action keeps to
+            action_row(name, 22, "奥義", "attack3", start="f8", running="f3", box=2, ws=4, wo=14, wl=66,
                        knock="b24,j16", kind=2, cancel=0, after=6, rehit=4, hit_sound="hit_p01_c.wav",
                        hit_effect="2#30#30", loop=1),
         ]
