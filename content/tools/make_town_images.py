@@ -84,14 +84,18 @@ def shop_panels():
     # description line under the rows, and money.
     for (x, y, w, h) in ((12, 44, 210, 170), (234, 44, 586, 620), (4, 548, 218, 164)):
         img.alpha_composite(ui.panel(w, h, radius=14), (x, y))
-    # The comparison: one place a member, 180 apart, the text's panel left of
-    # the member's face card (the status sheet's "face_" sprites, drawn by the
-    # shop at x 1040 and y 180 i - 10, their cards in rows 16 to 189).
-    for i in range(4):
-        top = 180 * i + 6
-        img.alpha_composite(ui.panel(206, 174, radius=14), (826, top))
-    d = ImageDraw.Draw(img)
-    ui.text_outlined(d, (24, 10), "ショップ", 26)
+    # The comparison: a board down the right edge (its other edges off the
+    # screen) with one place a member, 180 apart: the text from x 835 and the
+    # member's face card (the status sheet's "face_" sprites, drawn by the shop
+    # at x 1040 and y 180 i - 10, their cards in rows 16 to 189), rules between.
+    board = ui.panel(486, 760, radius=14)
+    rules = Image.new("RGBA", board.size, (0, 0, 0, 0))
+    for i in range(1, 4):
+        y = 180 * i + 2 + 20
+        ImageDraw.Draw(rules).line((18, y, 448, y), fill=(150, 170, 220, 140), width=1)
+    board.alpha_composite(rules)
+    img.alpha_composite(board, (814, -20))
+    ui.text_outlined(ImageDraw.Draw(img), (24, 10), "ショップ", 26)
     return img
 
 
