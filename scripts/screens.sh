@@ -314,7 +314,14 @@ for _ in $(seq 120); do
   xdotool keydown Right sleep 0.3 key x sleep 0.2 keyup Right
 done
 wait_log_more "Battle2D: won" "$before" 30
-capture battle_rewards
+# A won battle shows its rewards on the next decide press.
+for _ in $(seq 10); do
+  [ "$(log_count "Battle2D: rewards")" -gt 0 ] && break
+  key x
+  sleep 0.5
+done
+wait_log "Battle2D: rewards" 10
+capture_settled battle_rewards
 stop_game
 
 # ----- the contact sheet
