@@ -97,12 +97,12 @@ def icon(mark, colour, look):
 
 
 # Where each face's framed card lies inside its sprite, the rest clear:
-# the big face's card keeps to rows 16 to 189 because the shop places the big
+# the big face's card keeps to rows 16 to 185 because the shop places the big
 # faces 180 apart from y -10, so each card stays inside its member's place
-# there (y 180 i + 6 to 180 i + 179) and off its neighbours; the small face's
-# card keeps off the borders of the party panels it sits at the corner of and
-# stands centred in the "equip_waku" highlight, above its pointer.
-FACE_SIZE, FACE_CARD = (220, 210), (0, 16, 220, 190)
+# there (y 180 i + 6 to 180 i + 175) with a margin, off its neighbours; the
+# small face's card keeps off the borders of the party panels it sits at the
+# corner of and stands centred in the "equip_waku" highlight, above its pointer.
+FACE_SIZE, FACE_CARD = (220, 210), (0, 16, 220, 186)
 SMALL_SIZE, SMALL_CARD = (96, 90), (6, 4, 90, 86)
 
 

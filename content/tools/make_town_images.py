@@ -87,7 +87,7 @@ def shop_panels():
     # The comparison: a board down the right edge (its other edges off the
     # screen) with one place a member, 180 apart: the text from x 835 and the
     # member's face card (the status sheet's "face_" sprites, drawn by the shop
-    # at x 1040 and y 180 i - 10, their cards in rows 16 to 189), rules between.
+    # at x 1040 and y 180 i - 10, their cards in rows 16 to 185), rules between.
     board = ui.panel(486, 760, radius=14)
     rules = Image.new("RGBA", board.size, (0, 0, 0, 0))
     for i in range(1, 4):
