@@ -16,7 +16,7 @@ case $out in /*) ;; *) out="$root/$out" ;; esac
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$out"
 fi
-for tool in xdotool montage; do
+for tool in xdotool montage convert; do
   command -v "$tool" >/dev/null || { echo "screens.sh: $tool is missing (scripts/deps.sh installs it)" >&2; exit 1; }
 done
 [ -x build/game/mireva ] && [ -f build/game/image.pck ] ||
@@ -56,29 +56,6 @@ fresh_game() {
 # A script beside the game (it reads loose scripts before its archive).
 script() { printf '%s\r\n' "$@" >"$work/game/$SCRIPT_NAME"; }
 
-window=""
-start_game() {
-  (cd "$work/game" && XDG_RUNTIME_DIR="$work/game/run" exec ./mireva "$@" >"$work/game/game.txt" 2>&1) &
-  game_pid=$!
-  window=""
-  for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended at start: $(cat "$work/game/game.txt")"
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no game window"
-  xdotool windowmove "$window" 0 0 windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-  xdotool mousemove --window "$window" 640 300
-}
-
-stop_game() {
-  [ -n "$game_pid" ] || return 0
-  kill "$game_pid" 2>/dev/null || true
-  wait "$game_pid" 2>/dev/null || true
-  game_pid=""
-}
-
 log_lines() { cat "$work/game/log/main.log" 2>/dev/null || true; }
 
 # Waits until the game's log holds the text (seconds, 60 unless given).
@@ -102,6 +79,36 @@ wait_log_more() {
     sleep 0.1
   done
   fail "the game did not log '$text' again"
+}
+
+window=""
+start_game() {
+  rm -f "$work/game/log/main.log"  # each run of the game writes its log afresh
+  (cd "$work/game" && XDG_RUNTIME_DIR="$work/game/run" exec ./mireva "$@" >"$work/game/game.txt" 2>&1) &
+  game_pid=$!
+  window=""
+  # The window is looked for once the game has logged its main loop: a
+  # window that exists but is not reported as visible is then mapped here.
+  wait_log "*** main Loop start ***" 120
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then
+    window=$(xdotool search --pid "$game_pid" 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && xdotool windowmap --sync "$window"
+  fi
+  [ -n "$window" ] || fail "no game window"
+  xdotool windowmove "$window" 0 0 windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  xdotool mousemove --window "$window" 640 300
+}
+
+stop_game() {
+  [ -n "$game_pid" ] || return 0
+  kill "$game_pid" 2>/dev/null || true
+  wait "$game_pid" 2>/dev/null || true
+  game_pid=""
 }
 
 # A button held for a few frames, as a person does: a press and a release
@@ -243,6 +250,11 @@ for i in "${!names[@]}"; do
   click 35 "$(status_icon "$i")"
   capture_settled "status_${names[$i]}"
 done
+# The system page's first line opens the save screen (the hub allows saving).
+click 150 27
+wait_log "loadNowPage end"
+capture_settled save
+click 640 360 3
 click 640 360 3
 stop_game
 
@@ -268,13 +280,48 @@ script '*start' '[setLevel no=1 level=40]' '[addMember no=2 level=40]' \
 start_game "$SCRIPT_NAME"
 wait_log "Battle2D::init end"
 capture_settled battle
-before=$(log_count "Battle2D: won")
+# The leader's second skill slot holds her special move: C held, then up.
+# Captures follow at once until one shows its red band; the last of those
+# (the picture furthest in) is kept.
+skill_logged() { [ "$(log_count "Battle2D: fighter 1 uses skill 3")" -gt "$1" ]; }
+band_shown() {
+  local rgb
+  rgb=$(convert "$1" -format '%[fx:int(255*p{640,100}.r)] %[fx:int(255*p{640,100}.g)]' info:)
+  [ "${rgb% *}" -gt $((${rgb#* } + 60)) ]
+}
+before=$(log_count "Battle2D: fighter 1 uses skill 3")
+for _ in $(seq 5); do
+  xdotool keydown c sleep 0.3 keydown Up sleep 0.2 keyup Up keyup c
+  for _ in $(seq 10); do skill_logged "$before" && break; sleep 0.1; done
+  skill_logged "$before" && break
+done
+skill_logged "$before" || fail "the leader's special move did not start"
+kept=""
+for _ in $(seq 8); do
+  capture battle_cutin_try
+  if band_shown "$out/battle_cutin_try.png"; then
+    cp "$out/battle_cutin_try.png" "$out/battle_cutin.png"
+    kept=1
+  elif [ -n "$kept" ]; then
+    break
+  fi
+done
+rm -f "$out/battle_cutin_try.png"
+[ -n "$kept" ] || fail "no capture shows the special move's cut-in"
+before=0  # the special move above may already have won the battle
 for _ in $(seq 120); do
   [ "$(log_count "Battle2D: won")" -gt "$before" ] && break
   xdotool keydown Right sleep 0.3 key x sleep 0.2 keyup Right
 done
 wait_log_more "Battle2D: won" "$before" 30
-capture battle_rewards
+# A won battle shows its rewards on the next decide press.
+for _ in $(seq 10); do
+  [ "$(log_count "Battle2D: rewards")" -gt 0 ] && break
+  key x
+  sleep 0.5
+done
+wait_log "Battle2D: rewards" 10
+capture_settled battle_rewards
 stop_game
 
 # ----- the contact sheet
@@ -282,7 +329,7 @@ shots=()
 for name in title story_cg story story_choice backlog save load options_game options_system options_sound \
   gallery gallery_cg manual staff_roll hub quest_board shop shop_list status_status status_item \
   status_skill_use status_equip status_skills status_quest status_formation status_manual status_system \
-  quest_clear dungeon battle battle_rewards; do
+  quest_clear dungeon battle battle_cutin battle_rewards; do
   [ -f "$out/$name.png" ] && shots+=(-label "$name" "$out/$name.png")
 done
 montage "${shots[@]}" -font /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf -tile 6x -geometry 320x180+4+4 -background '#202020' -fill white "$out/contact_sheet.png"

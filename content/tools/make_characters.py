@@ -832,8 +832,8 @@ ACTION_HEADER = ("# 行動: キャラ名,番号,名前,アニメ,ループ,開�
 
 
 def action_row(chara, number, text, anim, start="", running="", box=0, kind=1, ws=6, wo=3, wl=6, knock="b12",
-               cancel=1, rehit=10, after=0, chain=0, follow=0, shot="", speed=1.0, hit_sound="", hit_effect=""):
-    cells = [chara, str(number), text, anim, "0", start, running, str(box), str(kind), str(ws), str(wo), str(wl),
+               cancel=1, rehit=10, after=0, chain=0, follow=0, shot="", speed=1.0, hit_sound="", hit_effect="", loop=0):
+    cells = [chara, str(number), text, anim, str(loop), start, running, str(box), str(kind), str(ws), str(wo), str(wl),
              knock, str(cancel), str(rehit), str(after), str(chain), str(follow), "", "", hit_sound, "", hit_effect,
              shot, "%g" % speed, ""]
     return ",".join('"%s"' % c if "," in c else c for c in cells)
@@ -881,6 +881,12 @@ def main():
                        knock="b10,j40", kind=2, after=3, rehit=20, hit_sound="hit_p01_c.wav", hit_effect="2#30#30"),
             action_row(name, 21, "烈風斬", "attack2", start="f8", running="f3", box=2, ws=4, wo=14, wl=0,
                        knock="b24,j16", kind=2, after=6, rehit=4, hit_sound="hit_p01_c.wav", hit_effect="2#30#30"),
+            # the special move: the battle stops while it plays, so it goes on (looping, without a
+            # chain or cancel) long enough for the cut-in's picture, which comes in from frame 31,
+            # to be seen, and within the 90 frames every action keeps to
+            action_row(name, 22, "奥義", "attack3", start="f8", running="f3", box=2, ws=4, wo=14, wl=66,
+                       knock="b24,j16", kind=2, cancel=0, after=6, rehit=4, hit_sound="hit_p01_c.wav",
+                       hit_effect="2#30#30", loop=1),
         ]
     # The monster.
     images = {"body": draw_slime_body(), "face": draw_slime_face()}

@@ -96,23 +96,42 @@ def icon(mark, colour, look):
     return img
 
 
-def face(key, size):
+# Where each face's framed card lies inside its sprite, the rest clear:
+# the big face's card keeps to rows 16 to 185 because the shop places the big
+# faces 180 apart from y -10, so each card stays inside its member's place
+# there (y 180 i + 6 to 180 i + 175) with a margin, off its neighbours; the
+# small face's card keeps off the borders of the party panels it sits at the
+# corner of and stands centred in the "equip_waku" highlight, above its pointer.
+FACE_SIZE, FACE_CARD = (220, 210), (0, 16, 220, 186)
+SMALL_SIZE, SMALL_CARD = (96, 90), (6, 4, 90, 86)
+
+
+def face(key, size, box):
+    """A framed face card in the box (left, top, right, bottom) of a clear sprite of the size."""
     _, drawing, coat = MEMBERS[key]
+    card = (box[2] - box[0], box[3] - box[1])
     picture = novel.character(drawing, "smile", coat=coat)
-    head = picture.crop((60, 20, 380, 360)).resize(size, Image.LANCZOS)
-    frame = widgets.panel(size, 16, (70, 86, 150, 200), (40, 50, 96, 200), border=BORDER, border_width=2)
+    # 320 pixels of the drawing across, as much of it down as the card's shape takes
+    head = picture.crop((60, 20, 380, 20 + 320 * card[1] // card[0])).resize(card, Image.LANCZOS)
+    frame = widgets.panel(card, 16, (70, 86, 150, 200), (40, 50, 96, 200), border=BORDER, border_width=2)
     frame.alpha_composite(head)
     d = ImageDraw.Draw(frame)
-    d.rounded_rectangle((0, 0, size[0] - 1, size[1] - 1), 16, outline=BORDER + (255,), width=2)
-    return frame
+    d.rounded_rectangle((0, 0, card[0] - 1, card[1] - 1), 16, outline=BORDER + (255,), width=2)
+    out = Image.new("RGBA", size, (0, 0, 0, 0))
+    out.paste(frame, box[:2])
+    return out
 
 
 def plate(name):
-    img = widgets.panel((220, 38), 10, (60, 72, 130, 230), NAVY_DEEP + (230,))
-    d = ImageDraw.Draw(img)
-    d.ellipse((10, 13, 22, 25), fill=PINK + (255,))
-    d.text((34, 19), name, font=font(22), anchor="lm", fill=WHITE + (255,), stroke_width=2,
+    """220 x 38, the plate itself in rows 6 to 35: placed 110 below a party
+    panel's top it keeps off the panel's EXP row and its bottom border."""
+    body = widgets.panel((220, 30), 10, (60, 72, 130, 230), NAVY_DEEP + (230,))
+    d = ImageDraw.Draw(body)
+    d.ellipse((10, 9, 22, 21), fill=PINK + (255,))
+    d.text((34, 15), name, font=font(22), anchor="lm", fill=WHITE + (255,), stroke_width=2,
            stroke_fill=NAVY_DEEP + (255,))
+    img = Image.new("RGBA", (220, 38), (0, 0, 0, 0))
+    img.paste(body, (0, 6))
     return img
 
 
@@ -197,8 +216,8 @@ def sprites():
         for look in ("", "_over", "_push", "_dis"):
             out[name + look] = icon(mark, colour, look)
     for key in MEMBERS:
-        out["face_" + key] = face(key, (220, 210))
-        out["small_" + key] = face(key, (84, 90))
+        out["face_" + key] = face(key, FACE_SIZE, FACE_CARD)
+        out["small_" + key] = face(key, SMALL_SIZE, SMALL_CARD)
     for key, name in PLATES.items():
         out[key] = plate(name)
     out["status_para"] = status_para(False)
@@ -232,7 +251,7 @@ def pack(images, width=1024):
 
 
 def window_skins():
-    names = ["status", "equip", "item", "formation", "skill", "manage", "command", "map"]
+    names = ["status", "equip", "item", "formation", "skill", "manage", "command", "map", "manual", "option"]
     for name in names:
         skin = widgets.panel((64, 64), 12, NAVY + (215,), NAVY_DEEP + (225,))
         skin.save(os.path.join(IMAGE, f"window_{name}.png"), optimize=True)

@@ -317,17 +317,18 @@ class Sheet:
         self.width = width
         self.sprites = []  # (name, image)
 
-    def add(self, name, img):
-        self.sprites.append((name, img))
+    def add(self, name, img, offset=None):
+        """offset: the sprite's trim offset (oX, oY), added to where it is placed."""
+        self.sprites.append((name, img, offset))
 
     def write(self, picture, xml):
         x = y = row_h = 0
         placed = []
-        for name, img in self.sprites:
+        for name, img, offset in self.sprites:
             w, h = img.size
             if x + w > self.width:
                 x, y, row_h = 0, y + row_h + 2, 0
-            placed.append((name, img, x, y))
+            placed.append((name, img, offset, x, y))
             x += w + 2
             row_h = max(row_h, h)
         height = 1
@@ -336,10 +337,11 @@ class Sheet:
         sheet = Image.new("RGBA", (self.width, height), (0, 0, 0, 0))
         lines = ['<?xml version="1.0" encoding="UTF-8"?>',
                  '<TextureAtlas imagePath="%s" width="%d" height="%d">' % (picture, self.width, height)]
-        for name, img, px, py in placed:
+        for name, img, offset, px, py in placed:
             sheet.paste(img, (px, py))
             w, h = img.size
-            lines.append('    <sprite n="%s" x="%d" y="%d" w="%d" h="%d"/>' % (name, px, py, w, h))
+            trim = ' oX="%d" oY="%d"' % offset if offset else ""
+            lines.append('    <sprite n="%s" x="%d" y="%d" w="%d" h="%d"%s/>' % (name, px, py, w, h, trim))
         lines.append("</TextureAtlas>")
         save(sheet, IMAGE, picture)
         write_text(xml, "\n".join(lines) + "\n")
@@ -405,22 +407,50 @@ def make_title_sheet():
 
 # --- save screen ---------------------------------------------------------------------
 
+# Where the save screen places its slot boxes and its mode title.
+SAVE_SLOTS = [(10 + 640 * (i & 1), 60 + 163 * (i >> 1)) for i in range(8)]
+SAVE_MODE_AT = (2, 2)
+
+
+def save_veil(label, box):
+    """The mode title as a whole opaque screen: the screen draws it above the
+    slot boxes, which show through holes cut to their exact shape, and below
+    the page buttons. The screen underneath (a scene) never shows through.
+    Placed at SAVE_MODE_AT, so its trim offset takes it back to (0, 0)."""
+    veil = vertical_gradient(1280, 720, [(0, (30, 36, 74)), (0.55, (44, 46, 96)), (1.0, (70, 58, 110))]).convert("RGBA")
+    marks = Image.new("RGBA", veil.size, (0, 0, 0, 0))
+    petals(marks, 40, 23)
+    marks.alpha_composite(Image.new("RGBA", veil.size, (14, 18, 40, 120)))
+    d = ImageDraw.Draw(marks)
+    x, y = SAVE_MODE_AT
+    d.rounded_rectangle((x, y + 6, x + 250, y + 50), 22, fill=(246, 150, 180, 255), outline=BORDER, width=2)
+    text_outlined(d, (x + 125, y + 28), label, 30, anchor="mm")
+    veil.alpha_composite(marks)
+    veil = veil.convert("RGB").convert("RGBA")  # opaque everywhere but the holes
+    alpha = veil.getchannel("A")
+    hole = ImageChops.invert(box.getchannel("A"))
+    for bx, by in SAVE_SLOTS:
+        alpha.paste(hole, (bx, by))
+    veil.putalpha(alpha)
+    return veil
+
+
 def make_save_sheet():
-    sheet = Sheet(1024)
+    sheet = Sheet(2048)
     sheet.add("whitebox", whitebox())
-    looks = {"": ((22, 30, 62, 190), BORDER), "_over": ((48, 62, 120, 215), (255, 236, 200, 255)),
-             "_push": ((120, 70, 110, 225), (255, 255, 255, 255))}
+    # Opaque boxes: each fills its hole in the veil exactly.
+    looks = {"": ((22, 30, 62, 255), BORDER), "_over": ((48, 62, 120, 255), (255, 236, 200, 255)),
+             "_push": ((120, 70, 110, 255), (255, 255, 255, 255))}
     for suffix, (fill, border) in looks.items():
         box = panel(620, 155, 14, fill, border)
-        d = ImageDraw.Draw(box)
-        d.rectangle((9, 6, 266, 151), outline=(214, 226, 255, 120), width=1)  # the thumbnail's frame
+        frame = Image.new("RGBA", box.size, (0, 0, 0, 0))
+        ImageDraw.Draw(frame).rectangle((9, 6, 266, 151), outline=(214, 226, 255, 120), width=1)  # the thumbnail's
+        box.alpha_composite(frame)
         sheet.add("savebox" + suffix, box)
+        if not suffix:
+            plain_box = box
     for mode, label in (("mode_save", "セーブ"), ("mode_load", "ロード")):
-        img = Image.new("RGBA", (260, 54), (0, 0, 0, 0))
-        d = ImageDraw.Draw(img)
-        d.rounded_rectangle((0, 6, 250, 50), 22, fill=(246, 150, 180, 230), outline=BORDER, width=2)
-        text_outlined(d, (125, 28), label, 30, anchor="mm")
-        sheet.add(mode, img)
+        sheet.add(mode, save_veil(label, plain_box), (-SAVE_MODE_AT[0], -SAVE_MODE_AT[1]))
     for n in range(1, 10):
         button_states(sheet, "page_%d" % n, 24, 24, str(n), size=16, radius=5)
     button_states(sheet, "page_quick", 60, 24, "QUICK", size=13, radius=5)

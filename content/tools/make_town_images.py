@@ -80,14 +80,22 @@ def standing(name):
 
 def shop_panels():
     img = Image.new("RGBA", (1280, 720), (0, 0, 0, 0))
-    # Where the shop's texts and lists are: categories, list, money and comparison.
-    for (x, y, w, h) in ((12, 44, 210, 170), (234, 44, 586, 580), (8, 548, 214, 160), (826, 10, 444, 700)):
+    # Where the shop's texts and lists are: categories, the list with its
+    # description line under the rows, and money.
+    for (x, y, w, h) in ((12, 44, 210, 170), (234, 44, 586, 620), (4, 548, 218, 164)):
         img.alpha_composite(ui.panel(w, h, radius=14), (x, y))
-    d = ImageDraw.Draw(img)
-    ui.text_outlined(d, (24, 10), "ショップ", 26)
-    for i in range(4):  # the comparison's places, one a member
-        y = 180 * i + 16
-        d.rounded_rectangle((836, y, 1260, y + 160), 10, outline=(150, 170, 220, 140), width=1)
+    # The comparison: a board down the right edge (its other edges off the
+    # screen) with one place a member, 180 apart: the text from x 835 and the
+    # member's face card (the status sheet's "face_" sprites, drawn by the shop
+    # at x 1040 and y 180 i - 10, their cards in rows 16 to 185), rules between.
+    board = ui.panel(486, 760, radius=14)
+    rules = Image.new("RGBA", board.size, (0, 0, 0, 0))
+    for i in range(1, 4):
+        y = 180 * i + 2 + 20
+        ImageDraw.Draw(rules).line((18, y, 448, y), fill=(150, 170, 220, 140), width=1)
+    board.alpha_composite(rules)
+    img.alpha_composite(board, (814, -20))
+    ui.text_outlined(ImageDraw.Draw(img), (24, 10), "ショップ", 26)
     return img
 
 

@@ -188,9 +188,15 @@ def portrait(hair, eyes, ribbon):
     return img
 
 
+# The backlog draws a row's panel from x 210 and its scroll track at x 1100:
+# the panels end 10 pixels before the track (a line of the text window, at
+# most 34 characters, takes 816 of the 870 pixels after the text's x 220).
+HISTORY_ROW = (880, 96)
+
+
 def backlog_parts():
-    save_png(panel((1000, 96), 16, (40, 56, 104, 170), (22, 30, 62, 170), border_alpha=120), "history_bg.png")
-    save_png(panel((1000, 96), 16, (88, 118, 196, 200), (52, 68, 132, 200), border=PINK, border_alpha=230),
+    save_png(panel(HISTORY_ROW, 16, (40, 56, 104, 170), (22, 30, 62, 170), border_alpha=120), "history_bg.png")
+    save_png(panel(HISTORY_ROW, 16, (88, 118, 196, 200), (52, 68, 132, 200), border=PINK, border_alpha=230),
              "history_bg2.png")
     track = panel((32, 600), 12, (22, 30, 62, 180), (22, 30, 62, 180), border_alpha=140)
     ImageDraw.Draw(track).line((16, 14, 16, 586), fill=BORDER + (110,), width=2)

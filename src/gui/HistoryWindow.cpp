@@ -225,6 +225,7 @@ void HistoryWindow::draw() {
     if (!isOpen) return;
     DirectGraphic& g = m_gui.graphic;
     ImageLayer& images = m_gui.images;
+    g.drawRect(0, 0, 1280, 720, kBacking, true);
     g.drawRect(0, 0, 1280, 720, kShade, true);
     gfx::Device* device = g.getDevice();
     gfx::Caps caps;

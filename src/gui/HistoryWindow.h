@@ -36,6 +36,9 @@ public:
     static constexpr int kPageRows = 7;
     static constexpr int kScrollLeft = 1100, kScrollRight = 1131;
     static constexpr uint32_t kShade = 0x80404070;
+    // Laid under the shade so that the scene's own text window and choices,
+    // drawn just before the backlog, cannot be read through its rows.
+    static constexpr uint32_t kBacking = 0xFF10142A;
 
     HistoryWindow(SceneBase* owner, const GuiContext& gui);
     ~HistoryWindow() override;

@@ -503,6 +503,7 @@ void OptionPart::drawSoundTab() {
 }
 
 bool OptionPart::draw() {
+    m_graphics.drawRect(0, 0, 1280, 720, kBacking, true);
     if (m_sheet) m_sheet->draw();
     switch (m_tab) {
         case Tab::Game:

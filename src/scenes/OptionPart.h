@@ -36,6 +36,9 @@ public:
     static constexpr int kMuteX = 625;
     static constexpr int kBattleMuteX = 720;
     static constexpr int kPlayX = 780;
+    // The sheet's veil is translucent; this opaque backing under it keeps the
+    // screen below (the title, a scene) from showing through the rows.
+    static constexpr std::uint32_t kBacking = 0xFF141A34;
 
     // Runs the content check and reads the three tables.
     OptionPart(DirectGraphic& graphics, SceneBase* scene, InputDevice* input);

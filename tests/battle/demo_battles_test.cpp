@@ -34,6 +34,9 @@ TEST_F(BattleTest, EveryDemoMemberHasASpecialMoveWithACutIn) {
         int f = 0;
         while (battle->getCutInChara() != nullptr && f < 3000) battle->runFrame({}), ++f;
         EXPECT_EQ(battle->getCutInChara(), nullptr) << member->charaName << "'s move never ends";
+        // The cut-in's picture comes in from the move's frame 31 on: a move of fewer than 80
+        // frames ends before it is seen.
+        EXPECT_GE(f, 80) << member->charaName << "'s move ends before its cut-in is seen";
     }
 }
 

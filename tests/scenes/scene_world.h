@@ -127,6 +127,8 @@ public:
 
 class SceneWorld : public ::testing::Test {
 protected:
+    explicit SceneWorld(testsupport::GraphicsEnv::Kind kind = testsupport::GraphicsEnv::Kind::Recording)
+        : env{"[window]\nlarge=0\n", kind} {}
     void SetUp() override {
         std::filesystem::create_directories(dataDir.path());
         env.useDataFolder(dataDir.path());
@@ -205,8 +207,9 @@ protected:
     }
 
     ScratchDir dataDir;
-    testsupport::GraphicsEnv env{"[window]\nlarge=0\n"};
+    // Before the graphics: an OpenGL device's window goes before SDL quits.
     testsupport::SdlSession sdl;
+    testsupport::GraphicsEnv env;
     testsupport::TestClock clock;
     std::unique_ptr<InputDevice> input;
     std::unique_ptr<BinProperty> sysData;

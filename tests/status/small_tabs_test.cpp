@@ -1,5 +1,9 @@
 // The formation, skill slot, skill use, orders, quest, manual and system pages.
+#include <algorithm>
+
 #include "core/SceneBase.h"
+#include "graphics/WindowImageDraw.h"
+#include "gui/Button.h"
 #include "gui/PageSelectDialog.h"
 #include "kari/status/FormationCl.h"
 #include "kari/status/ManualCl.h"
@@ -234,6 +238,53 @@ TEST_F(SmallTabsTest, ManualPageOpensByTheTablesNumber) {
     EXPECT_EQ(pressKey(DIK_X), 0);
     EXPECT_FALSE(page.getViewer().isOpen);
     EXPECT_EQ(pressKey(DIK_X), 1);
+}
+
+struct Box {
+    float left, top, right, bottom;
+};
+
+Box boundsOf(const std::vector<gfx::ScreenVertex>& vertices) {
+    Box b{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const gfx::ScreenVertex& v : vertices) {
+        b.left = std::min(b.left, v.x);
+        b.top = std::min(b.top, v.y);
+        b.right = std::max(b.right, v.x);
+        b.bottom = std::max(b.bottom, v.y);
+    }
+    return b;
+}
+
+// The rows, the cursor box and (when the list has them) the page counter and
+// buttons lie on the page's panel, at least 8 pixels in from its edges.
+void expectOnItsPanel(PageSelectDialog& list, WindowImageDraw& panel) {
+    const Box p = boundsOf(panel.getVertices());
+    ASSERT_LT(p.left, p.right) << "no panel laid out";
+    const int width = (list.columnWidth + list.gap) * list.columns;
+    float right = float(list.x + width - 8), bottom = float(list.y + list.rowHeight * list.rowsPerPage + 1);
+    if (list.pageButtonsOption) {
+        const Button& down = list.getDownButton();
+        right = std::max(right, float(down.x + down.width));
+        bottom = std::max(bottom, float(down.y + down.height));
+    }
+    EXPECT_LE(p.left, float(list.x - 2 - 8));
+    EXPECT_LE(p.top, float(list.y - 1 - 8));
+    EXPECT_GE(p.right, right + 8);
+    EXPECT_GE(p.bottom, bottom + 8);
+}
+
+TEST_F(SmallTabsTest, TheManualAndSystemListsLieOnAPanelOfTheirOwn) {
+    world->data.write("manual.csv", "3,三番,2,0,0\n7,七番,1,0,0\n");
+    {
+        SCOPED_TRACE("manual");
+        ManualCl& page = openOn<ManualCl>("icon_manual1");
+        expectOnItsPanel(*page.getList(), page.getPanel());
+    }
+    {
+        SCOPED_TRACE("system");
+        OptionCl& page = openOn<OptionCl>("icon_option1");
+        expectOnItsPanel(*page.getList(), page.getPanel());
+    }
 }
 
 TEST_F(SmallTabsTest, ARightClickOnAnOpenManualClosesTheManualOnly) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/FileManager.h"
+#include "gui/TexturePacker.h"
 #include "input/InputDevice.h"
 #include "kari/KariFixture.h"
 #include "kari/town/ClearQuestPart.h"
@@ -62,6 +63,36 @@ TEST(TownScreens, TheQuestClearBannerShowsItsRewards) {
                                std::filesystem::copy_options::overwrite_existing);
     part.dispose();
     EXPECT_EQ(kari.getGold(), 200);  // paid once, when it opened
+}
+
+// The shop places a member's face every 180 pixels from y -10 at x 1040
+// (the status sheet's "face_" sprites): each face's card keeps inside its
+// member's place, off the screen's edges and off its neighbours.
+TEST(TownScreens, TheShopsFacesKeepToTheirPlaces) {
+    testsupport::GraphicsEnv env("", testsupport::GraphicsEnv::Kind::OpenGL);
+    std::string error;
+    ASSERT_TRUE(env.start(&error)) << error;
+    const std::filesystem::path sheet = std::string(MIREVA_SOURCE_DIR) + "/content/image/status.png";
+    std::filesystem::copy_file(sheet, env.folder("image") / "status.png");
+    g_fileManager.clearCache();
+    TexturePacker faces(env.graphics(), env.layer(), "status.png", "status.xml");
+    const char* members[] = {"rinsya", "kaede", "sora", "rinsya"};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_NE(faces.addSprite(std::string("face_") + members[i], 1040, float(180 * i - 10), 0xFFFFFFFF), 0);
+    env.graphics().startDrawTexture();
+    env.graphics().clear();
+    faces.draw();
+    const auto frame = env.readFrame();
+    env.graphics().endDrawTexture();
+    auto drawn = [&](int x, int y) { return (frame[std::size_t(y) * kW + std::size_t(x)] & 0xFFFFFF) != 0; };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const int top = 180 * i;
+        EXPECT_TRUE(drawn(1150, top + 90)) << "no face in its place";
+        for (int y : {top, top + 2, top + 180 - 1})
+            if (y < 720) EXPECT_FALSE(drawn(1150, y)) << "a face card at y " << y << ", on its place's edge";
+    }
+    EXPECT_FALSE(drawn(1150, 719)) << "the last face reaches the screen's bottom";
 }
 
 }  // namespace

@@ -24,7 +24,9 @@ int ManualCl::open() {
     }
     m_list->setItems(lines, 0, nullptr);
     m_list->frameOption = false;
-    m_list->setPosition(100, 50);
+    m_list->setPosition(kListX, kListY);
+    m_panel.getVertices().clear();
+    m_panel.layout(m_panel.getVertices(), kPanelX, kPanelY, kPanelWidth, kPanelHeight, 0xFFFFFFFF);
     return 0;
 }
 
@@ -59,6 +61,7 @@ int ManualCl::update() {
 }
 
 void ManualCl::draw() {
+    m_panel.draw();
     m_context.sheet->draw();
     if (m_viewer->isOpen) m_viewer->draw();
     m_list->draw();

@@ -21,7 +21,9 @@ int OptionCl::open() {
     m_list->frameOption = false;
     m_list->pageButtonsOption = false;
     m_list->infoLineOption = false;
-    m_list->setPosition(100, 15);
+    m_list->setPosition(kListX, kListY);
+    m_panel.getVertices().clear();
+    m_panel.layout(m_panel.getVertices(), kPanelX, kPanelY, kPanelWidth, kPanelHeight, 0xFFFFFFFF);
     return 0;
 }
 
@@ -52,6 +54,7 @@ int OptionCl::update() {
 }
 
 void OptionCl::draw() {
+    m_panel.draw();
     m_list->draw();
     m_context.sheet->draw();
 }
