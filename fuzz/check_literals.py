@@ -89,8 +89,23 @@ def object_data(obj):
 
 
 def commands(build):
+    """Each source's compile command. A unity build compiles most sources inside a
+    generated batch that includes them; such a source gets its batch's command
+    with the source in the place of the batch."""
     with open(os.path.join(build, "compile_commands.json")) as f:
-        return {os.path.realpath(entry["file"]): entry for entry in json.load(f)}
+        entries = json.load(f)
+    out = {}
+    for entry in entries:
+        batch = os.path.join(entry["directory"], entry["file"])
+        if os.path.basename(os.path.dirname(batch)) != "Unity":
+            out[os.path.realpath(batch)] = entry
+            continue
+        with open(batch, encoding="utf-8") as f:
+            included = [line.split('"')[1] for line in f if line.startswith("#include \"")]
+        for source in included:
+            args = [source if arg == entry["file"] else arg for arg in shlex.split(entry["command"])]
+            out[os.path.realpath(source)] = dict(entry, file=source, command=shlex.join(args))
+    return out
 
 
 def without_precompiled_header(args):
