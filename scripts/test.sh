@@ -65,7 +65,10 @@ echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DMIREVA_SANITIZE=ON "${FAST[@]}"
+# Debug information is line tables and function names (-g1): enough for the file
+# and line of every frame of a report, at less compile time than full -g.
+configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DMIREVA_SANITIZE=ON "${FAST[@]}" \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
 ctest --test-dir build-asan --output-on-failure -j "$JOBS" -L unit
 # Mesa's drivers are unloaded before the leak check runs, so what they keep
 # cannot even be named; the OpenGL tests run without the leak check.
