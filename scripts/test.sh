@@ -48,10 +48,12 @@ run_e2e() {
   fi
 }
 
-# Every build precompiles the standard headers (and GoogleTest's) and compiles
-# each target's sources in batches (unity build); the benchmarks, which no test
-# runs, are left out.
-FAST=(-DMIREVA_PRECOMPILED_HEADERS=ON -DMIREVA_UNITY_BUILD=ON -DMIREVA_BENCH=OFF)
+# Every build precompiles the standard headers (and GoogleTest's), compiles each
+# target's sources in batches (unity build) and links with lld, which links the
+# test programs in less than half the time of GNU ld; the benchmarks, which no
+# test runs, are left out.
+LINK_LLD=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
+FAST=(-DMIREVA_PRECOMPILED_HEADERS=ON -DMIREVA_UNITY_BUILD=ON -DMIREVA_BENCH=OFF "${LINK_LLD[@]}")
 
 echo "== normal build"
 configure_and_build build -DCMAKE_BUILD_TYPE=Release "${FAST[@]}"
@@ -80,7 +82,7 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
   xvfb-run -a -s "-screen 0 1920x1080x24" ./test_e2e --gtest_brief=1 --gtest_filter='ShutDown.*')
 
 echo "== fuzz targets over their corpora (clang, libFuzzer, sanitizers)"
-JOBS=$JOBS fuzz/build.sh "$ROOT/build-fuzz" -DMIREVA_PRECOMPILED_HEADERS=ON -DMIREVA_UNITY_BUILD=ON
+JOBS=$JOBS fuzz/build.sh "$ROOT/build-fuzz" -DMIREVA_PRECOMPILED_HEADERS=ON -DMIREVA_UNITY_BUILD=ON "${LINK_LLD[@]}"
 python3 fuzz/check_literals.py "$ROOT" build "$ROOT/build-fuzz/source" build-fuzz/build
 for corpus in fuzz/corpus/*/; do
   name=$(basename "$corpus")
