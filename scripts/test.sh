@@ -61,9 +61,15 @@ FAST=(-DMIREVA_PRECOMPILED_HEADERS=ON -DMIREVA_UNITY_BUILD=ON -DMIREVA_BENCH=OFF
 # the cores first. Each background build writes its own log, shown if it fails.
 BACKGROUND=()
 trap 'for p in "${BACKGROUND[@]}"; do kill -- -"$p" 2>/dev/null || true; done' EXIT
+# Job control (set -m) gives each background build a process group of its own,
+# which the trap ends as a whole; it stays in this session, so that its low
+# priority counts against the tests (the kernel shares the processor out
+# between sessions first).
 background() {
   local log=$1; shift
-  setsid nice -n 19 "$@" >"$log" 2>&1 &
+  set -m
+  nice -n 19 "$@" >"$log" 2>&1 &
+  set +m
   BACKGROUND+=($!)
 }
 finish() {
