@@ -10,6 +10,7 @@ objects' data or in neither; the GCC object thereby also checks the rewriting.
 
     check_literals.py SOURCE_ROOT GCC_BUILD CLANG_SOURCE_ROOT CLANG_BUILD
 """
+import concurrent.futures
 import json
 import os
 import shlex
@@ -89,8 +90,23 @@ def object_data(obj):
 
 
 def commands(build):
+    """Each source's compile command. A unity build compiles most sources inside a
+    generated batch that includes them; such a source gets its batch's command
+    with the source in the place of the batch."""
     with open(os.path.join(build, "compile_commands.json")) as f:
-        return {os.path.realpath(entry["file"]): entry for entry in json.load(f)}
+        entries = json.load(f)
+    out = {}
+    for entry in entries:
+        batch = os.path.join(entry["directory"], entry["file"])
+        if os.path.basename(os.path.dirname(batch)) != "Unity":
+            out[os.path.realpath(batch)] = entry
+            continue
+        with open(batch, encoding="utf-8") as f:
+            included = [line.split('"')[1] for line in f if line.startswith("#include \"")]
+        for source in included:
+            args = [source if arg == entry["file"] else arg for arg in shlex.split(entry["command"])]
+            out[os.path.realpath(source)] = dict(entry, file=source, command=shlex.join(args))
+    return out
 
 
 def without_precompiled_header(args):
@@ -107,12 +123,40 @@ def without_precompiled_header(args):
     return out
 
 
+def without_dependency_file(args):
+    """The command without the dependency file that the build wrote for its own use:
+    sources of one unity batch share it, and they are compiled side by side here."""
+    out, i = [], 0
+    while i < len(args):
+        if args[i] in ("-MT", "-MF", "-MQ"):
+            i += 2
+            continue
+        if args[i] not in ("-MD", "-MMD"):
+            out.append(args[i])
+        i += 1
+    return out
+
+
 def compile_data(entry, out):
-    args = without_precompiled_header(shlex.split(entry["command"]))
+    args = without_dependency_file(without_precompiled_header(shlex.split(entry["command"])))
     args[args.index("-o") + 1] = out
     args.append("-O0")
     subprocess.run(args, cwd=entry["directory"], check=True, stderr=subprocess.DEVNULL)
     return object_data(out)
+
+
+def check_source(root, rel, gcc, clang, scratch):
+    """(Shift-JIS literals in both objects, in neither, messages of the differing ones)."""
+    ours = compile_data(gcc, os.path.join(scratch, rel.replace("/", "_") + ".gcc.o"))
+    theirs = compile_data(clang, os.path.join(scratch, rel.replace("/", "_") + ".clang.o"))
+    strings, unused, messages = 0, 0, []
+    for text in sorted(expected_literals(os.path.join(root, rel))):
+        in_gcc, in_clang = text in ours, text in theirs
+        strings += in_gcc and in_clang
+        unused += not in_gcc and not in_clang
+        if in_gcc != in_clang:
+            messages.append("%s: %r only in the %s build" % (rel, text, "GCC" if in_gcc else "clang"))
+    return strings, unused, messages
 
 
 def main(argv):
@@ -122,28 +166,30 @@ def main(argv):
     root, gcc_build, clang_root, clang_build = (os.path.realpath(a) for a in argv[1:])
     gcc, clang = commands(gcc_build), commands(clang_build)
     files, failures, strings, unused = 0, 0, 0, 0
-    with tempfile.TemporaryDirectory() as scratch:
-        for rel in cp932_literals.sources(root):
-            if not rel.startswith("src") or not rel.endswith(".cpp"):
+    pairs = []
+    for rel in cp932_literals.sources(root):
+        if not rel.startswith("src") or not rel.endswith(".cpp"):
+            continue
+        with open(os.path.join(root, rel), encoding="utf-8") as f:
+            if not cp932_literals.rewrite(f.read())[1]:
                 continue
-            with open(os.path.join(root, rel), encoding="utf-8") as f:
-                if not cp932_literals.rewrite(f.read())[1]:
-                    continue
-            a, b = gcc.get(os.path.join(root, rel)), clang.get(os.path.join(clang_root, rel))
-            if a is None or b is None:
-                print("not compiled by both builds:", rel)
-                failures += 1
-                continue
-            ours = compile_data(a, os.path.join(scratch, "gcc.o"))
-            theirs = compile_data(b, os.path.join(scratch, "clang.o"))
+        a, b = gcc.get(os.path.join(root, rel)), clang.get(os.path.join(clang_root, rel))
+        if a is None or b is None:
+            print("not compiled by both builds:", rel)
+            failures += 1
+            continue
+        pairs.append((rel, a, b))
+    # One compiler a core: the sources are independent of each other.
+    with tempfile.TemporaryDirectory() as scratch, \
+            concurrent.futures.ThreadPoolExecutor(len(os.sched_getaffinity(0))) as pool:
+        results = pool.map(lambda pair: check_source(root, *pair, scratch), pairs)
+        for both, neither, messages in results:
             files += 1
-            for text in sorted(expected_literals(os.path.join(root, rel))):
-                in_gcc, in_clang = text in ours, text in theirs
-                strings += in_gcc and in_clang
-                unused += not in_gcc and not in_clang
-                if in_gcc != in_clang:
-                    failures += 1
-                    print("%s: %r only in the %s build" % (rel, text, "GCC" if in_gcc else "clang"))
+            strings += both
+            unused += neither
+            failures += len(messages)
+            for message in messages:
+                print(message)
     print("literals: %d files, %d Shift-JIS literals in both builds, %d in neither (not compiled in), %d differing"
           % (files, strings, unused, failures))
     return 0 if failures == 0 and files > 0 else 1

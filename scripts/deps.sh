@@ -13,7 +13,7 @@ PACKAGES=(
   libgl1-mesa-dri libegl1 libgl1
   xdg-utils
   xvfb xauth xdotool xfonts-base imagemagick
-  clang libclang-rt-14-dev llvm-14 python3
+  clang libclang-rt-14-dev llvm-14 lld python3
 )
 
 missing=()

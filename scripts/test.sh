@@ -48,23 +48,69 @@ run_e2e() {
   fi
 }
 
-# Every build precompiles the standard headers (and GoogleTest's); the benchmarks,
-# which no test runs, are left out.
-FAST=(-DMIREVA_PRECOMPILED_HEADERS=ON -DMIREVA_BENCH=OFF)
+# Every build precompiles the standard headers (and GoogleTest's), compiles each
+# target's sources in batches (unity build) and links with lld, which links the
+# test programs in less than half the time of GNU ld; the benchmarks, which no
+# test runs, are left out.
+LINK_LLD=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
+FAST=(-DMIREVA_PRECOMPILED_HEADERS=ON -DMIREVA_UNITY_BUILD=ON -DMIREVA_BENCH=OFF "${LINK_LLD[@]}")
+
+# The sanitizer and fuzz builds compile in the background at the lowest
+# priority while the normal build's tests, the end-to-end tests and the crash
+# test run: those wait on the game much of the time, and whatever they run gets
+# the cores first. Each background build writes its own log, shown if it fails.
+BACKGROUND=()
+trap 'for p in "${BACKGROUND[@]}"; do kill -- -"$p" 2>/dev/null || true; done' EXIT
+# Job control (set -m) gives each background build a process group of its own,
+# which the trap ends as a whole; it stays in this session, so that its low
+# priority counts against the tests (the kernel shares the processor out
+# between sessions first).
+background() {
+  local log=$1; shift
+  set -m
+  nice -n 19 "$@" >"$log" 2>&1 &
+  set +m
+  BACKGROUND+=($!)
+}
+finish() {
+  local pid=$1 log=$2 what=$3
+  if ! wait "$pid"; then
+    cat "$log"
+    echo "$what failed (log: $log)" >&2
+    exit 1
+  fi
+  echo "$what: done ($(tail -n 1 "$log"))"
+}
 
 echo "== normal build"
 configure_and_build build -DCMAKE_BUILD_TYPE=Release "${FAST[@]}"
+
+echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer) and fuzz build, in the background"
+# For every program built with the sanitizers, from the archive packer the
+# sanitizer build runs to the tests.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Debug information is line tables and function names (-g1): enough for the file
+# and line of every frame of a report, at less compile time than full -g.
+cmake -S "$ROOT" -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIREVA_SANITIZE=ON "${FAST[@]}" \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 >/dev/null
+background build-asan/build.log cmake --build build-asan -j "$JOBS"
+ASAN_BUILD=$!
+mkdir -p build-fuzz
+background build-fuzz/build.log env JOBS="$JOBS" fuzz/build.sh "$ROOT/build-fuzz" -DMIREVA_PRECOMPILED_HEADERS=ON \
+  -DMIREVA_UNITY_BUILD=ON "${LINK_LLD[@]}"
+FUZZ_BUILD=$!
+
+echo "== normal build's tests"
 run_tests build
 run_e2e build
 
 echo "== crash test of saving (50 kills)"
 MIREVA_BUILD=build scripts/crashtest.sh 50
 
-echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DMIREVA_SANITIZE=ON "${FAST[@]}"
+echo "== sanitizer build's tests"
+finish "$ASAN_BUILD" build-asan/build.log "sanitizer build"
 ctest --test-dir build-asan --output-on-failure -j "$JOBS" -L unit
 # Mesa's drivers are unloaded before the leak check runs, so what they keep
 # cannot even be named; the OpenGL tests run without the leak check.
@@ -76,7 +122,7 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
   xvfb-run -a -s "-screen 0 1920x1080x24" ./test_e2e --gtest_brief=1 --gtest_filter='ShutDown.*')
 
 echo "== fuzz targets over their corpora (clang, libFuzzer, sanitizers)"
-JOBS=$JOBS fuzz/build.sh "$ROOT/build-fuzz" -DMIREVA_PRECOMPILED_HEADERS=ON
+finish "$FUZZ_BUILD" build-fuzz/build.log "fuzz build"
 python3 fuzz/check_literals.py "$ROOT" build "$ROOT/build-fuzz/source" build-fuzz/build
 for corpus in fuzz/corpus/*/; do
   name=$(basename "$corpus")
