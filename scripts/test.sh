@@ -22,6 +22,9 @@ fi
 
 JOBS=${MIREVA_JOBS:-$(nproc)}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# With no session bus, SDL's start asks D-Bus to launch one, forking from a threaded process:
+# under AddressSanitizer the child can hang on an allocator lock. The tests need no bus.
+export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/mireva-no-bus}
 export LIBGL_ALWAYS_SOFTWARE=1
 export GTEST_COLOR=no
 

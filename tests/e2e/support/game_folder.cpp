@@ -49,12 +49,13 @@ std::unique_ptr<Process> GameFolder::start(const std::vector<std::string>& argum
     const fs::path inputLog = m_path / ("input-" + std::to_string(++m_starts) + ".log");
     return std::make_unique<Process>(
         m_path / "mireva", arguments, m_path, m_path / outputName,
-        environmentWith({runtimeEntry(), "SDL_AUDIODRIVER=dummy", "MIREVA_INPUT_LOG=" + inputLog.string()}, display));
+        environmentWith({runtimeEntry(), busEntry(), "SDL_AUDIODRIVER=dummy", "MIREVA_INPUT_LOG=" + inputLog.string()},
+                        display));
 }
 
 std::unique_ptr<Process> GameFolder::startIn(const fs::path& workingFolder,
                                              const std::vector<std::string>& environment) const {
-    std::vector<std::string> changes = {runtimeEntry(), "SDL_AUDIODRIVER=dummy"};
+    std::vector<std::string> changes = {runtimeEntry(), busEntry(), "SDL_AUDIODRIVER=dummy"};
     changes.insert(changes.end(), environment.begin(), environment.end());
     return std::make_unique<Process>(m_path / "mireva", std::vector<std::string>{}, workingFolder, m_path / "game.txt",
                                      environmentWith(changes));
@@ -63,5 +64,12 @@ std::unique_ptr<Process> GameFolder::startIn(const fs::path& workingFolder,
 std::string GameFolder::read(const std::string& name) const { return readFile(m_path / name); }
 
 std::string GameFolder::runtimeEntry() const { return "XDG_RUNTIME_DIR=" + (m_path / "run").string(); }
+
+// A session bus that is not there: without any address, SDL's start asks D-Bus to launch one,
+// which forks from a threaded process; under AddressSanitizer the child can then wait for ever
+// on an allocator lock held by another thread. The game needs no bus.
+std::string GameFolder::busEntry() const {
+    return "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (m_path / "run/no-bus").string();
+}
 
 }  // namespace e2e

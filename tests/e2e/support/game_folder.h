@@ -38,6 +38,7 @@ public:
     std::string mainLog() const { return read("log/main.log"); }
     // The environment entry that keeps this copy's instance locks in its own folder.
     std::string runtimeEntry() const;
+    std::string busEntry() const;
 
 private:
     std::filesystem::path m_path;
