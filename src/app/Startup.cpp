@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <memory>
-#include <thread>
 
 #include "app/WindowManager.h"
 #include "core/Application.h"
@@ -23,7 +22,6 @@
 #include "platform/HeapReserve.h"
 #include "platform/InstanceLock.h"
 #include "platform/Window.h"
-#include "platform/font/FontLookup.h"
 
 namespace {
 
@@ -266,13 +264,9 @@ bool init(void* instance, int showCommand) {
     openLogs(state);
     openSystemData(state);
     addContent();
-    // fontconfig loads its configuration and caches while the window and the
-    // device are made: the device's first font finds them ready.
-    std::thread fontLookup(platform::prepareFontLookup);
     createWindow(state, instance, showCommand);
     firstScreen.release();
     createGraphic(state);
-    fontLookup.join();
     // 27: the system log and "env.ini" end here.
     return initInput(state);
 }
