@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "app/Scene.h"
-#include "app/Startup.h"
 
 #include "app/WindowManager.h"
 #include "core/Application.h"
@@ -181,7 +180,6 @@ void Scene::init(InputDevice* input) {
 
     m_imageLayer = new ImageLayer(*g_directGraphic);
     g_imageLayer = m_imageLayer;
-    m_imageLayer->setDecodeAhead(startupPictures());
     m_fpsImage = m_imageLayer->addImage("number32.dds", 0, 0, nullptr, 0);
     m_savingImage = m_imageLayer->addImage("saving.png", 0, 0, nullptr, 0);
 
@@ -210,7 +208,6 @@ void Scene::init(InputDevice* input) {
 
     m_debugPrint->addListener(m_imageLayer);
 
-    m_imageLayer->setDecodeAhead(nullptr);
     m_frameUpdated = false;
     m_reboot = false;
     Logger::print(&g_mainLog, "*** scene init end ***");

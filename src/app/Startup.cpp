@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <memory>
-#include <thread>
 
 #include "app/WindowManager.h"
 #include "core/Application.h"
@@ -20,18 +19,14 @@
 #include "core/StringUtil.h"
 #include "core/TextProperty.h"
 #include "graphics/DirectGraphic.h"
-#include "graphics/PictureDecodeAhead.h"
 #include "platform/HeapReserve.h"
 #include "platform/InstanceLock.h"
 #include "platform/Window.h"
-#include "platform/font/FontLookup.h"
-#include "scenes/TitlePart.h"
 
 namespace {
 
 // The game's own instance lock, held from init to drop.
 std::unique_ptr<platform::InstanceLock> g_instanceLock;
-std::unique_ptr<PictureDecodeAhead> g_startupPictures;
 
 const char* const kContentCategories[] = {"image", "sprite", "music", "voice", "script", "data"};
 
@@ -256,22 +251,7 @@ bool initInput(StartupState& state) {
     return input;
 }
 
-// The title's pictures and those the scene and the text window load before
-// the title's first frame, on up to three helpers while the window and the
-// device are made.
-void decodeFirstScreenAhead() {
-    std::vector<std::pair<std::string, std::string>> pictures;
-    for (std::string& name : TitlePart::pictures()) pictures.emplace_back("image", std::move(name));
-    for (const char* name : {"textwindow.png", "dialog.png", "number32.dds", "saving.png"})
-        pictures.emplace_back("image", name);
-    const int helpers = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 3);
-    g_startupPictures = std::make_unique<PictureDecodeAhead>(g_fileManager, std::move(pictures), helpers);
-}
-
 }  // namespace
-
-PictureDecodeAhead* startupPictures() { return g_startupPictures.get(); }
-void dropStartupPictures() { g_startupPictures.reset(); }
 
 bool init(void* instance, int showCommand) {
     platform::HeapReserve firstScreen(kFirstScreenHeap);
@@ -284,14 +264,9 @@ bool init(void* instance, int showCommand) {
     openLogs(state);
     openSystemData(state);
     addContent();
-    decodeFirstScreenAhead();
-    // fontconfig loads its configuration and caches while the window and the
-    // device are made: the device's first font finds them ready.
-    std::thread fontLookup(platform::prepareFontLookup);
     createWindow(state, instance, showCommand);
     firstScreen.release();
     createGraphic(state);
-    fontLookup.join();
     // 27: the system log and "env.ini" end here.
     return initInput(state);
 }

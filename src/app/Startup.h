@@ -6,7 +6,6 @@
 #include <string>
 
 class Logger;
-class PictureDecodeAhead;
 
 // The "sys.dat" integrity marker (integer key 4), shared by init and drop.
 constexpr int kSysDataMarker = 0x4D524556;  // "VERM" read little-endian
@@ -18,13 +17,6 @@ bool init(void* instance, int showCommand);
 // Stores the window state, writes "config.ini" and "sys.dat", and releases
 // the services; returns true.
 bool drop();
-
-// The first screen's pictures, decoded on helper threads from the end of the
-// content set-up on; null once dropped. The scene's image registry takes
-// them while the scene is made; dropping waits for the helpers and frees what
-// nobody took.
-PictureDecodeAhead* startupPictures();
-void dropStartupPictures();
 
 // Writes the system description to the log, the header first.
 void logSystemInfo(Logger* log, const char* header);

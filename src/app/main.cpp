@@ -29,7 +29,6 @@ int main(int argc, char** argv) {
     Scene::setSystemScenes(true);
     auto scene = std::make_unique<Scene>();
     scene->init(g_windowManager->getInputDevice());
-    dropStartupPictures();
     // The first screen's textures are made: large blocks get their own
     // mappings again, which go back to the system when freed.
     platform::restoreHeapDefaults();

@@ -13,7 +13,6 @@
 
 #include "graphics/TextureEntry.h"
 #include "platform/gfx/Device.h"
-#include "platform/gfx/Image.h"
 
 // What the device needs from the window that shows it. The window manager fills
 // these in before DirectGraphic::init; empty ones do nothing (false for isActive).
@@ -93,8 +92,6 @@ public:
     // No bytes: read from category "image". None for no name.
     TextureEntry* loadTexture(const char* fileName, int flags, gfx::Format format, std::unique_ptr<char[]> bytes,
                               std::size_t size);
-    // The same for a picture decoded already (not for the whole-file loader, flag 0x2).
-    TextureEntry* loadTexture(const char* fileName, gfx::Format format, const gfx::DecodedImage& image);
     void releaseTexture(int id);
     void releaseEntry(TextureEntry* entry);  // an entry made without a name
     TextureEntry* findTexture(int id) const;

@@ -135,16 +135,6 @@ TextureEntry* DirectGraphic::loadTexture(const char* fileName, int flags, Format
     return entry;
 }
 
-TextureEntry* DirectGraphic::loadTexture(const char* fileName, Format format, const DecodedImage& image) {
-    TextureEntry* entry = createTexture(fileName, int(image.width), int(image.height), 1, format, POOL_MANAGED, 0);
-    Surface* level = nullptr;
-    entry->texture->getSurfaceLevel(0, &level);
-    const Result r = loadNewSurfaceFromImage(level, image);
-    level->release();
-    if (failed(r)) g_message.fatal("D3DXLoadSurfaceFromFileInMemory error:%s", fileName);
-    return entry;
-}
-
 void DirectGraphic::releaseTexture(int id) {
     auto it = m_textures.find(id);
     if (it == m_textures.end()) return;

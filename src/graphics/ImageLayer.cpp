@@ -1,7 +1,5 @@
 #include "graphics/ImageLayer.h"
 
-#include "graphics/PictureDecodeAhead.h"
-
 #include <algorithm>
 #include <map>
 #include <set>
@@ -57,12 +55,6 @@ ImageLayer::~ImageLayer() {
     g_mainLog.writeLine(" ImageLayer::destruct end");
 }
 
-std::optional<gfx::DecodedImage> ImageLayer::decodedAhead(const std::string& file, ImageListener* loader, int flags) {
-    // A listener supplies its own bytes; the whole-file loader decodes by itself.
-    if (!m_decodeAhead || loader || (flags & 0x2)) return std::nullopt;
-    return m_decodeAhead->take(categoryOf(flags), file);
-}
-
 bool ImageLayer::fill(ImagePlane* p, std::string f, int x, int y, ImageListener* loader, int flags) {
     if (!f.empty() && f.find('.') == std::string::npos) f += ".png";
     TextureEntry* entry;
@@ -70,10 +62,6 @@ bool ImageLayer::fill(ImagePlane* p, std::string f, int x, int y, ImageListener*
     if (it != m_textures.end()) {
         entry = it->second;
         ++entry->refCount;
-    } else if (std::optional<gfx::DecodedImage> image = decodedAhead(f, loader, flags)) {
-        entry = m_graphic.loadTexture(f.c_str(), formatOf(flags), *image);
-        entry->refCount = 1;
-        m_textures[f] = entry;
     } else {
         std::unique_ptr<char[]> bytes;
         std::size_t size = 0;

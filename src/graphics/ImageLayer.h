@@ -6,14 +6,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "core/DebugPrint.h"
 #include "core/SaveBase.h"
-#include "platform/gfx/Image.h"
 
 class BinaryReader;
 class DirectGraphic;
@@ -81,8 +79,6 @@ private:
     int m_top = 0;
 };
 
-class PictureDecodeAhead;
-
 class ImageLayer : public SaveBase, public DebugPrintListener {
 public:
     static constexpr int kPoolSize = 500;
@@ -146,17 +142,13 @@ public:
     void drawImageStretched(int number, int x, int y, int width, int height) const;
 
     static const char* categoryOf(int flags);
-    // Pictures decoded ahead, taken from there when asked for; null for none.
-    void setDecodeAhead(PictureDecodeAhead* pictures) { m_decodeAhead = pictures; }
 
 private:
     bool fill(ImagePlane* plane, std::string fileName, int x, int y, ImageListener* loader, int flags);
-    std::optional<gfx::DecodedImage> decodedAhead(const std::string& file, ImageListener* loader, int flags);
     int add(int number, const std::string& fileName, int x, int y, ImageListener* loader, int flags);
     void hide(ImagePlane* plane);
 
     DirectGraphic& m_graphic;
-    PictureDecodeAhead* m_decodeAhead = nullptr;
     std::unique_ptr<Logger> m_log;
     ObjectPool<ImagePlane> m_pool;
     int m_nextNumber = 1;

@@ -31,12 +31,6 @@ void drawPlane(DirectGraphic& graphics, const ImageLayer& images, int number, in
 
 }  // namespace
 
-std::vector<std::string> TitleAnimation::pictures() {
-    std::vector<std::string> names{kBackground};
-    for (const LayerPlan& plan : kLayers) names.emplace_back(plan.file);
-    return names;
-}
-
 void TitleAnimation::load(ImageLayer& images) {
     m_background = images.addImage(kBackground, 0, 0, nullptr, 0);
     for (int i = 0; i < kLayerCount; ++i) {

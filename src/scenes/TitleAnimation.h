@@ -3,8 +3,6 @@
 // over 100 steps (one step an update), the logo bouncing in from the right.
 #include <array>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 class DirectGraphic;
 class ImageLayer;
@@ -32,8 +30,6 @@ public:
     void release(ImageLayer& images);
 
     static double easeOutBounce(double t);
-    // The pictures load() adds, background first.
-    static std::vector<std::string> pictures();
 
     int getStep() const { return m_step; }
     const TitleLayer& getLayer(int index) const { return m_layers[std::size_t(index)]; }

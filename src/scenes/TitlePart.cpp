@@ -51,12 +51,6 @@ TitlePart::~TitlePart() {
     m_dialogs.reset();
 }
 
-std::vector<std::string> TitlePart::pictures() {
-    std::vector<std::string> names = TitleAnimation::pictures();
-    names.emplace_back(kSheetPicture);
-    return names;
-}
-
 void TitlePart::init() {
     // The highlight starts on "continue" only when there is something to continue.
     m_cursor = hasSaveFile(saveFolderPath()) ? kContinue : kStart;

@@ -5,7 +5,6 @@
 #include <array>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "core/ScenePart.h"
 #include "gui/GuiContext.h"
@@ -31,8 +30,6 @@ public:
     static constexpr double kFramePeriod = 1000.0 / 60.0;
 
     TitlePart(DirectGraphic& graphics, InputDevice* input, SceneBase* owner, Game* game);
-    // The pictures of the title's first frame, for reading ahead.
-    static std::vector<std::string> pictures();
     ~TitlePart() override;
 
     void init() override;

@@ -6,9 +6,7 @@
 
 #include "core/BinaryReader.h"
 #include "core/BinaryWriter.h"
-#include "core/FileManager.h"
 #include "core/Globals.h"
-#include "graphics/PictureDecodeAhead.h"
 #include "platform/Encoding.h"
 #include "platform/MessageBox.h"
 #include "support/media/graphics_env.h"
@@ -234,64 +232,6 @@ TEST_F(ImageLayerTest, UnknownNumbersEndTheProgramNamingThem) {
             layer->getImageWidth(77);
         },
         testing::ExitedWithCode(1), testing::HasSubstr("no image number 77"));
-}
-
-// The texture's pixels, row by row, its whole power-of-two size.
-std::vector<uint32_t> texels(TextureEntry* entry) {
-    LockedRect lr;
-    EXPECT_EQ(entry->texture->lockRect(0, lr, nullptr, LOCK_READONLY), OK);
-    std::vector<uint32_t> px(size_t(entry->textureWidth) * entry->textureHeight);
-    for (int y = 0; y < entry->textureHeight; ++y)
-        std::memcpy(&px[size_t(y) * entry->textureWidth], static_cast<uint8_t*>(lr.bits) + size_t(y) * lr.pitch,
-                    size_t(entry->textureWidth) * 4);
-    entry->texture->unlockRect(0);
-    return px;
-}
-
-TEST_F(ImageLayerTest, PicturesDecodedAheadMakeTheSameTexturesOnceEach) {
-    // A picture with alpha, one without, and a plain one.
-    std::vector<uint32_t> pattern(size_t(100) * 60);
-    for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = uint32_t(i * 2654435761u) | 0x80000000u;
-    env.writePng("image", "pattern.png", pattern, 100, 60);
-    env.writeFile("image", "opaque.png", testsupport::makePng(pattern, 100, 60, false));
-    env.writeFile("image", "broken.png", {0x89, 'P', 'N', 'G', 0, 1, 2, 3});
-    const char* const files[] = {"pattern.png", "opaque.png", "bg01.png"};
-    std::map<std::string, std::vector<uint32_t>> ordinary;
-    for (const char* file : files) {
-        const int n = layer->addImage(file, 0, 0, nullptr, 0);
-        ordinary[file] = texels(layer->getImageTexture(n));
-        layer->removeImage(n);
-    }
-
-    PictureDecodeAhead ahead(g_fileManager,
-                             {{"image", "pattern.png"},
-                              {"image", "opaque.png"},
-                              {"image", "bg01.png"},
-                              {"image", "broken.png"},
-                              {"sprite", "icon.png"}},
-                             2);
-    EXPECT_FALSE(ahead.take("image", "broken.png"));  // the ordinary load reports it
-    EXPECT_FALSE(ahead.take("image", "unlisted.png"));
-    EXPECT_FALSE(ahead.take("image", "icon.png"));  // another category's picture
-    layer->setDecodeAhead(&ahead);
-    for (const char* file : files) {
-        SCOPED_TRACE(file);
-        const int n = layer->addImage(file, 0, 0, nullptr, 0);
-        ASSERT_NE(n, -1);
-        EXPECT_EQ(texels(layer->getImageTexture(n)), ordinary[file]);
-        EXPECT_FALSE(ahead.take("image", file));  // taken once
-    }
-    // A sprite added through the registry comes from its own category.
-    EXPECT_NE(layer->addImage("icon", 0, 0, nullptr, IMAGE_CATEGORY_SPRITE), -1);
-    EXPECT_FALSE(ahead.take("sprite", "icon.png"));
-    layer->setDecodeAhead(nullptr);
-}
-
-TEST(PictureDecodeAhead, EndsWithPicturesNobodyTookOrBegan) {
-    std::vector<std::pair<std::string, std::string>> many;
-    for (int i = 0; i < 50; ++i) many.emplace_back("image", "missing" + std::to_string(i) + ".png");
-    PictureDecodeAhead ahead(g_fileManager, many, 1);
-    EXPECT_FALSE(ahead.take("image", "missing49.png"));
 }
 
 }  // namespace

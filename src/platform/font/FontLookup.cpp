@@ -136,8 +136,6 @@ std::optional<FontFile> byLanguage(const char* lang) {
 
 }  // namespace
 
-void prepareFontLookup() { (void)fontconfigReady(); }
-
 FontSearch defaultFontSearch() {
     FontSearch s;
     s.programFolder = programFolder();

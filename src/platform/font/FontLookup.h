@@ -34,11 +34,6 @@ FontSearch defaultFontSearch();
 // The font for a Shift-JIS name; nothing when no font at all was found.
 std::optional<FontFile> findFont(std::string_view sjisName, const FontSearch& where);
 
-// Loads fontconfig's configuration and caches, which the first lookup that
-// reaches fontconfig would otherwise wait for. Safe on any thread; a lookup
-// made meanwhile waits for it.
-void prepareFontLookup();
-
 // The families that stand for a Windows Japanese gothic font here, best
 // first; empty for any other name. The name is UTF-8, a face or file name.
 std::vector<std::string> fontAliases(std::string_view name);

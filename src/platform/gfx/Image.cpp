@@ -128,11 +128,6 @@ Result loadSurfaceFromFileInMemory(Surface* dest, const void* data, size_t size,
     if (!dest) return ERR_INVALIDCALL;
     DecodedImage img;
     if (Result r = decodeImage(data, size, img, error); failed(r)) return r;
-    return loadSurfaceFromImage(dest, img);
-}
-
-Result loadSurfaceFromImage(Surface* dest, const DecodedImage& img) {
-    if (!dest || img.width == 0 || img.height == 0) return ERR_INVALIDCALL;
     const SurfaceDesc d = dest->getDesc();
     const uint32_t w = std::min(img.width, d.width), h = std::min(img.height, d.height);
 
@@ -193,21 +188,6 @@ Result loadNewSurfaceFromFileInMemory(Surface* dest, const void* data, size_t si
     const Result r = decodePngInto(data, size, static_cast<uint8_t*>(lr.bits), lr.pitch, error);
     const Result unlocked = dest->unlockRect();
     return failed(r) ? r : unlocked;
-}
-
-Result loadNewSurfaceFromImage(Surface* dest, const DecodedImage& img) {
-    if (!dest || img.width == 0 || img.height == 0) return ERR_INVALIDCALL;
-    const SurfaceDesc d = dest->getDesc();
-    const bool argb = img.format == FMT_A8R8G8B8 || img.format == FMT_X8R8G8B8;
-    if (!argb || d.format != FMT_A8R8G8B8 || img.width > d.width || img.height > d.height)
-        return loadSurfaceFromImage(dest, img);
-    const Rect area{0, 0, int32_t(img.width), int32_t(img.height)};
-    LockedRect lr;
-    if (Result r = dest->lockRect(lr, &area, LOCK_DISCARD); failed(r)) return r;
-    for (uint32_t y = 0; y < img.height; ++y)
-        std::memcpy(static_cast<uint8_t*>(lr.bits) + size_t(y) * lr.pitch, img.data.data() + size_t(y) * img.pitch,
-                    size_t(img.width) * 4);
-    return dest->unlockRect();
 }
 
 namespace {

@@ -40,9 +40,6 @@ Result loadSurfaceFromFileInMemory(Surface* dest, const void* data, size_t size,
 // The same for a surface that holds transparent black already (the level of a
 // texture just made): only the picture's own rectangle is written.
 Result loadNewSurfaceFromFileInMemory(Surface* dest, const void* data, size_t size, std::string* error = nullptr);
-// The same two for a picture decoded already.
-Result loadSurfaceFromImage(Surface* dest, const DecodedImage& img);
-Result loadNewSurfaceFromImage(Surface* dest, const DecodedImage& img);
 // A texture of the file's power-of-two size (one level) holding the picture.
 Result createTextureFromFileInMemory(Device* device, const void* data, size_t size, Format format, Pool pool,
                                      Texture** out, std::string* error = nullptr);
