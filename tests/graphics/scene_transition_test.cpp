@@ -229,7 +229,10 @@ TEST_F(TransitionTest, WithoutAScreenPictureTheLastFrameIsTheSource) {
             if (device->draws[i].texture == destination->texture) over = int(i);
         }
         EXPECT_GE(source, 0) << type;
-        if (std::string(type) != "white") EXPECT_GT(over, source) << type;  // white shows the source first
+        // White shows the source first.
+        if (std::string(type) != "white") {
+            EXPECT_GT(over, source) << type;
+        }
         clock.advance(5000);
         part->update();
         EXPECT_FALSE(part->isActive()) << type;
